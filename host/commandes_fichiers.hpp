@@ -1,0 +1,42 @@
+#pragma once
+// The host's own commands: saving a document into the user's documents folder and
+// opening an allowed external address with the system's default program.
+
+#include "host/commandes.hpp"
+#include "host/environnement.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace velkor {
+
+// Hands a path or an address to the system's default handler without waiting; returns
+// the system's error text when the handler cannot be launched.
+using OuvreurSysteme = std::function<std::optional<std::string>(const std::string&)>;
+
+struct ServicesFichiers {
+    Environnement environnement;
+    OuvreurSysteme ouvrir;
+};
+
+inline constexpr std::string_view dossier_app_par_defaut = "VELKOR";
+inline constexpr std::string_view nom_fichier_par_defaut = "document-velkor.pdf";
+
+struct ResultatEnregistrement {
+    std::optional<std::filesystem::path> chemin;
+    std::string erreur;
+};
+
+ResultatEnregistrement enregistrer_fichier_local(const ServicesFichiers& services,
+                                                 std::string_view dossier_app,
+                                                 std::string_view nom_fichier,
+                                                 std::string_view contenu_base64,
+                                                 bool ouvrir_apres);
+
+bool adresse_externe_permise(std::string_view url);
+
+void enregistrer_commandes_fichiers(TableCommandes& table, ServicesFichiers services);
+
+} // namespace velkor

@@ -1,0 +1,26 @@
+#pragma once
+// The main window and its web view. Only the platform files behind this header know the
+// windowing toolkit; the rest of the host hands them a description and a command table.
+
+#include "host/commandes.hpp"
+#include "host/description_application.hpp"
+
+#include <optional>
+#include <string>
+
+namespace velkor {
+
+struct OptionsFenetre {
+    // Lets a WebDriver session drive the window's web view. Only the test build of the
+    // executable sets it; the shipped executable never does.
+    bool automatisation = false;
+};
+
+// Creates the main window, loads its start page and runs the event loop until the
+// window is closed. Returns the error's description when the window or its web view
+// cannot be created.
+std::optional<std::string> executer_application(const DescriptionApplication& description,
+                                                const TableCommandes& commandes,
+                                                const OptionsFenetre& options);
+
+} // namespace velkor
