@@ -1,0 +1,119 @@
+// The real desktop application, started under the display of the test run (Xvfb) and
+// driven through its own web view by WebKitWebDriver. Each start gets the profile and
+// local data folders the test names, so that documents and the web view's data (the
+// IndexedDB database) land in temporary folders and survive a restart when the test
+// reuses them.
+
+import { spawn, type ChildProcess } from 'node:child_process';
+import { mkdtempSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { SessionWebDriver } from './webdriver';
+
+export const executableAutomatisation = fileURLToPath(
+  new URL('../../build/velkor-studelio-automatisation', import.meta.url),
+);
+
+export interface DossiersApplication {
+  profil: string; // USERPROFILE: documents go to <profil>/Documents
+  donneesLocales: string; // LOCALAPPDATA: the web view's data and the sharing state
+}
+
+export function nouveauxDossiers(): DossiersApplication {
+  const racine = mkdtempSync(join(tmpdir(), 'velkor-bureau-'));
+  return { profil: join(racine, 'profil'), donneesLocales: join(racine, 'local') };
+}
+
+async function portLibre(): Promise<number> {
+  return new Promise((fin, echec) => {
+    const s = createServer();
+    s.once('error', echec);
+    s.listen(0, '127.0.0.1', () => {
+      const { port } = s.address() as { port: number };
+      s.close(() => fin(port));
+    });
+  });
+}
+
+async function attendre(condition: () => Promise<boolean>, delaiMs: number, quoi: string) {
+  const fin = Date.now() + delaiMs;
+  while (Date.now() < fin) {
+    if (await condition().catch(() => false)) return;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error(`délai dépassé : ${quoi}`);
+}
+
+export class ApplicationBureau {
+  private constructor(
+    private readonly pilote: ChildProcess,
+    readonly session: SessionWebDriver,
+    readonly dossiers: DossiersApplication,
+  ) {}
+
+  static async demarrer(dossiers = nouveauxDossiers()): Promise<ApplicationBureau> {
+    const port = await portLibre();
+    const pilote = spawn('WebKitWebDriver', [`--port=${port}`], {
+      env: { ...process.env, USERPROFILE: dossiers.profil, LOCALAPPDATA: dossiers.donneesLocales },
+      stdio: ['ignore', 'ignore', 'pipe'],
+    });
+    const adresse = `http://127.0.0.1:${port}`;
+    try {
+      await attendre(async () => (await fetch(`${adresse}/status`)).ok, 15_000, 'WebKitWebDriver');
+      const session = await SessionWebDriver.creer(adresse, {
+        alwaysMatch: {
+          'webkitgtk:browserOptions': { binary: executableAutomatisation, args: [] },
+        },
+      });
+      const application = new ApplicationBureau(pilote, session, dossiers);
+      await attendre(
+        async () => (await session.executer<string>('return document.readyState')) === 'complete',
+        30_000,
+        'chargement de la page',
+      );
+      return application;
+    } catch (erreur) {
+      pilote.kill('SIGKILL');
+      throw erreur;
+    }
+  }
+
+  /** Waits until `script` (a function body) returns a truthy value, and returns it. */
+  async attendreValeur<T>(script: string, delaiMs = 15_000): Promise<T> {
+    let valeur: T | undefined;
+    await attendre(
+      async () => {
+        valeur = await this.session.executer<T>(script);
+        return Boolean(valeur);
+      },
+      delaiMs,
+      script,
+    );
+    return valeur as T;
+  }
+
+  /** Calls a host command through the page's bridge; resolves to {ok, valeur|erreur}. */
+  invoquer(commande: string, args: object): Promise<{ ok: boolean; valeur?: unknown; erreur?: string }> {
+    return this.session.executerAsync(
+      `const [commande, args, fin] = arguments;
+       window.__velkorHote.invoquer(commande, args).then(
+         (valeur) => fin({ ok: true, valeur }),
+         (e) => fin({ ok: false, erreur: e.message }));`,
+      commande,
+      args,
+    );
+  }
+
+  async fermer(): Promise<void> {
+    await this.session.commande('DELETE', '/window').catch(() => undefined);
+    await this.session.fermer();
+    this.pilote.kill('SIGTERM');
+    await new Promise((fin) => {
+      if (this.pilote.exitCode !== null) return fin(undefined);
+      this.pilote.once('exit', fin);
+      setTimeout(() => this.pilote.kill('SIGKILL'), 5000);
+    });
+  }
+}

@@ -1,0 +1,56 @@
+// A small W3C WebDriver client: just the commands the desktop tests use.
+
+export class ErreurWebDriver extends Error {}
+
+export class SessionWebDriver {
+  constructor(
+    readonly adresse: string,
+    readonly id: string,
+  ) {}
+
+  static async creer(adresse: string, capacites: object): Promise<SessionWebDriver> {
+    const valeur = (await requete(adresse, 'POST', '/session', { capabilities: capacites })) as {
+      sessionId: string;
+    };
+    return new SessionWebDriver(adresse, valeur.sessionId);
+  }
+
+  commande(methode: 'GET' | 'POST' | 'DELETE', chemin: string, corps?: object): Promise<unknown> {
+    return requete(this.adresse, methode, `/session/${this.id}${chemin}`, corps);
+  }
+
+  executer<T>(script: string, ...args: unknown[]): Promise<T> {
+    return this.commande('POST', '/execute/sync', { script, args }) as Promise<T>;
+  }
+
+  /** Runs `script` with its last argument a callback to call with the result. */
+  executerAsync<T>(script: string, ...args: unknown[]): Promise<T> {
+    return this.commande('POST', '/execute/async', { script, args }) as Promise<T>;
+  }
+
+  titre(): Promise<string> {
+    return this.commande('GET', '/title') as Promise<string>;
+  }
+
+  async capture(): Promise<Buffer> {
+    return Buffer.from((await this.commande('GET', '/screenshot')) as string, 'base64');
+  }
+
+  async fermer(): Promise<void> {
+    await requete(this.adresse, 'DELETE', `/session/${this.id}`).catch(() => undefined);
+  }
+}
+
+async function requete(adresse: string, methode: string, chemin: string, corps?: object) {
+  const reponse = await fetch(`${adresse}${chemin}`, {
+    method: methode,
+    headers: { 'Content-Type': 'application/json; charset=utf-8' },
+    body: corps === undefined ? undefined : JSON.stringify(corps),
+  });
+  const json = (await reponse.json()) as { value: unknown };
+  if (!reponse.ok) {
+    const v = json.value as { error?: string; message?: string };
+    throw new ErreurWebDriver(`${methode} ${chemin} : ${v?.error} ${v?.message}`);
+  }
+  return json.value;
+}
