@@ -5,7 +5,7 @@
 // reuses them.
 
 import { spawn, type ChildProcess } from 'node:child_process';
-import { mkdtempSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -21,8 +21,13 @@ export interface DossiersApplication {
   donneesLocales: string; // LOCALAPPDATA: the web view's data and the sharing state
 }
 
+// All folders of one test run live under one root, removed when the run ends.
+const racineEssais = join(tmpdir(), `velkor-bureau-${process.pid}`);
+process.on('exit', () => rmSync(racineEssais, { recursive: true, force: true }));
+
 export function nouveauxDossiers(): DossiersApplication {
-  const racine = mkdtempSync(join(tmpdir(), 'velkor-bureau-'));
+  mkdirSync(racineEssais, { recursive: true });
+  const racine = mkdtempSync(join(racineEssais, 'essai-'));
   return { profil: join(racine, 'profil'), donneesLocales: join(racine, 'local') };
 }
 

@@ -14,6 +14,10 @@ struct OptionsFenetre {
     // Lets a WebDriver session drive the window's web view. Only the test build of the
     // executable sets it; the shipped executable never does.
     bool automatisation = false;
+    // Prints "texte" on standard output once the page shows its first text, and
+    // "application" once the application has mounted. Only the start-up benchmark's
+    // build sets it.
+    bool signaler_affichage = false;
 };
 
 // Creates the main window, loads its start page and runs the event loop until the

@@ -4,6 +4,7 @@
 #include "host/file_travaux.hpp"
 #include "host/pont_commandes.hpp"
 #include "host/plateforme/boucle_principale.hpp"
+#include "host/plateforme/mesure_affichage.hpp"
 #include "host/service_fichiers.hpp"
 
 #include <gtk/gtk.h>
@@ -198,6 +199,7 @@ std::optional<std::string> executer_application(const DescriptionApplication& de
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(contenu, script);
     webkit_user_script_unref(script);
+    if (options.signaler_affichage) installer_mesure_affichage(contenu);
 
     auto* vue = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web,
                                              "user-content-manager", contenu,
