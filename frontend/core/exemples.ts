@@ -1,0 +1,72 @@
+// Example records: three per module, written directly (not through enregistrerFiche),
+// with ids "ex-<module id>-<n>" and op_uuid "op-" + id, flagged est_exemple. An example
+// the user edited and saved carries est_exemple false from then on and is an ordinary
+// record: generating again never overwrites it and clearing never deletes it.
+
+import { STORE_JOURNAL } from './base';
+import { appliquerCalcules, catalogueModules, tablesModules } from './catalogue';
+import type { Fiche } from './fiches';
+import { maintenantIso } from './horloge';
+import { ajouterJournalDansTransaction } from './journal';
+import { dansTransaction } from './transaction';
+
+export function idExemple(moduleId: string, numero: number): string {
+  return `ex-${moduleId}-${numero}`;
+}
+
+export async function genererExemples(utilisateur: string): Promise<number> {
+  const instant = maintenantIso();
+  return dansTransaction([...tablesModules, STORE_JOURNAL], async (tx) => {
+    let crees = 0;
+    for (const module of catalogueModules) {
+      const store = tx.objectStore(module.table);
+      for (const [rang, exemple] of module.exemples.entries()) {
+        const id = idExemple(module.id, rang + 1);
+        if ((await store.getKey(id)) !== undefined) continue;
+        const fiche: Fiche = {
+          ...appliquerCalcules(module, exemple),
+          id,
+          op_uuid: `op-${id}`,
+          version_enregistrement: 1,
+          cree_le: instant,
+          modifie_le: instant,
+          est_exemple: true,
+          est_formation: false,
+        };
+        await store.put(fiche);
+        crees++;
+      }
+    }
+    await ajouterJournalDansTransaction(tx, {
+      utilisateur,
+      action: 'GENERATION_EXEMPLES',
+      cible: 'tous_modules',
+      details: `nb=${crees}`,
+    });
+    return crees;
+  });
+}
+
+// Clearing leaves no tombstones: it never propagates to other devices.
+export async function effacerExemples(utilisateur: string): Promise<number> {
+  return dansTransaction([...tablesModules, STORE_JOURNAL], async (tx) => {
+    let supprimes = 0;
+    for (const table of tablesModules) {
+      let curseur = await tx.objectStore(table).openCursor();
+      while (curseur) {
+        if ((curseur.value as { est_exemple?: unknown }).est_exemple === true) {
+          await curseur.delete();
+          supprimes++;
+        }
+        curseur = await curseur.continue();
+      }
+    }
+    await ajouterJournalDansTransaction(tx, {
+      utilisateur,
+      action: 'EFFACEMENT_EXEMPLES',
+      cible: 'tous_modules',
+      details: `nb=${supprimes}`,
+    });
+    return supprimes;
+  });
+}

@@ -1,0 +1,121 @@
+// Module records and the two operations through which screens change them.
+//
+// A record is one flat object in the store named by its module's `table`: the catalogue
+// fields plus the envelope
+//   id                      UUID v4 (lower case), or "ex-<module id>-<n>" for examples
+//   op_uuid                 the operation that last wrote it; writing again with the
+//                           same op_uuid changes nothing (a replayed offline queue)
+//   version_enregistrement  1 at creation, +1 on every write through enregistrerFiche
+//   cree_le, modifie_le     ISO UTC instants; cree_le never changes once set
+//   est_exemple             true only for generated examples
+//   est_formation           true for training records (never journalled on write)
+// A write or a group deletion is one read-write transaction over the module store, the
+// journal and the meta store: the record, the tombstone change and the journal entry are
+// kept or lost together.
+
+import { STORE_JOURNAL, STORE_META } from './base';
+import { moduleParTable, type ValeursFiche } from './catalogue';
+import { uuidV4 } from './aleatoire';
+import { maintenantIso } from './horloge';
+import { ajouterJournalDansTransaction } from './journal';
+import { fusionnerListes, retirerTombstone } from './tombstones-liste';
+import { ecrireTombstonesDansTransaction, lireTombstonesDansTransaction } from './tombstones';
+import { dansTransaction } from './transaction';
+
+export interface Enveloppe {
+  id: string;
+  op_uuid: string;
+  version_enregistrement: number;
+  cree_le: string;
+  modifie_le: string;
+  est_exemple: boolean;
+  est_formation: boolean;
+}
+
+export type Fiche = ValeursFiche & Enveloppe;
+
+export function verifierTable(table: string): void {
+  if (!moduleParTable(table)) throw new Error(`Table de module inconnue : ${table}`);
+}
+
+const texteRenseigne = (valeur: unknown): string | null =>
+  valeur === undefined || valeur === null || String(valeur) === '' ? null : String(valeur);
+
+// A stored version that is missing or not a whole number counts as no version.
+function versionSuivante(stockee: unknown): number {
+  const version = typeof stockee === 'string' && stockee.trim() !== '' ? Number(stockee) : stockee;
+  return typeof version === 'number' && Number.isInteger(version) && version >= 0 ? version + 1 : 1;
+}
+
+export async function enregistrerFiche(
+  table: string,
+  valeurs: ValeursFiche,
+  utilisateur: string,
+  formation = false,
+): Promise<Fiche> {
+  verifierTable(table);
+  const instant = maintenantIso();
+  const id = texteRenseigne(valeurs.id) ?? uuidV4();
+  const operation = texteRenseigne(valeurs.op_uuid) ?? uuidV4();
+
+  return dansTransaction([table, STORE_JOURNAL, STORE_META], async (tx) => {
+    const store = tx.objectStore(table);
+    const stockee = (await store.get(id)) as ValeursFiche | undefined;
+    if (stockee && stockee.op_uuid === operation) return stockee as Fiche;
+
+    const fiche: Fiche = {
+      ...stockee,
+      ...valeurs,
+      id,
+      op_uuid: operation,
+      version_enregistrement: stockee ? versionSuivante(stockee.version_enregistrement) : 1,
+      cree_le: typeof stockee?.cree_le === 'string' && stockee.cree_le !== '' ? stockee.cree_le : instant,
+      modifie_le: instant,
+      est_exemple: ((valeurs.est_exemple ?? stockee?.est_exemple) as boolean | undefined) ?? false,
+      est_formation: formation,
+    };
+    await store.put(fiche);
+
+    if (!formation) {
+      const sansMarqueur = retirerTombstone(await lireTombstonesDansTransaction(tx), table, id);
+      if (sansMarqueur) await ecrireTombstonesDansTransaction(tx, sansMarqueur);
+      await ajouterJournalDansTransaction(tx, {
+        utilisateur,
+        action: stockee ? 'MODIFICATION' : 'CREATION',
+        cible: `${table}:${id}`,
+        details: `version=${fiche.version_enregistrement}`,
+      });
+    }
+    return fiche;
+  });
+}
+
+// Deletes the given ids (absent ones are ignored) and leaves a marker for every id given,
+// so that the deletion reaches other devices. Returns the number of ids given.
+export async function supprimerFiches(
+  table: string,
+  ids: readonly string[],
+  utilisateur: string,
+): Promise<number> {
+  verifierTable(table);
+  if (ids.length === 0) return 0;
+  const instant = maintenantIso();
+  const cles = ids.map(String);
+
+  return dansTransaction([table, STORE_JOURNAL, STORE_META], async (tx) => {
+    const store = tx.objectStore(table);
+    for (const cle of cles) await store.delete(cle);
+    const marqueurs = cles.map((id) => ({ table, id, deleted_at: instant, deleted_by: utilisateur }));
+    await ecrireTombstonesDansTransaction(
+      tx,
+      fusionnerListes(await lireTombstonesDansTransaction(tx), marqueurs),
+    );
+    await ajouterJournalDansTransaction(tx, {
+      utilisateur,
+      action: 'SUPPRESSION_GROUPEE',
+      cible: table,
+      details: `nb=${ids.length}`,
+    });
+    return ids.length;
+  });
+}

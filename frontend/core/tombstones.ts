@@ -1,0 +1,64 @@
+// Deletion markers in the meta store (format in tombstones-liste.ts), and the
+// application of markers received in a synchronisation package.
+
+import { CLE_TOMBSTONES, STORE_JOURNAL, STORE_META, ouvrirBase } from './base';
+import { tablesModules } from './catalogue';
+import { ajouterJournalDansTransaction } from './journal';
+import { fusionnerListes, normaliserTombstones, type Tombstone } from './tombstones-liste';
+import { dansTransaction, type TransactionEcriture } from './transaction';
+
+export async function lireTombstonesDansTransaction(tx: TransactionEcriture): Promise<Tombstone[]> {
+  const entree = (await tx.objectStore(STORE_META).get(CLE_TOMBSTONES)) as { valeur?: unknown } | undefined;
+  return normaliserTombstones(entree?.valeur);
+}
+
+export async function ecrireTombstonesDansTransaction(tx: TransactionEcriture, liste: Tombstone[]): Promise<void> {
+  await tx.objectStore(STORE_META).put({ cle: CLE_TOMBSTONES, valeur: liste });
+}
+
+async function fusionnerDansTransaction(tx: TransactionEcriture, entrantes: unknown): Promise<Tombstone[]> {
+  const liste = fusionnerListes(await lireTombstonesDansTransaction(tx), normaliserTombstones(entrantes));
+  await ecrireTombstonesDansTransaction(tx, liste);
+  return liste;
+}
+
+export async function lireTombstones(): Promise<Tombstone[]> {
+  const base = await ouvrirBase();
+  const entree = (await base.get(STORE_META, CLE_TOMBSTONES)) as { valeur?: unknown } | undefined;
+  return normaliserTombstones(entree?.valeur);
+}
+
+export function fusionnerTombstones(entrantes: readonly Tombstone[]): Promise<Tombstone[]> {
+  return dansTransaction([STORE_META], (tx) => fusionnerDansTransaction(tx, entrantes));
+}
+
+const idRenseigne = (id: unknown) => id !== undefined && id !== null && String(id) !== '';
+
+// Deletes the local records the markers name (whatever their modification instant),
+// merges every marker into the stored list, unknown tables included, and journals the
+// deletions when there were any. Deletions, merge and journal entry form one transaction.
+export async function appliquerTombstones(entrantes: readonly Tombstone[], utilisateur: string): Promise<number> {
+  const marqueurs = normaliserTombstones(entrantes);
+  if (marqueurs.length === 0) return 0;
+  return dansTransaction([...tablesModules, STORE_META, STORE_JOURNAL], async (tx) => {
+    let supprimes = 0;
+    for (const { table, id } of marqueurs) {
+      if (!tablesModules.includes(table) || !idRenseigne(id)) continue;
+      const store = tx.objectStore(table);
+      const cle = String(id);
+      if ((await store.getKey(cle)) === undefined) continue;
+      await store.delete(cle);
+      supprimes++;
+    }
+    await fusionnerDansTransaction(tx, marqueurs);
+    if (supprimes > 0) {
+      await ajouterJournalDansTransaction(tx, {
+        utilisateur,
+        action: 'SYNC_TOMBSTONES',
+        cible: 'sync_locale',
+        details: `nb=${supprimes}`,
+      });
+    }
+    return supprimes;
+  });
+}
