@@ -3,16 +3,33 @@
 // invitations, markers, sessions, pending changes and published tables are kept as
 // generic JSON values so that fields this side does not know pass through unchanged.
 
+#include "host/environnement.hpp"
+
 #include <atomic>
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace velkor::wifi {
 
 inline constexpr uint16_t port_par_defaut = 47820;
+
+// Consecutive failed sign-ins (or invitation codes) for one account identifier or one
+// client address.
+struct SuiteEchecs {
+    int echecs = 0;
+    std::int64_t bloque_jusqua_ms = 0;
+    std::int64_t dernier_echec_ms = 0;
+};
 
 struct EtatWifi {
     std::string app_nom = "VELKOR";
@@ -31,6 +48,44 @@ struct EtatWifi {
     uint64_t revision = 1;
     bool comptes_modifies = false;
     bool invitations_modifiees = false;
+
+    // Sign-in throttling, keyed "compte:<identifier>" and "adresse:<client address>".
+    std::map<std::string, SuiteEchecs, std::less<>> tentatives;
+
+    // Raised by everything that changes `tables` or `tombstones`. The serialised form of
+    // both, which every snapshot request sends, is kept until it changes.
+    uint64_t generation_donnees = 0;
+    uint64_t generation_cache = 0;
+    std::shared_ptr<const std::string> cache_donnees;
+};
+
+using HorlogeMs = std::function<std::int64_t()>;
+
+// Milliseconds since 1970-01-01 UTC.
+std::int64_t maintenant_ms_systeme();
+
+// Lookup of the embedded front end: the decompressed bytes of a path ("/index.html").
+using LecteurEmbarque = std::function<std::optional<std::string>(std::string_view)>;
+
+inline constexpr std::chrono::milliseconds delai_lecture_socket{5000};
+// A request must be fully read within this time, however its bytes are spread.
+inline constexpr std::chrono::milliseconds delai_total_requete{20000};
+// And its answer fully written within this one.
+inline constexpr std::chrono::milliseconds delai_total_reponse{60000};
+inline constexpr std::size_t connexions_max = 1024;
+inline constexpr std::size_t taille_pile_connexion = 512 * 1024;
+
+// What the server takes from its surroundings; tests give their own. Set before the
+// server starts and not changed while it runs.
+struct ServicesWifi {
+    Environnement environnement = Environnement::systeme();
+    HorlogeMs horloge = maintenant_ms_systeme;
+    LecteurEmbarque lire_embarque;                       // empty: the built-in table
+    std::filesystem::path dossier_developpement = "../dist"; // relative to the current folder
+    std::chrono::milliseconds delai_lecture = delai_lecture_socket;
+    std::chrono::milliseconds delai_requete = delai_total_requete;
+    std::chrono::milliseconds delai_reponse = delai_total_reponse;
+    std::size_t connexions_max = wifi::connexions_max;
 };
 
 // One per process, created at start-up and shared by the command bridge and the
@@ -39,6 +94,11 @@ struct ServeurWifi {
     std::atomic<bool> actif{false};
     std::mutex verrou;
     EtatWifi etat;
+    ServicesWifi services;
+
+    // True while an accept loop runs (it may outlive `actif` by one poll interval).
+    std::atomic<bool> boucle_en_cours{false};
+    std::atomic<std::size_t> connexions_vivantes{0};
 };
 
 } // namespace velkor::wifi

@@ -1,0 +1,308 @@
+#include "wifi/echange.hpp"
+
+#include "wifi/fichier_etat.hpp"
+#include "wifi/json_outils.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <boost/json/serialize.hpp>
+#include <cstdio>
+#include <limits>
+
+namespace velkor::wifi {
+
+namespace json = boost::json;
+
+namespace {
+constexpr std::string_view role_lecteur = "lecteur";
+constexpr std::string_view role_operateur = "operateur";
+constexpr std::string_view utilisateur_par_defaut = "collab";
+
+bool meme_id(const json::value& element, std::string_view id) {
+    return element.is_object() ? texte(element.get_object(), "id") == id : id.empty();
+}
+
+void retirer_marqueurs(json::array& tombstones, std::string_view table, std::string_view id) {
+    const auto fin = std::remove_if(tombstones.begin(), tombstones.end(), [&](const json::value& m) {
+        return m.is_object() && texte(m.get_object(), "table") == table && texte(m.get_object(), "id") == id;
+    });
+    tombstones.erase(fin, tombstones.end());
+}
+
+void retirer_par_id(json::array& enregistrements, std::string_view id) {
+    const auto fin = std::remove_if(enregistrements.begin(), enregistrements.end(),
+                                    [&](const json::value& e) { return meme_id(e, id); });
+    enregistrements.erase(fin, enregistrements.end());
+}
+
+bool operation_appliquee(const EtatWifi& etat, std::string_view op_uuid) {
+    return std::any_of(etat.applied_op_uuids.begin(), etat.applied_op_uuids.end(),
+                       [&](const json::value& v) { return v.is_string() && v.get_string() == op_uuid; });
+}
+
+std::uint64_t plus_un(std::uint64_t n) {
+    return n == std::numeric_limits<std::uint64_t>::max() ? n : n + 1;
+}
+
+void sauver(const EtatWifi& etat, const ContexteRequete& contexte) {
+    if (contexte.environnement) (void)sauver_etat_wifi(etat, *contexte.environnement);
+}
+
+ReponseHttp reponse_session_refusee(const RefusSession& refus) { return refuser(refus.statut, refus.message); }
+
+ReponseHttp upsert(EtatWifi& etat, const json::object& corps, std::string_view table,
+                   std::string_view op_uuid, bool force, std::string_view utilisateur,
+                   const std::string& maintenant, const ContexteRequete& contexte) {
+    const auto* envoye = corps.if_contains("record");
+    if (envoye == nullptr || !envoye->is_object()) return refuser(400, "Enregistrement manquant.");
+    json::object enregistrement = envoye->get_object();
+    const auto id = std::string(texte(enregistrement, "id"));
+    if (id.empty()) return refuser(400, "Identifiant d'enregistrement manquant.");
+    const auto base = entier_non_negatif(corps.if_contains("base_version"));
+
+    auto& valeur_table = etat.tables[table];
+    if (valeur_table.is_null()) valeur_table = json::array();
+    // Snapshots of the main device only hold arrays here; anything else is refused
+    // rather than guessed at.
+    if (!valeur_table.is_array()) return refuser(400, "Table de données invalide sur l'appareil maître.");
+    auto& enregistrements = valeur_table.get_array();
+
+    const auto trouve = std::find_if(enregistrements.begin(), enregistrements.end(),
+                                     [&](const json::value& e) { return meme_id(e, id); });
+    std::uint64_t version = 1;
+    json::value cree_le = json::string(maintenant);
+    if (trouve != enregistrements.end()) {
+        const auto& stocke = trouve->get_object();
+        const auto courante = entier_non_negatif(stocke.if_contains("version_enregistrement")).value_or(1);
+        if (base && !force && *base < courante)
+            return repondre_json(409, json::object{{"ok", false},
+                                                   {"conflit", true},
+                                                   {"erreur", "Conflit de version : cette fiche a été modifiée ailleurs."},
+                                                   {"current", stocke},
+                                                   {"revision", etat.revision}});
+        version = plus_un(base ? std::max(courante, *base) : courante);
+        if (est_texte(stocke, "cree_le")) cree_le = stocke.at("cree_le");
+    }
+
+    enregistrement["version_enregistrement"] = version;
+    enregistrement["op_uuid"] = op_uuid;
+    enregistrement["cree_le"] = std::move(cree_le);
+    enregistrement["modifie_le"] = maintenant;
+    enregistrement["est_formation"] = false;
+    if (trouve != enregistrements.end()) *trouve = enregistrement;
+    else enregistrements.push_back(enregistrement);
+
+    retirer_marqueurs(etat.tombstones, table, id);
+    ++etat.generation_donnees;
+    etat.applied_op_uuids.push_back(json::string(op_uuid));
+    if (etat.applied_op_uuids.size() > operations_retenues)
+        etat.applied_op_uuids.erase(etat.applied_op_uuids.begin(),
+                                    etat.applied_op_uuids.begin() +
+                                        static_cast<std::ptrdiff_t>(etat.applied_op_uuids.size() - operations_retenues));
+    etat.mutations_en_attente.push_back(json::object{{"op_uuid", op_uuid},
+                                                     {"type", "upsert"},
+                                                     {"table", table},
+                                                     {"record", enregistrement},
+                                                     {"utilisateur", utilisateur}});
+    ++etat.revision;
+    sauver(etat, contexte);
+    return repondre_json(200, json::object{{"ok", true}, {"record", std::move(enregistrement)}, {"revision", etat.revision}});
+}
+
+ReponseHttp supprimer(EtatWifi& etat, const json::object& corps, std::string_view table,
+                      std::string_view op_uuid, std::string_view utilisateur, const std::string& maintenant,
+                      const ContexteRequete& contexte) {
+    const auto id = std::string(texte(corps, "id"));
+    if (id.empty()) return refuser(400, "Identifiant à supprimer manquant.");
+    if (auto* valeur_table = etat.tables.if_contains(table); valeur_table && valeur_table->is_array())
+        retirer_par_id(valeur_table->get_array(), id);
+    retirer_marqueurs(etat.tombstones, table, id);
+    etat.tombstones.push_back(
+        json::object{{"table", table}, {"id", id}, {"deleted_at", maintenant}, {"deleted_by", utilisateur}});
+    ++etat.generation_donnees;
+    etat.applied_op_uuids.push_back(json::string(op_uuid));
+    etat.mutations_en_attente.push_back(json::object{
+        {"op_uuid", op_uuid}, {"type", "delete"}, {"table", table}, {"id", id}, {"utilisateur", utilisateur}});
+    ++etat.revision;
+    sauver(etat, contexte);
+    return repondre_json(200, json::object{{"ok", true}, {"revision", etat.revision}});
+}
+} // namespace
+
+std::int64_t maintenant_ms_systeme() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string maintenant_iso(std::int64_t maintenant_ms) {
+    // Civil date from a day count (proleptic Gregorian calendar).
+    std::int64_t jours = maintenant_ms / 86'400'000;
+    std::int64_t reste = maintenant_ms % 86'400'000;
+    if (reste < 0) reste += 86'400'000, --jours;
+    jours += 719'468;
+    const std::int64_t ere = (jours >= 0 ? jours : jours - 146'096) / 146'097;
+    const std::int64_t jour_ere = jours - ere * 146'097;
+    const std::int64_t annee_ere = (jour_ere - jour_ere / 1460 + jour_ere / 36'524 - jour_ere / 146'096) / 365;
+    const std::int64_t jour_annee = jour_ere - (365 * annee_ere + annee_ere / 4 - annee_ere / 100);
+    const std::int64_t mp = (5 * jour_annee + 2) / 153;
+    const std::int64_t jour = jour_annee - (153 * mp + 2) / 5 + 1;
+    const std::int64_t mois = mp < 10 ? mp + 3 : mp - 9;
+    const std::int64_t annee = annee_ere + ere * 400 + (mois <= 2 ? 1 : 0);
+
+    char tampon[96];
+    std::snprintf(tampon, sizeof tampon, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lld.%03lldZ",
+                  static_cast<long long>(annee), static_cast<long long>(mois), static_cast<long long>(jour),
+                  static_cast<long long>(reste / 3'600'000), static_cast<long long>(reste / 60'000 % 60),
+                  static_cast<long long>(reste / 1000 % 60), static_cast<long long>(reste % 1000));
+    return tampon;
+}
+
+void rejouer_mutations(json::object& tables, const json::array& mutations) {
+    for (const auto& valeur : mutations) {
+        if (!valeur.is_object()) continue;
+        const auto& mutation = valeur.get_object();
+        const auto table = texte(mutation, "table");
+        if (table.empty()) continue;
+        auto& cible = tables[table];
+        if (cible.is_null()) cible = json::array();
+        if (!cible.is_array()) continue;
+        auto& enregistrements = cible.get_array();
+        const auto type = texte(mutation, "type");
+        if (type == "upsert") {
+            const auto* record = mutation.if_contains("record");
+            if (record == nullptr) continue;
+            const auto id = record->is_object() ? texte(record->get_object(), "id") : std::string_view();
+            const auto trouve = std::find_if(enregistrements.begin(), enregistrements.end(),
+                                             [&](const json::value& e) { return meme_id(e, id); });
+            if (trouve != enregistrements.end()) *trouve = *record;
+            else enregistrements.push_back(*record);
+        } else if (type == "delete") {
+            retirer_par_id(enregistrements, texte(mutation, "id"));
+        }
+    }
+}
+
+void appliquer_snapshot(EtatWifi& etat, json::value snapshot) {
+    static json::object vide;
+    auto& s = snapshot.is_object() ? snapshot.get_object() : vide;
+
+    if (est_texte(s, "app_nom")) etat.app_nom = texte(s, "app_nom");
+    if (est_texte(s, "app_version")) etat.app_version = texte(s, "app_version");
+    if (est_texte(s, "identifiant_paquet")) etat.identifiant_paquet = texte(s, "identifiant_paquet");
+    if (auto* structure = s.if_contains("structure"); structure && structure->is_object())
+        etat.structure = std::move(structure->get_object());
+
+    if (auto* comptes = s.if_contains("comptes"); !etat.comptes_modifies && comptes && comptes->is_array()) {
+        etat.comptes = std::move(comptes->get_array());
+        for (auto& session : etat.sessions) {
+            if (!session.is_object()) continue;
+            auto& o = session.get_object();
+            const auto compte_id = texte(o, "compte_id");
+            const auto compte = std::find_if(etat.comptes.begin(), etat.comptes.end(), [&](const json::value& c) {
+                return c.is_object() && texte(c.get_object(), "id") == compte_id;
+            });
+            if (compte == etat.comptes.end() || !est_vrai(compte->get_object(), "actif")) o["revoquee"] = true;
+        }
+    }
+    if (auto* invitations = s.if_contains("invitations");
+        !etat.invitations_modifiees && invitations && invitations->is_array())
+        etat.invitations = std::move(invitations->get_array());
+
+    if (auto* tables = s.if_contains("tables"); tables && tables->is_object()) {
+        // The published copy is ours to change: the queued changes are replayed on it in
+        // place, so a publication made before the main device pulled hides none of them.
+        rejouer_mutations(tables->get_object(), etat.mutations_en_attente);
+        etat.tables = std::move(tables->get_object());
+        ++etat.generation_donnees;
+    }
+    if (auto* tombstones = s.if_contains("tombstones"); tombstones && tombstones->is_array()) {
+        etat.tombstones = std::move(tombstones->get_array());
+        ++etat.generation_donnees;
+    }
+    ++etat.revision;
+}
+
+ReponseHttp route_snapshot(EtatWifi& etat, const RequeteHttp& requete, const ContexteRequete& contexte) {
+    const auto verdict = verifier_session(etat, requete.jeton, contexte.maintenant_ms);
+    if (const auto* refus = std::get_if<RefusSession>(&verdict)) return reponse_session_refusee(*refus);
+    const auto& compte = *std::get<const json::object*>(verdict);
+
+    if (!etat.cache_donnees || etat.generation_cache != etat.generation_donnees) {
+        auto donnees = std::make_shared<std::string>(",\"tables\":");
+        *donnees += json::serialize(etat.tables);
+        *donnees += ",\"tombstones\":";
+        *donnees += json::serialize(etat.tombstones);
+        *donnees += '}';
+        etat.cache_donnees = std::move(donnees);
+        etat.generation_cache = etat.generation_donnees;
+    }
+
+    ReponseHttp reponse;
+    reponse.corps = "{\"ok\":true,\"revision\":" + std::to_string(etat.revision) +
+                    ",\"structure\":" + json::serialize(etat.structure) +
+                    ",\"compte\":" + json::serialize(compte_public(compte));
+    reponse.partage = etat.cache_donnees;
+    completer_entete(reponse, 200, type_json);
+    return reponse;
+}
+
+ReponseHttp route_mutate(EtatWifi& etat, const RequeteHttp& requete, const ContexteRequete& contexte) {
+    const auto corps = lire_objet(requete.corps);
+    const auto verdict = verifier_session(etat, requete.jeton, contexte.maintenant_ms);
+    if (const auto* refus = std::get_if<RefusSession>(&verdict)) return reponse_session_refusee(*refus);
+    const auto& compte = *std::get<const json::object*>(verdict);
+    const std::string role(est_texte(compte, "role") ? texte(compte, "role") : role_lecteur);
+    const std::string utilisateur(est_texte(compte, "identifiant") ? texte(compte, "identifiant")
+                                                                   : utilisateur_par_defaut);
+
+    const auto type = texte(corps, "type");
+    const auto table = texte(corps, "table");
+    const auto op_uuid = texte(corps, "op_uuid");
+    const bool force = est_vrai(corps, "force");
+
+    if (role == role_lecteur) return refuser(403, "Rôle Lecteur : accès strictement en lecture seule.");
+    if (type == "delete" && role == role_operateur)
+        return refuser(403, "Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire.");
+    if (table.empty() || op_uuid.empty()) return refuser(400, "Paramètres de mutation incomplets (table/op_uuid).");
+    if (operation_appliquee(etat, op_uuid))
+        return repondre_json(200, json::object{{"ok", true}, {"idempotent", true}, {"revision", etat.revision}});
+
+    const auto maintenant = maintenant_iso(contexte.maintenant_ms);
+    if (type == "upsert") return upsert(etat, corps, table, op_uuid, force, utilisateur, maintenant, contexte);
+    if (type == "delete") return supprimer(etat, corps, table, op_uuid, utilisateur, maintenant, contexte);
+    return refuser(400, "Type de mutation inconnu.");
+}
+
+json::object etat_json(const EtatWifi& etat, bool actif, std::int64_t maintenant_ms) {
+    return json::object{
+        {"actif", actif},
+        {"ip", etat.ip},
+        {"port", etat.port},
+        {"url_base", actif ? "http://" + etat.ip + ":" + std::to_string(etat.port) : std::string()},
+        {"sessions", sessions_valides(etat, maintenant_ms)},
+        {"revision", etat.revision}};
+}
+
+json::object tirer_mutations(EtatWifi& etat, std::int64_t maintenant_ms, const Environnement& env) {
+    json::array mutations = std::move(etat.mutations_en_attente);
+    etat.mutations_en_attente = json::array();
+    json::value comptes = nullptr;
+    json::value invitations = nullptr;
+    if (etat.comptes_modifies) {
+        etat.comptes_modifies = false;
+        comptes = etat.comptes;
+    }
+    if (etat.invitations_modifiees) {
+        etat.invitations_modifiees = false;
+        invitations = etat.invitations;
+    }
+    if (!mutations.empty()) (void)sauver_etat_wifi(etat, env);
+    return json::object{{"mutations", std::move(mutations)},
+                        {"comptes_maj", std::move(comptes)},
+                        {"invitations_maj", std::move(invitations)},
+                        {"sessions", sessions_valides(etat, maintenant_ms)},
+                        {"revision", etat.revision}};
+}
+
+} // namespace velkor::wifi

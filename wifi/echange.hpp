@@ -1,0 +1,45 @@
+#pragma once
+// The exchange of data between the main device and collaborators: the snapshot the main
+// device publishes, the changes collaborators send one by one, and the queue the main
+// device pulls back.
+
+#include "host/environnement.hpp"
+#include "wifi/etat_wifi.hpp"
+#include "wifi/reponse_http.hpp"
+#include "wifi/requete_http.hpp"
+#include "wifi/sessions.hpp"
+
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+#include <cstdint>
+#include <string>
+
+namespace velkor::wifi {
+
+inline constexpr std::size_t operations_retenues = 1000; // applied_op_uuids after an upsert
+
+// "2026-03-01T08:05:09.042Z" for the given milliseconds since 1970-01-01 UTC.
+std::string maintenant_iso(std::int64_t maintenant_ms);
+
+// Takes a published snapshot (any JSON value; keys missing or of another type change
+// nothing), keeping the server's accepted but unpulled changes visible. Raises the
+// revision whatever it contained.
+void appliquer_snapshot(EtatWifi& etat, boost::json::value snapshot);
+
+// Replays queued changes, oldest first, onto `tables`.
+void rejouer_mutations(boost::json::object& tables, const boost::json::array& mutations);
+
+ReponseHttp route_snapshot(EtatWifi& etat, const RequeteHttp& requete, const ContexteRequete& contexte);
+ReponseHttp route_mutate(EtatWifi& etat, const RequeteHttp& requete, const ContexteRequete& contexte);
+
+// {"actif", "ip", "port", "url_base", "sessions", "revision"}
+boost::json::object etat_json(const EtatWifi& etat, bool actif, std::int64_t maintenant_ms);
+
+// Takes the whole queue and the changed account and invitation lists:
+// {"mutations", "comptes_maj", "invitations_maj", "sessions", "revision"}. When changes
+// were taken, the state file is rewritten so that they are not delivered again after a
+// restart.
+boost::json::object tirer_mutations(EtatWifi& etat, std::int64_t maintenant_ms, const Environnement& env);
+
+} // namespace velkor::wifi

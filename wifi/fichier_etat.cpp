@@ -1,0 +1,150 @@
+#include "wifi/fichier_etat.hpp"
+
+#include "host/noms_fichiers.hpp"
+#include "wifi/echange.hpp"
+#include "wifi/json_outils.hpp"
+
+#include <boost/json/serialize.hpp>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <stdlib.h>
+#include <unistd.h>
+#include <unordered_set>
+
+namespace velkor::wifi {
+
+namespace json = boost::json;
+namespace fs = std::filesystem;
+
+namespace {
+constexpr std::string_view dossier_application = "VELKOR";
+constexpr std::string_view paquet_par_defaut = "com.velkor.app";
+
+std::string texte_errno(std::string_view etape) {
+    return std::string(etape) + " : " + std::strerror(errno);
+}
+
+bool ecrire_tout(int fd, std::string_view octets) {
+    while (!octets.empty()) {
+        const auto n = ::write(fd, octets.data(), octets.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        octets.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+std::optional<std::string> lire_texte(const fs::path& chemin) {
+    std::ifstream flux(chemin, std::ios::binary);
+    if (!flux) return std::nullopt;
+    std::ostringstream tampon;
+    tampon << flux.rdbuf();
+    if (flux.bad()) return std::nullopt;
+    return tampon.str();
+}
+} // namespace
+
+std::optional<fs::path> chemin_fichier_etat(const Environnement& env,
+                                            std::string_view identifiant_paquet) {
+    const auto racine = dossier_donnees_locales(env);
+    if (!racine) return std::nullopt;
+    return *racine / dossier_application /
+           nettoyer_nom_dossier(identifiant_paquet, paquet_par_defaut) / nom_fichier_etat;
+}
+
+std::optional<std::string> sauver_etat_wifi(const EtatWifi& etat, const Environnement& env) {
+    const auto chemin = chemin_fichier_etat(env, etat.identifiant_paquet);
+    if (!chemin) return std::nullopt;
+
+    const json::object contenu{{"sessions", etat.sessions},
+                               {"applied_op_uuids", etat.applied_op_uuids},
+                               {"revision", etat.revision},
+                               {"mutations_en_attente", etat.mutations_en_attente}};
+    const auto octets = json::serialize(contenu);
+
+    std::error_code erreur;
+    fs::create_directories(chemin->parent_path(), erreur);
+    if (erreur) return "Création dossier impossible : " + erreur.message();
+
+    // mkstemp creates the file readable and writable by its owner only.
+    std::string modele = chemin->string() + ".XXXXXX";
+    const int fd = ::mkstemp(modele.data());
+    if (fd < 0) return texte_errno("Fichier temporaire impossible");
+    const bool ecrit = ecrire_tout(fd, octets) && ::fsync(fd) == 0;
+    const auto erreur_ecriture = ecrit ? std::string() : texte_errno("Écriture impossible");
+    ::close(fd);
+    if (!ecrit) {
+        ::unlink(modele.c_str());
+        return erreur_ecriture;
+    }
+    if (::rename(modele.c_str(), chemin->c_str()) != 0) {
+        auto echec = texte_errno("Remplacement impossible");
+        ::unlink(modele.c_str());
+        return echec;
+    }
+    // The rename itself is durable only once the folder is flushed.
+    const int dossier = ::open(chemin->parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dossier >= 0) {
+        ::fsync(dossier);
+        ::close(dossier);
+    }
+    return std::nullopt;
+}
+
+void charger_etat_wifi(EtatWifi& etat, const Environnement& env, std::int64_t maintenant_ms) {
+    const auto chemin = chemin_fichier_etat(env, etat.identifiant_paquet);
+    if (!chemin) return;
+    const auto contenu = lire_texte(*chemin);
+    if (!contenu) return;
+    std::error_code erreur;
+    auto valeur = lire_json(*contenu, erreur);
+    if (erreur || !valeur.is_object()) return;
+    auto& objet = valeur.get_object();
+
+    if (auto* sessions = objet.if_contains("sessions"); sessions && sessions->is_array()) {
+        json::array gardees;
+        for (auto& session : sessions->get_array()) {
+            if (!session.is_object()) continue;
+            const auto& s = session.get_object();
+            const auto expire = entier(s.if_contains("expire_le_ms"));
+            if (est_vrai(s, "revoquee") || !expire || *expire <= maintenant_ms) continue;
+            gardees.push_back(std::move(session));
+        }
+        etat.sessions = std::move(gardees);
+    }
+    if (auto* uuids = objet.if_contains("applied_op_uuids"); uuids && uuids->is_array()) {
+        json::array textes;
+        for (auto& uuid : uuids->get_array())
+            if (uuid.is_string()) textes.push_back(std::move(uuid));
+        etat.applied_op_uuids = std::move(textes);
+    }
+    if (const auto revision = entier_non_negatif(objet.if_contains("revision")))
+        etat.revision = std::max(etat.revision, *revision);
+
+    // Accepted changes the main device had not pulled when the file was written: queued
+    // again (before those of this run, which are newer) and shown to collaborators.
+    if (auto* file = objet.if_contains("mutations_en_attente"); file && file->is_array()) {
+        std::unordered_set<std::string_view> deja;
+        for (const auto& m : etat.mutations_en_attente)
+            if (m.is_object()) deja.insert(texte(m.get_object(), "op_uuid"));
+        json::array restaurees;
+        for (auto& m : file->get_array()) {
+            if (!m.is_object() || !est_texte(m.get_object(), "op_uuid")) continue;
+            if (deja.contains(texte(m.get_object(), "op_uuid"))) continue;
+            restaurees.push_back(std::move(m));
+        }
+        if (!restaurees.empty()) {
+            rejouer_mutations(etat.tables, restaurees);
+            ++etat.generation_donnees;
+            for (auto& m : etat.mutations_en_attente) restaurees.push_back(std::move(m));
+            etat.mutations_en_attente = std::move(restaurees);
+        }
+    }
+}
+
+} // namespace velkor::wifi

@@ -1,0 +1,32 @@
+#pragma once
+// The state file "wifi_state.json": what survives a restart of the server — sessions
+// (their tokens only as SHA-256 digests), the applied operation identifiers, the
+// revision, and the accepted changes the main device has not pulled yet.
+
+#include "host/environnement.hpp"
+#include "wifi/etat_wifi.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velkor::wifi {
+
+inline constexpr std::string_view nom_fichier_etat = "wifi_state.json";
+
+// <local data folder>/VELKOR/<package identifier, made safe>/wifi_state.json; nullopt
+// when there is no local data folder (then the state lives in memory only).
+std::optional<std::filesystem::path> chemin_fichier_etat(const Environnement& env,
+                                                         std::string_view identifiant_paquet);
+
+// Writes the state file so that a crash at any point leaves either the old or the new
+// file whole: a temporary file in the same folder (owner-only), flushed to disk, then
+// renamed over the old one. Returns the failure's text, or nullopt on success.
+std::optional<std::string> sauver_etat_wifi(const EtatWifi& etat, const Environnement& env);
+
+// Reads the state file back into `etat`; a file that is missing or damaged changes
+// nothing, and each key is taken only when it has the expected type.
+void charger_etat_wifi(EtatWifi& etat, const Environnement& env, std::int64_t maintenant_ms);
+
+} // namespace velkor::wifi

@@ -1,0 +1,67 @@
+#pragma once
+// Reading one HTTP/1.1 request from a byte source. The reader is the same for a socket,
+// a test's memory and the fuzzer: it never throws and reports failures as values.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace velkor::wifi {
+
+inline constexpr std::size_t taille_lecture = 4096;       // bytes asked for per read
+inline constexpr std::size_t taille_max_entete = 65535;   // header block, blank line included
+inline constexpr std::uint64_t taille_max_corps = 4194304; // 4 MiB
+
+struct RequeteHttp {
+    std::string methode;  // first word of the request line, compared case-sensitively
+    std::string chemin;   // the target before its first "?", percent-decoded
+    std::string requete;  // the raw text after the first "?", empty when there is none
+    std::string jeton;    // bearer token of the Authorization header, empty when absent
+    std::uint64_t longueur = 0; // declared body length, capped at taille_max_corps
+    std::string corps;    // the body bytes, at most `longueur`
+};
+
+// Where a request's bytes come from.
+class SourceOctets {
+public:
+    virtual ~SourceOctets() = default;
+    // Reads at most `capacite` bytes into `destination`. Returns how many were read
+    // (> 0), 0 at the end of the stream, or a negative value on an error or time-out.
+    virtual std::ptrdiff_t lire(char* destination, std::size_t capacite) = 0;
+};
+
+// Bytes held in memory, handed out in pieces of at most `morceau` bytes per read, so a
+// test can choose where the reads fall.
+class SourceMemoire final : public SourceOctets {
+public:
+    explicit SourceMemoire(std::string_view octets, std::size_t morceau = taille_lecture)
+        : reste_(octets), morceau_(morceau == 0 ? 1 : morceau) {}
+    std::ptrdiff_t lire(char* destination, std::size_t capacite) override;
+
+private:
+    std::string_view reste_;
+    std::size_t morceau_;
+};
+
+// Why a connection is closed without an answer.
+enum class EchecLecture {
+    lecture_interrompue,   // read error, time-out or end of stream before the blank line
+    entete_trop_long,      // more than taille_max_entete bytes without a blank line
+    ligne_requete_invalide // no method or no target on the request line
+};
+
+using ResultatLecture = std::variant<RequeteHttp, EchecLecture>;
+
+ResultatLecture lire_requete(SourceOctets& source);
+
+// Header values and targets, as the reader interprets them.
+std::uint64_t lire_longueur_contenu(std::string_view valeur);
+std::string lire_jeton_porteur(std::string_view valeur); // empty when not a bearer value
+std::string decoder_url(std::string_view brut);
+
+// The decoded value of `nom` in a raw query text; empty when the name never occurs.
+std::string valeur_requete(std::string_view requete, std::string_view nom);
+
+} // namespace velkor::wifi

@@ -1,0 +1,142 @@
+#include "wifi/routes.hpp"
+
+#include "host/fichiers_embarques.hpp"
+#include "host/types_contenu.hpp"
+#include "wifi/echange.hpp"
+#include "wifi/sessions.hpp"
+#include "wifi/texte.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velkor::wifi {
+
+namespace {
+constexpr std::string_view page_rejoindre = "/rejoindre-equipe";
+constexpr std::string_view fin_head = "</head>";
+
+enum class RouteApi { info, salt, login, rejoindre, logout, snapshot, mutate };
+
+std::optional<RouteApi> route_api(std::string_view methode, std::string_view chemin) {
+    if (methode == "GET") {
+        if (chemin == "/api/wifi/info") return RouteApi::info;
+        if (chemin == "/api/wifi/salt") return RouteApi::salt;
+        if (chemin == "/api/wifi/snapshot") return RouteApi::snapshot;
+    } else if (methode == "POST") {
+        if (chemin == "/api/wifi/login") return RouteApi::login;
+        if (chemin == "/api/wifi/rejoindre") return RouteApi::rejoindre;
+        if (chemin == "/api/wifi/logout") return RouteApi::logout;
+        if (chemin == "/api/wifi/mutate") return RouteApi::mutate;
+    }
+    return std::nullopt;
+}
+
+ReponseHttp executer_route(RouteApi route, EtatWifi& etat, const RequeteHttp& requete,
+                           const ContexteRequete& contexte) {
+    switch (route) {
+    case RouteApi::info: return route_info(etat);
+    case RouteApi::salt: return route_salt(etat, requete);
+    case RouteApi::login: return route_login(etat, requete, contexte);
+    case RouteApi::rejoindre: return route_rejoindre(etat, requete, contexte);
+    case RouteApi::logout: return route_logout(etat, requete, contexte);
+    case RouteApi::snapshot: return route_snapshot(etat, requete, contexte);
+    case RouteApi::mutate: return route_mutate(etat, requete, contexte);
+    }
+    return refuser(500, "Route inconnue.");
+}
+
+std::optional<std::string> lire_fichier_regulier(const std::filesystem::path& chemin) {
+    const int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat infos {};
+    std::optional<std::string> octets;
+    if (::fstat(fd, &infos) == 0 && S_ISREG(infos.st_mode)) {
+        std::string contenu(static_cast<std::size_t>(infos.st_size), '\0');
+        std::size_t lus = 0;
+        while (lus < contenu.size()) {
+            const auto n = ::read(fd, contenu.data() + lus, contenu.size() - lus);
+            if (n <= 0) break;
+            lus += static_cast<std::size_t>(n);
+        }
+        if (lus == contenu.size()) octets = std::move(contenu);
+    }
+    ::close(fd);
+    return octets;
+}
+
+ReponseHttp non_trouve(std::string corps) { return ecrire_reponse(404, type_texte, std::move(corps)); }
+} // namespace
+
+std::optional<FichierServi> servir_fichier(std::string_view chemin, const ServicesWifi& services) {
+    while (chemin.starts_with('/')) chemin.remove_prefix(1);
+    // ".." anywhere could climb out; a NUL byte would cut the name given to the system.
+    if (chemin.find("..") != std::string_view::npos || chemin.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    const auto cle = "/" + std::string(chemin);
+    auto embarque = services.lire_embarque ? services.lire_embarque(cle) : lire_fichier_embarque(cle);
+    if (embarque) return FichierServi{std::move(*embarque), std::string(type_contenu(cle))};
+    if (chemin.empty()) return std::nullopt;
+    if (auto octets = lire_fichier_regulier(services.dossier_developpement / std::string(chemin)))
+        return FichierServi{std::move(*octets), std::string(type_contenu(chemin))};
+    return std::nullopt;
+}
+
+ReponseHttp page_index(const ServicesWifi& services) {
+    const auto fichier = servir_fichier("index.html", services);
+    if (!fichier) return non_trouve("index.html introuvable");
+    const auto texte = vers_utf8_valide(fichier->octets);
+    std::string page;
+    if (texte.find(fin_head) == std::string::npos) {
+        page = std::string(marqueur_collaborateur) + texte;
+    } else {
+        page.reserve(texte.size() + 64);
+        std::size_t debut = 0;
+        for (auto trouve = texte.find(fin_head); trouve != std::string::npos; trouve = texte.find(fin_head, debut)) {
+            page.append(texte, debut, trouve - debut);
+            page += marqueur_collaborateur;
+            page += fin_head;
+            debut = trouve + fin_head.size();
+        }
+        page.append(texte, debut);
+    }
+    return ecrire_reponse(200, type_html, std::move(page));
+}
+
+ReponseHttp requete_statique(const RequeteHttp& requete, const ServicesWifi& services) {
+    const std::string_view chemin = requete.chemin;
+    ReponseHttp reponse;
+    const auto dernier = chemin.substr(chemin.rfind('/') == std::string_view::npos ? 0 : chemin.rfind('/') + 1);
+    if (chemin == "/" || chemin == page_rejoindre || chemin.starts_with(std::string(page_rejoindre) + "/") ||
+        dernier.find('.') == std::string_view::npos) {
+        reponse = page_index(services);
+    } else if (auto fichier = servir_fichier(chemin, services)) {
+        reponse = ecrire_reponse(200, fichier->type, std::move(fichier->octets));
+    } else {
+        reponse = non_trouve("Not Found");
+    }
+    // HEAD: the headers of the matching GET (Content-Length included), no body.
+    if (requete.methode == "HEAD") reponse.envoyer_corps = false;
+    return reponse;
+}
+
+ReponseHttp traiter_requete(ServeurWifi& serveur, const RequeteHttp& requete, std::string_view adresse_client) {
+    if (requete.methode == "OPTIONS") return ecrire_reponse(204, type_texte, {});
+    if (const auto route = route_api(requete.methode, requete.chemin)) {
+        ReponseHttp reponse;
+        {
+            std::lock_guard verrou(serveur.verrou);
+            // The clock is read under the lock so that routes see time in lock order.
+            const ContexteRequete contexte{serveur.services.horloge(), &serveur.services.environnement,
+                                           std::string(adresse_client)};
+            reponse = executer_route(*route, serveur.etat, requete, contexte);
+        }
+        // Written by the caller once the lock is released: a slow reader holds only
+        // its own thread.
+        return reponse;
+    }
+    if (requete.methode == "GET" || requete.methode == "HEAD") return requete_statique(requete, serveur.services);
+    return ecrire_reponse(405, type_texte, "Method Not Allowed");
+}
+
+} // namespace velkor::wifi
