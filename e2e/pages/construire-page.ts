@@ -1,0 +1,36 @@
+// Builds a small test or benchmark page (an index.html and the modules it imports from
+// the front end) with Vite into a temporary folder and serves it on a loopback port. A
+// production build, as the application ships, rather than a dev server: no dependency
+// optimisation or reload while a test runs.
+
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { build } from 'vite';
+import { servirDist } from '../outils/serveur-statique';
+
+export interface PageServie {
+  // http://127.0.0.1:<port>: a secure context (loopback).
+  adresse: string;
+  port: number;
+  fermer(): Promise<void>;
+}
+
+export async function construireEtServir(dossierPage: string): Promise<PageServie> {
+  const sortie = mkdtempSync(join(tmpdir(), 'velkor-page-'));
+  await build({
+    configFile: false,
+    root: dossierPage,
+    logLevel: 'warn',
+    build: { outDir: sortie, emptyOutDir: true, target: 'es2022' },
+  });
+  const serveur = await servirDist(sortie);
+  return {
+    adresse: serveur.adresse,
+    port: Number(new URL(serveur.adresse).port),
+    async fermer() {
+      await serveur.fermer();
+      rmSync(sortie, { recursive: true, force: true });
+    },
+  };
+}
