@@ -1,14 +1,73 @@
+import { useCallback, useEffect, useState } from 'react';
+import { AssistantInitialisation } from './comptes/AssistantInitialisation';
+import { EcranVerrou } from './comptes/EcranVerrou';
+import { DELAI_INACTIVITE_APPAREIL_MAITRE, surveillerInactivite } from './comptes/inactivite';
+import { compteDeSession, fermerSession } from './comptes/session';
+import { messagesVerrou, raisonsVerrou } from './comptes/textes';
+import { lireComptes, type Compte } from './core/comptes';
 import { identiteApplication } from './core/identite';
 import { hoteDisponible } from './hote/hote';
+import { Shell } from './shell/Shell';
+import { appliquerTheme, lireTheme } from './shell/theme';
+import './comptes/comptes.css';
 
-// The application's frame. `data-hote` tells whether the page runs inside the desktop
-// window (the host bridge is present) or in an ordinary browser.
+// The four faces of the main device: loading, first-start wizard, lock screen, and the
+// shell once an account is signed in. `data-hote` tells whether the page runs inside the
+// desktop window (the host bridge is present) or in an ordinary browser.
+
+type Face =
+  | { type: 'chargement' }
+  | { type: 'erreur'; message: string }
+  | { type: 'assistant' }
+  | { type: 'verrou'; comptes: Compte[]; raison: string }
+  | { type: 'application'; compte: Compte };
+
 export function Application() {
+  const [face, setFace] = useState<Face>({ type: 'chargement' });
+
+  useEffect(() => {
+    appliquerTheme(lireTheme());
+    lireComptes()
+      .then((comptes) => {
+        if (comptes.length === 0) return setFace({ type: 'assistant' });
+        const compte = compteDeSession(comptes);
+        if (compte) return setFace({ type: 'application', compte });
+        setFace({ type: 'verrou', comptes, raison: raisonsVerrou.demarrage });
+      })
+      .catch((e: unknown) => setFace({ type: 'erreur', message: messagesVerrou.echecLecture + (e instanceof Error ? e.message : String(e)) }));
+  }, []);
+
+  const verrouiller = useCallback((raison: string) => {
+    fermerSession();
+    appliquerTheme(lireTheme());
+    lireComptes()
+      .then((comptes) => setFace({ type: 'verrou', comptes, raison }))
+      .catch((e: unknown) => setFace({ type: 'erreur', message: messagesVerrou.echecLecture + (e instanceof Error ? e.message : String(e)) }));
+  }, []);
+
+  const compteConnecte = face.type === 'application' ? face.compte : undefined;
+  useEffect(() => {
+    if (!compteConnecte) return;
+    const surveillance = surveillerInactivite({
+      delai: DELAI_INACTIVITE_APPAREIL_MAITRE,
+      surExpiration: (cause) => verrouiller(cause === 'inactivite' ? raisonsVerrou.inactivite : raisonsVerrou.arrierePlan),
+    });
+    return () => surveillance.arreter();
+  }, [compteConnecte, verrouiller]);
+
+  const ouvrir = (compte: Compte) => setFace({ type: 'application', compte });
+
   return (
-    <main className="velkor-application" data-hote={hoteDisponible() ? 'present' : 'absent'}>
-      <img className="velkor-logo" src="/medias/logos/logo-studelio.svg" alt="" width={96} height={96} />
-      <h1>{identiteApplication.nom}</h1>
-      <p>Version {identiteApplication.version}</p>
-    </main>
+    <div className="velkor-application" data-hote={hoteDisponible() ? 'present' : 'absent'}>
+      {face.type === 'chargement' && <p className="velkor-chargement">Chargement de {identiteApplication.nom}...</p>}
+      {face.type === 'erreur' && (
+        <p className="velkor-chargement velkor-erreur" role="alert">
+          {face.message}
+        </p>
+      )}
+      {face.type === 'assistant' && <AssistantInitialisation surCree={ouvrir} />}
+      {face.type === 'verrou' && <EcranVerrou comptes={face.comptes} raison={face.raison} surDeverrouille={ouvrir} />}
+      {face.type === 'application' && <Shell key={face.compte.id} compte={face.compte} surVerrouiller={verrouiller} />}
+    </div>
   );
 }

@@ -1,6 +1,7 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { Application } from './Application';
+import './shell/polices.css';
 import './styles.css';
 
 const racine = document.getElementById('root');

@@ -3,6 +3,7 @@ import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { afterEach, describe, expect, it } from 'vitest';
+import { textesAssistant } from '../../frontend/comptes/textes';
 import { identiteApplication } from '../../frontend/core/identite';
 import { ApplicationBureau, nouveauxDossiers } from '../outils/bureau';
 
@@ -34,9 +35,7 @@ describe('la fenêtre de bureau', () => {
     expect(titre).toBe(identiteApplication.nom);
     const session = application.session;
     expect(await session.executer('return location.href')).toBe('velkor://localhost/index.html');
-    expect(await session.executer('return document.body.innerText')).toContain(
-      `Version ${identiteApplication.version}`,
-    );
+    expect(await session.executer('return document.body.innerText')).toContain(textesAssistant.sousTitre);
     expect(await session.executer('return window.isSecureContext')).toBe(true);
     expect(await session.executer(`return document.querySelector('[data-hote]').dataset.hote`)).toBe('present');
 

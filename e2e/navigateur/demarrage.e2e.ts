@@ -16,7 +16,7 @@ describe("la page dans un navigateur ordinaire", () => {
     await serveur?.fermer();
   });
 
-  it("se charge, affiche le nom et la version et ne trouve aucun pont hôte", async () => {
+  it("se charge, affiche le nom de l'application et ne trouve aucun pont hôte", async () => {
     const contexte = await nouveauContexte(navigateur);
     const page = await contexte.newPage();
     const erreurs: string[] = [];
@@ -25,7 +25,6 @@ describe("la page dans un navigateur ordinaire", () => {
     await expect
       .poll(() => page.getByRole('heading', { name: identiteApplication.nom }).count())
       .toBe(1);
-    expect(await page.getByText(`Version ${identiteApplication.version}`).count()).toBe(1);
     expect(await page.locator('[data-hote]').getAttribute('data-hote')).toBe('absent');
     expect(await page.title()).toBe(identiteApplication.nom);
     expect(erreurs).toEqual([]);

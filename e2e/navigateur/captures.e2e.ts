@@ -1,0 +1,85 @@
+// Every face of the application at phone, tablet and desktop widths, in both themes:
+// nothing may overflow the window sideways. The screenshots land in build/captures for
+// a person to look at.
+import { mkdirSync } from 'node:fs';
+import type { Browser, Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { lancerChromium, nouveauContexte } from '../outils/chromium';
+import { servirDist, type ServeurStatique } from '../outils/serveur-statique';
+import { Assistant, EcranVerrouModele, ShellModele } from '../modeles/application';
+
+const dossierCaptures = new URL('../../build/captures/', import.meta.url).pathname;
+const largeurs = [360, 800, 1280];
+
+let serveur: ServeurStatique;
+let navigateur: Browser;
+beforeAll(async () => {
+  mkdirSync(dossierCaptures, { recursive: true });
+  serveur = await servirDist();
+  navigateur = await lancerChromium();
+});
+afterAll(async () => {
+  await navigateur?.close();
+  await serveur?.fermer();
+});
+
+async function debordement(page: Page): Promise<number> {
+  return page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+}
+
+async function capturer(page: Page, nom: string) {
+  expect(await debordement(page), `${nom} déborde`).toBeLessThanOrEqual(0);
+  await page.screenshot({ path: `${dossierCaptures}${nom}.png`, fullPage: true });
+}
+
+describe('les écrans à chaque largeur', () => {
+  it.each(largeurs)('%i px, thèmes clair et sombre', async (largeur) => {
+    const contexte = await nouveauContexte(navigateur, largeur, largeur < 640 ? 740 : 800);
+    const page = await contexte.newPage();
+    await page.goto(`${serveur.adresse}/`);
+    const assistant = new Assistant(page);
+    await assistant.attendre();
+    for (const theme of ['clair', 'sombre']) {
+      await page.evaluate((t) => (document.documentElement.dataset.theme = t), theme);
+      await capturer(page, `assistant-${largeur}-${theme}`);
+    }
+    await page.evaluate(() => (document.documentElement.dataset.theme = 'clair'));
+    await assistant.creer({ pin: '123456' });
+    const shell = new ShellModele(page);
+    await shell.titreAccueil().waitFor({ timeout: 20_000 });
+    await capturer(page, `accueil-${largeur}-clair`);
+
+    await page.getByRole('button', { name: 'Charger des exemples (5 modules)' }).click();
+    await page.getByRole('status').waitFor();
+    if (largeur < 1024) {
+      await shell.menuModules().click();
+      await capturer(page, `menu-modules-${largeur}-clair`);
+      await shell.menuModules().click();
+    }
+    if (largeur < 640) {
+      await page.getByRole('button', { name: 'Plus', exact: true }).click();
+      await capturer(page, `menu-plus-${largeur}-clair`);
+      await shell.entreeMenu('Audit SHA-256').click();
+    } else {
+      await page.getByRole('button', { name: 'Audit', exact: true }).click();
+    }
+    await page.getByRole('button', { name: "Vérifier l'intégrité SHA-256" }).click();
+    await page.getByText(/Chaîne SHA-256 intacte/).waitFor();
+    await capturer(page, `journal-${largeur}-clair`);
+
+    if (largeur < 640) {
+      // secondary screens have no bottom bar: the modules menu switches the theme
+      await shell.choisirDansModules('Mode sombre');
+    } else {
+      await page.getByRole('button', { name: 'Changer de thème' }).click();
+    }
+    await expect.poll(() => page.evaluate(() => document.documentElement.dataset.theme)).toBe('sombre');
+    await shell.boutonVerrou().click();
+    await new EcranVerrouModele(page).champPin.waitFor();
+    await capturer(page, `verrou-${largeur}-sombre`);
+    await new EcranVerrouModele(page).deverrouiller(undefined, '123456');
+    await shell.titreAccueil().waitFor({ timeout: 20_000 });
+    await capturer(page, `accueil-${largeur}-sombre`);
+    await contexte.close();
+  });
+});

@@ -1,0 +1,81 @@
+// Organisation settings (`structure`): one record in the settings store under the key
+// "structure". When read, the stored members are laid over the defaults below, so a
+// record written by an older version, or damaged, still gives every member.
+import { CLE_STRUCTURE, ouvrirBase, STORE_PARAMETRES, type EntreeCle } from './base';
+import { reglagesPourPays } from './pays';
+
+export interface Structure {
+  nomOrganisme: string;
+  niveaux: string[];
+  paysCode: string;
+  devise: string;
+  mentionsDroite: string;
+  villeSignature: string;
+  signataireTitre: string;
+  signataireNom: string;
+  signataireFonction: string;
+  afficherLogo: boolean;
+  logoDataUrl?: string;
+  apposerSignature: boolean;
+  signatureDataUrl?: string;
+  apposerCachet: boolean;
+  cachetDataUrl?: string;
+  [autre: string]: unknown;
+}
+
+export const STRUCTURE_PAR_DEFAUT: Structure = {
+  nomOrganisme: 'Mon Entreprise',
+  niveaux: [],
+  paysCode: 'CG',
+  devise: 'FCFA',
+  mentionsDroite: 'République du Congo\nDevise : FCFA (XAF)',
+  villeSignature: 'Brazzaville',
+  signataireTitre: '',
+  signataireNom: '',
+  signataireFonction: 'Le Responsable',
+  afficherLogo: false,
+  apposerSignature: false,
+  apposerCachet: false,
+};
+
+/** The stored value over the defaults; members of the wrong type keep their default. */
+export function structureSurDefauts(stockee: unknown): Structure {
+  const resultat: Structure = { ...STRUCTURE_PAR_DEFAUT, niveaux: [] };
+  if (stockee === null || typeof stockee !== 'object' || Array.isArray(stockee)) return resultat;
+  for (const [cle, valeur] of Object.entries(stockee)) {
+    const defaut = (STRUCTURE_PAR_DEFAUT as Record<string, unknown>)[cle];
+    if (defaut === undefined) resultat[cle] = valeur;
+    else if (Array.isArray(defaut) ? Array.isArray(valeur) : typeof valeur === typeof defaut) resultat[cle] = valeur;
+  }
+  return resultat;
+}
+
+export interface SaisieAssistant {
+  nomOrganisme: string;
+  paysCode: string;
+  villeSignature: string;
+  signataireNom: string;
+  signataireFonction: string;
+}
+
+/** The settings a first start builds from the wizard's fields. */
+export function structureInitiale(saisie: SaisieAssistant): Structure {
+  return {
+    nomOrganisme: saisie.nomOrganisme.trim() || 'Mon Entreprise',
+    niveaux: [],
+    ...reglagesPourPays(saisie.paysCode),
+    villeSignature: saisie.villeSignature.trim() || 'Brazzaville',
+    signataireTitre: '',
+    signataireNom: saisie.signataireNom.trim(),
+    signataireFonction: saisie.signataireFonction.trim() || 'Le Responsable',
+    afficherLogo: false,
+    apposerSignature: false,
+    apposerCachet: false,
+  };
+}
+
+export async function lireStructure(): Promise<Structure> {
+  const base = await ouvrirBase();
+  const entree = (await base.get(STORE_PARAMETRES, CLE_STRUCTURE)) as EntreeCle | undefined;
+  return structureSurDefauts(entree?.valeur);
+}

@@ -1,0 +1,113 @@
+import { useState } from 'react';
+import type { Capacites } from '../comptes/roles';
+import { libelleRole } from '../comptes/roles';
+import { catalogueModules } from '../core/catalogue';
+import type { Compte } from '../core/comptes';
+import { genererExemples } from '../core/exemples';
+import { paysParCode } from '../core/pays';
+import type { Structure } from '../core/structure';
+import { CarteMessage } from './CarteMessage';
+import { Icone } from './Icone';
+import { textesTableauDeBord as T } from './textes';
+
+// The dashboard: who is signed in where, record counts, and the way into each module.
+
+export function TableauDeBord({
+  compte,
+  capacites,
+  structure,
+  comptages,
+  telephone,
+  modeCollaborateur,
+  wifiSynchronise,
+  surModule,
+  surAide,
+  surDonneesChangees,
+}: {
+  compte: Compte;
+  capacites: Capacites;
+  structure: Structure;
+  comptages: Record<string, number> | null;
+  telephone: boolean;
+  modeCollaborateur: boolean;
+  wifiSynchronise: boolean;
+  surModule: (id: string) => void;
+  surAide: () => void;
+  surDonneesChangees: () => void;
+}) {
+  const [message, setMessage] = useState('');
+  const [chargement, setChargement] = useState(false);
+  const total = comptages ? Object.values(comptages).reduce((a, b) => a + b, 0) : null;
+  const pays = paysParCode(structure.paysCode).nom;
+  const role = libelleRole(compte.role);
+
+  async function chargerExemples() {
+    setChargement(true);
+    try {
+      const nombre = await genererExemples(compte.identifiant);
+      setMessage(T.exemplesCharges(nombre));
+    } catch (echec) {
+      setMessage(T.echecExemples + (echec instanceof Error ? echec.message : String(echec)));
+    } finally {
+      setChargement(false);
+      surDonneesChangees();
+    }
+  }
+
+  return (
+    <section className="velkor-tableau-de-bord">
+      {message && <CarteMessage message={message} surFermer={() => setMessage('')} />}
+      <h1>{T.titre(structure.nomOrganisme)}</h1>
+      {telephone ? (
+        <div className="velkor-puces">
+          <span className="velkor-puce">{T.puceLieu(pays, structure.devise)}</span>
+          <span className="velkor-puce">{T.puceSession(compte.nom_complet, role)}</span>
+        </div>
+      ) : (
+        <p className="velkor-sous-titre">{T.sousTitre(pays, structure.devise, compte.nom_complet, role)}</p>
+      )}
+      <div className="velkor-actions-accueil">
+        {total === 0 && capacites.peutEcrire && !modeCollaborateur && (
+          <button type="button" className="velkor-bouton velkor-bouton-primaire" disabled={chargement} onClick={chargerExemples}>
+            <Icone nom="ajouter" />
+            {chargement ? T.chargementExemples : T.chargerExemples}
+          </button>
+        )}
+        <button type="button" className="velkor-bouton" onClick={surAide}>
+          <Icone nom="aide" />
+          {T.guide}
+        </button>
+      </div>
+      <div className="velkor-grille-indicateurs">
+        <div className="velkor-carte-indicateur">
+          <span className="velkor-libelle-indicateur">{T.totalEnregistrements}</span>
+          <strong>{total ?? '…'}</strong>
+        </div>
+        <div className="velkor-carte-indicateur">
+          <span className="velkor-libelle-indicateur">{T.modulesIntegres}</span>
+          <strong>{catalogueModules.length}</strong>
+        </div>
+        {modeCollaborateur && (
+          <div className="velkor-carte-indicateur">
+            <span className="velkor-libelle-indicateur">{T.modeCollaborateur}</span>
+            <strong>{wifiSynchronise ? T.wifiSynchronise : T.horsLigne}</strong>
+          </div>
+        )}
+      </div>
+      <h2>{T.accesRapide}</h2>
+      <div className="velkor-acces-modules">
+        {catalogueModules.map((m) => (
+          <button key={m.id} type="button" className="velkor-bouton-module" onClick={() => surModule(m.id)}>
+            <span className="velkor-nom-module">
+              <Icone nom={m.icone} />
+              <span>{telephone ? m.nomCourt : m.nom}</span>
+            </span>
+            <span className="velkor-badge-compte" aria-label={`${comptages?.[m.id] ?? 0} enregistrements`}>
+              {comptages?.[m.id] ?? '…'}
+            </span>
+          </button>
+        ))}
+      </div>
+    </section>
+  );
+}
