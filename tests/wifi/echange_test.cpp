@@ -1,0 +1,339 @@
+#include "host/commandes.hpp"
+#include "outils_wifi.hpp"
+#include "wifi/commandes_wifi.hpp"
+#include "wifi/echange.hpp"
+#include "wifi/fichier_etat.hpp"
+#include "wifi/routes.hpp"
+#include "wifi/sessions.hpp"
+
+#include <gtest/gtest.h>
+
+namespace velkor::wifi {
+namespace {
+using namespace test;
+
+// A server with one signed-in collaborator per role and a table "examens_notes".
+struct Echange : ServeurTest {
+    std::map<std::string, std::string> jetons; // role -> bearer token
+
+    Echange() {
+        etat().comptes = json::array{compte("g", "gina", "gestionnaire"), compte("o", "omar", "operateur"),
+                                     compte("l", "lea", "lecteur"), compte("s", "sam", "")};
+        etat().comptes[3].as_object().erase("role");
+        etat().tables = json::object{{"examens_notes", json::array{}}};
+        for (const auto& [role, identifiant] :
+             {std::pair{"gestionnaire", "gina"}, {"operateur", "omar"}, {"lecteur", "lea"}, {"sans", "sam"}}) {
+            const auto r = traiter_requete(
+                *serveur, requete("POST", "/api/wifi/login", json::serialize(json::object{{"identifiant", identifiant}, {"pin_hash_hex", "aa11"}})),
+                "127.0.0.1");
+            jetons[role] = std::string(corps_json(r).at("token").as_string());
+        }
+    }
+
+    ReponseHttp muter(json::object corps, std::string role = "gestionnaire") {
+        return traiter_requete(*serveur, requete("POST", "/api/wifi/mutate", json::serialize(corps), jetons[role]),
+                               "127.0.0.1");
+    }
+    json::object upsert(std::string id, std::string op, json::object extra = {}) {
+        json::object corps{{"type", "upsert"}, {"table", "examens_notes"}, {"op_uuid", op},
+                           {"record", json::object{{"id", id}, {"note", 12}}}};
+        for (const auto& [k, v] : extra) corps[k] = v;
+        return corps;
+    }
+    json::array& notes() { return etat().tables["examens_notes"].as_array(); }
+};
+
+// --- Versions ----------------------------------------------------------------------------
+
+TEST(Mutation, CasDeVersion) {
+    struct Cas {
+        const char* nom;
+        json::value stockee; // version_enregistrement of the stored record; null: no record
+        json::object extra;
+        int statut;
+        std::uint64_t version; // stored afterwards
+    };
+    const Cas cas[] = {
+        {"nouvelle fiche, base ignoree", nullptr, {{"base_version", 7}}, 200, 1},
+        {"base plus ancienne", 3, {{"base_version", 2}}, 409, 3},
+        {"base plus ancienne forcee", 3, {{"base_version", 2}, {"force", true}}, 200, 4},
+        {"force non booleen", 3, {{"base_version", 2}, {"force", "true"}}, 409, 3},
+        {"base plus recente", 3, {{"base_version", 9}}, 200, 10},
+        {"sans base", 3, {}, 200, 4},
+        {"base negative ignoree", 3, {{"base_version", -1}}, 200, 4},
+        {"base non entiere ignoree", 3, {{"base_version", 2.0}}, 200, 4},
+        {"version stockee absente vaut 1", "x", {{"base_version", 1}}, 200, 2},
+        {"version stockee absente, base 0", "x", {{"base_version", 0}}, 409, 0},
+    };
+    for (const auto& c : cas) {
+        Echange e;
+        if (!c.stockee.is_null()) {
+            json::object stocke{{"id", "n1"}, {"note", 8}, {"cree_le", "2025-01-01T00:00:00.000Z"}};
+            if (!c.stockee.is_string()) stocke["version_enregistrement"] = c.stockee;
+            e.notes().push_back(stocke);
+        }
+        const auto avant = e.etat().tables;
+        const auto r = e.muter(e.upsert("n1", "op-1", c.extra));
+        ASSERT_EQ(statut(r), c.statut) << c.nom;
+        const auto corps = corps_json(r).as_object();
+        if (c.statut == 409) {
+            EXPECT_EQ(corps.at("erreur"), "Conflit de version : cette fiche a été modifiée ailleurs.") << c.nom;
+            EXPECT_EQ(corps.at("conflit"), true);
+            EXPECT_EQ(corps.at("current"), avant.at("examens_notes").at(0)) << c.nom;
+            EXPECT_EQ(e.etat().tables, avant) << c.nom;
+            EXPECT_TRUE(e.etat().mutations_en_attente.empty());
+            EXPECT_TRUE(e.etat().applied_op_uuids.empty());
+            continue;
+        }
+        const auto& fiche = e.notes().at(0).as_object();
+        EXPECT_EQ(fiche.at("version_enregistrement").to_number<std::uint64_t>(), c.version) << c.nom;
+        EXPECT_EQ(corps.at("record"), fiche);
+        EXPECT_EQ(fiche.at("note"), 12);
+        EXPECT_EQ(fiche.at("op_uuid"), "op-1");
+        EXPECT_EQ(fiche.at("modifie_le"), "2026-03-01T08:00:00.000Z");
+        EXPECT_EQ(fiche.at("cree_le"), c.stockee.is_null() ? "2026-03-01T08:00:00.000Z" : "2025-01-01T00:00:00.000Z");
+        EXPECT_EQ(fiche.at("est_formation"), false);
+    }
+}
+
+TEST(Mutation, MemeOperationAppliqueeUneSeuleFois) {
+    Echange e;
+    const auto premiere = corps_json(e.muter(e.upsert("n1", "op-1"))).as_object();
+    EXPECT_EQ(premiere.at("revision"), e.etat().revision);
+    const auto revision = e.etat().revision;
+    const auto seconde = e.muter(e.upsert("n1", "op-1"));
+    EXPECT_EQ(statut(seconde), 200);
+    EXPECT_EQ(corps_json(seconde), (json::object{{"ok", true}, {"idempotent", true}, {"revision", revision}}));
+    EXPECT_EQ(e.notes().size(), 1u);
+    EXPECT_EQ(e.notes()[0].at("version_enregistrement"), 1);
+    EXPECT_EQ(e.etat().mutations_en_attente.size(), 1u);
+    EXPECT_EQ(e.etat().revision, revision);
+}
+
+// --- Roles and refusals --------------------------------------------------------------------
+
+TEST(Mutation, RolesEtParametres) {
+    struct Cas {
+        const char* role;
+        json::object corps;
+        int statut;
+        const char* erreur;
+    };
+    const json::object suppression{{"type", "delete"}, {"table", "examens_notes"}, {"op_uuid", "d1"}, {"id", "n1"}};
+    const char* lecteur = "Rôle Lecteur : accès strictement en lecture seule.";
+    const Cas cas[] = {
+        {"lecteur", {{"type", "upsert"}}, 403, lecteur},
+        {"sans", {{"type", "upsert"}, {"table", "t"}, {"op_uuid", "u"}, {"record", json::object{{"id", "a"}}}}, 403, lecteur},
+        {"operateur", suppression, 403, "Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire."},
+        {"gestionnaire", {{"type", "upsert"}, {"op_uuid", "u"}}, 400, "Paramètres de mutation incomplets (table/op_uuid)."},
+        {"operateur", {{"type", "upsert"}, {"table", "t"}, {"op_uuid", ""}}, 400,
+         "Paramètres de mutation incomplets (table/op_uuid)."},
+        {"gestionnaire", {{"type", "remplacer"}, {"table", "t"}, {"op_uuid", "u"}}, 400, "Type de mutation inconnu."},
+        {"gestionnaire", {{"type", "delete"}, {"table", "t"}, {"op_uuid", "u"}}, 400, "Identifiant à supprimer manquant."},
+        {"operateur", {{"type", "upsert"}, {"table", "t"}, {"op_uuid", "u"}, {"record", json::array{}}}, 400,
+         "Enregistrement manquant."},
+        {"operateur", {{"type", "upsert"}, {"table", "t"}, {"op_uuid", "u"}, {"record", json::object{{"id", 5}}}}, 400,
+         "Identifiant d'enregistrement manquant."},
+        {"inconnu", suppression, 401, "Jeton de session manquant."},
+    };
+    for (const auto& c : cas) {
+        Echange e;
+        const auto tables = e.etat().tables;
+        const auto revision = e.etat().revision;
+        const auto r = e.muter(c.corps, c.role);
+        EXPECT_EQ(statut(r), c.statut) << json::serialize(c.corps);
+        EXPECT_EQ(corps_json(r), (json::object{{"ok", false}, {"erreur", c.erreur}}));
+        EXPECT_EQ(e.etat().tables, tables);
+        EXPECT_EQ(e.etat().revision, revision);
+        EXPECT_TRUE(e.etat().mutations_en_attente.empty());
+    }
+}
+
+TEST(Mutation, SuppressionPuisRecreation) {
+    Echange e;
+    e.notes().push_back(json::object{{"id", "n1"}});
+    e.notes().push_back(json::object{{"id", "n2"}});
+    e.etat().tombstones = json::array{json::object{{"table", "examens_notes"}, {"id", "n1"}, {"deleted_at", "ancien"}}};
+    const json::object suppression{{"type", "delete"}, {"table", "examens_notes"}, {"op_uuid", "d1"}, {"id", "n1"}};
+
+    const auto r = e.muter(suppression, "gestionnaire");
+    EXPECT_EQ(corps_json(r), (json::object{{"ok", true}, {"revision", e.etat().revision}}));
+    EXPECT_EQ(e.notes(), (json::array{json::object{{"id", "n2"}}}));
+    EXPECT_EQ(e.etat().tombstones, (json::array{json::object{{"table", "examens_notes"}, {"id", "n1"},
+                                                             {"deleted_at", "2026-03-01T08:00:00.000Z"},
+                                                             {"deleted_by", "gina"}}}));
+    EXPECT_EQ(e.etat().mutations_en_attente.back(),
+              (json::object{{"op_uuid", "d1"}, {"type", "delete"}, {"table", "examens_notes"}, {"id", "n1"},
+                            {"utilisateur", "gina"}}));
+
+    // Deleting from a table that does not exist creates no table.
+    EXPECT_EQ(statut(e.muter({{"type", "delete"}, {"table", "absente"}, {"op_uuid", "d2"}, {"id", "x"}})), 200);
+    EXPECT_FALSE(e.etat().tables.contains("absente"));
+
+    // Writing the record again removes its marker; an operator may do that.
+    EXPECT_EQ(statut(e.muter(e.upsert("n1", "u1"), "operateur")), 200);
+    EXPECT_EQ(e.etat().tombstones.size(), 1u);
+    EXPECT_EQ(e.etat().tombstones[0].at("table"), "absente");
+    EXPECT_EQ(e.etat().mutations_en_attente.back().at("utilisateur"), "omar");
+}
+
+TEST(Mutation, TableInconnueCreeeEtTableNonListeRefusee) {
+    Echange e;
+    EXPECT_EQ(statut(e.muter({{"type", "upsert"}, {"table", "nouvelle"}, {"op_uuid", "u1"},
+                              {"record", json::object{{"id", "a"}}}})),
+              200);
+    EXPECT_EQ(e.etat().tables.at("nouvelle").as_array().size(), 1u);
+    e.etat().tables["bizarre"] = json::object{};
+    const auto r = e.muter({{"type", "upsert"}, {"table", "bizarre"}, {"op_uuid", "u2"}, {"record", json::object{{"id", "a"}}}});
+    EXPECT_EQ(statut(r), 400);
+    EXPECT_EQ(e.etat().tables.at("bizarre"), json::object{});
+}
+
+TEST(Mutation, LesMilleDernieresOperations) {
+    Echange e;
+    for (int i = 0; i < 1001; ++i) e.etat().applied_op_uuids.push_back(json::string("ancien-" + std::to_string(i)));
+    // A delete does not trim; the next upsert does.
+    e.muter({{"type", "delete"}, {"table", "examens_notes"}, {"op_uuid", "d"}, {"id", "x"}});
+    EXPECT_EQ(e.etat().applied_op_uuids.size(), 1002u);
+    e.muter(e.upsert("n1", "u"));
+    ASSERT_EQ(e.etat().applied_op_uuids.size(), 1000u);
+    EXPECT_EQ(e.etat().applied_op_uuids.front(), "ancien-3");
+    EXPECT_EQ(e.etat().applied_op_uuids.back(), "u");
+}
+
+// --- Snapshot ------------------------------------------------------------------------------
+
+TEST(Snapshot, RejeuDesChangementsEnAttente) {
+    Echange e;
+    e.muter(e.upsert("n1", "u1"));
+    e.muter(e.upsert("n9", "u9"));
+    e.muter({{"type", "delete"}, {"table", "autres"}, {"op_uuid", "d1"}, {"id", "z"}});
+    const auto revision = e.etat().revision;
+
+    // Published before the main device pulled: the accepted changes stay visible.
+    appliquer_snapshot(e.etat(), json::parse(R"({"tables":{"examens_notes":[{"id":"n1","note":1},{"id":"n2"}],
+                                                 "autres":[{"id":"z"},{"id":"y"}]}})"));
+    EXPECT_EQ(e.etat().revision, revision + 1);
+    EXPECT_EQ(e.notes().size(), 3u);
+    EXPECT_EQ(e.notes()[0].at("note"), 12);
+    EXPECT_EQ(e.notes()[2].at("id"), "n9");
+    EXPECT_EQ(e.etat().tables.at("autres"), (json::array{json::object{{"id", "y"}}}));
+
+    // Without tables, the tables are kept; with an empty object, only what the queue touches remains.
+    appliquer_snapshot(e.etat(), json::parse(R"({"tables":[1],"app_nom":7})"));
+    EXPECT_EQ(e.notes().size(), 3u);
+    EXPECT_EQ(e.etat().app_nom, "VELKOR");
+    appliquer_snapshot(e.etat(), json::parse(R"({"tables":{}})"));
+    EXPECT_EQ(e.etat().tables, json::parse(R"({"examens_notes":[)" + json::serialize(e.etat().mutations_en_attente[0].at("record")) + "," +
+                                           json::serialize(e.etat().mutations_en_attente[1].at("record")) + R"(],"autres":[]})"));
+}
+
+TEST(Snapshot, ComptesProtegesJusquAuTirage) {
+    Echange e;
+    const auto jeton = e.jetons["operateur"];
+    e.etat().comptes_modifies = true;
+    appliquer_snapshot(e.etat(), json::parse(R"({"comptes":[],"invitations":[{"code":"1"}],"app_nom":"Studelio",
+                                                 "identifiant_paquet":"com.autre","structure":{"nomOrganisme":"U"}})"));
+    EXPECT_EQ(e.etat().comptes.size(), 4u);
+    EXPECT_EQ(e.etat().invitations.size(), 1u);
+    EXPECT_EQ(e.etat().app_nom, "Studelio");
+    EXPECT_EQ(e.etat().identifiant_paquet, "com.autre");
+
+    const auto lot = tirer_mutations(e.etat(), instant_initial, e.serveur->services.environnement);
+    EXPECT_EQ(lot.at("comptes_maj").as_array().size(), 4u);
+    EXPECT_TRUE(lot.at("invitations_maj").is_null());
+    EXPECT_TRUE(tirer_mutations(e.etat(), instant_initial, e.serveur->services.environnement).at("comptes_maj").is_null());
+
+    // Now the main device's list wins; sessions of accounts gone or inactive are revoked.
+    auto comptes = e.etat().comptes;
+    comptes.erase(comptes.begin() + 1);       // omar gone
+    comptes[0].as_object()["actif"] = false;  // gina inactive
+    appliquer_snapshot(e.etat(), json::object{{"comptes", comptes}});
+    EXPECT_EQ(e.etat().comptes.size(), 3u);
+    EXPECT_EQ(std::get<RefusSession>(verifier_session(e.etat(), jeton, instant_initial)).message,
+              "Session révoquée par le Propriétaire.");
+    EXPECT_EQ(sessions_valides(e.etat(), instant_initial).size(), 2u);
+}
+
+TEST(Snapshot, RouteEtCacheDesDonnees) {
+    Echange e;
+    e.etat().structure = json::object{{"nomOrganisme", "U"}};
+    auto lire = [&](std::string role) {
+        return traiter_requete(*e.serveur, requete("GET", "/api/wifi/snapshot", {}, e.jetons[role]), "127.0.0.1");
+    };
+    const auto premiere = lire("lecteur");
+    EXPECT_EQ(statut(premiere), 200);
+    const auto corps = corps_json(premiere).as_object();
+    std::vector<std::string> cles;
+    for (const auto& [cle, valeur] : corps) cles.emplace_back(cle);
+    EXPECT_EQ(cles, (std::vector<std::string>{"ok", "revision", "structure", "compte", "tables", "tombstones"}));
+    EXPECT_EQ(corps.at("compte"), compte_public(e.etat().comptes[2].as_object()));
+    EXPECT_EQ(corps.at("tables"), e.etat().tables);
+
+    // Unchanged data is shared between answers; a change is seen at once.
+    EXPECT_EQ(lire("operateur").partage, premiere.partage);
+    e.muter(e.upsert("n1", "u1"));
+    const auto apres = corps_json(lire("lecteur")).as_object();
+    EXPECT_EQ(apres.at("tables").at("examens_notes").as_array().size(), 1u);
+    EXPECT_EQ(apres.at("revision"), e.etat().revision);
+    e.muter({{"type", "delete"}, {"table", "examens_notes"}, {"op_uuid", "d1"}, {"id", "n1"}});
+    EXPECT_EQ(corps_json(lire("lecteur")).at("tombstones").as_array().size(), 1u);
+    appliquer_snapshot(e.etat(), json::parse(R"({"tables":{"autre":[]}})"));
+    EXPECT_TRUE(corps_json(lire("lecteur")).at("tables").as_object().contains("autre"));
+
+    EXPECT_EQ(corps_json(traiter_requete(*e.serveur, requete("GET", "/api/wifi/snapshot"), "127.0.0.1")),
+              (json::object{{"ok", false}, {"erreur", "Jeton de session manquant."}}));
+}
+
+TEST(Echange, HorodatageIso) {
+    const std::pair<std::int64_t, const char*> cas[] = {
+        {0, "1970-01-01T00:00:00.000Z"},
+        {instant_initial + 42, "2026-03-01T08:00:00.042Z"},
+        {951'782'400'000, "2000-02-29T00:00:00.000Z"},
+        {4'102'444'799'999, "2099-12-31T23:59:59.999Z"},
+        {-1, "1969-12-31T23:59:59.999Z"},
+    };
+    for (const auto& [ms, texte] : cas) EXPECT_EQ(maintenant_iso(ms), texte);
+}
+
+// --- Host commands ------------------------------------------------------------------------
+
+TEST(CommandesWifi, ResultatsEtErreurs) {
+    Echange e;
+    TableCommandes table;
+    enregistrer_commandes_wifi(table, e.serveur);
+    e.muter(e.upsert("n1", "u1"));
+    const auto revision = e.etat().revision;
+
+    const auto invalide = table.executer("maj_snapshot_wifi", R"({"snapshotJson":"{\"tables\":{"})");
+    EXPECT_FALSE(invalide.reussi);
+    EXPECT_TRUE(invalide.texte.starts_with("Snapshot JSON invalide : ")) << invalide.texte;
+    EXPECT_EQ(e.etat().revision, revision);
+
+    const auto maj = table.executer("maj_snapshot_wifi", R"({"snapshotJson":"{\"app_version\":\"2.0\"}"})");
+    EXPECT_EQ(maj.texte, R"({"ok":true,"revision":)" + std::to_string(revision + 1) + "}");
+
+    const auto statut_texte = table.executer("etat_serveur_wifi", "");
+    const auto statut_json = json::parse(statut_texte.texte).as_object();
+    std::vector<std::string> cles;
+    for (const auto& [cle, valeur] : statut_json) cles.emplace_back(cle);
+    EXPECT_EQ(cles, (std::vector<std::string>{"actif", "ip", "port", "url_base", "sessions", "revision"}));
+    EXPECT_EQ(statut_json.at("actif"), false);
+    EXPECT_EQ(statut_json.at("url_base"), "");
+    EXPECT_EQ(statut_json.at("sessions").as_array().size(), 4u);
+
+    const auto lot = json::parse(table.executer("tirer_mutations_wifi", "").texte).as_object();
+    cles.clear();
+    for (const auto& [cle, valeur] : lot) cles.emplace_back(cle);
+    EXPECT_EQ(cles, (std::vector<std::string>{"mutations", "comptes_maj", "invitations_maj", "sessions", "revision"}));
+    EXPECT_EQ(lot.at("mutations").as_array().size(), 1u);
+    EXPECT_TRUE(json::parse(table.executer("tirer_mutations_wifi", "").texte).at("mutations").as_array().empty());
+
+    const auto poignee = std::string(statut_json.at("sessions").at(0).at("token").as_string());
+    EXPECT_EQ(table.executer("revoquer_session_wifi", json::serialize(json::object{{"token", poignee}})).texte, "null");
+    EXPECT_EQ(sessions_valides(e.etat(), instant_initial).size(), 3u);
+    EXPECT_EQ(table.executer("arreter_serveur_wifi", "").texte, "null");
+}
+
+} // namespace
+} // namespace velkor::wifi
