@@ -67,3 +67,55 @@ export class ShellModele {
 }
 
 export { textesMenus };
+
+/** Creates the owner through the wizard and waits for the dashboard. */
+export async function premierDemarrage(page: Page, pin = '123456'): Promise<ShellModele> {
+  const assistant = new Assistant(page);
+  await assistant.attendre();
+  await assistant.creer({ pin });
+  const shell = new ShellModele(page);
+  await shell.titreAccueil().waitFor({ timeout: 20_000 });
+  return shell;
+}
+
+/**
+ * Adds a collaborator account straight into the device's database, as the team screen
+ * would store it (salted PBKDF2 of the PIN), for tests of roles on the main device.
+ */
+export async function ajouterCollaborateur(page: Page, identifiant: string, role: string, pin: string, actif = true) {
+  await page.evaluate(
+    async ({ identifiant, role, pin, actif }) => {
+      const sel = crypto.getRandomValues(new Uint8Array(16));
+      const hex = (o: Uint8Array) => Array.from(o, (x) => x.toString(16).padStart(2, '0')).join('');
+      const cle = await crypto.subtle.importKey('raw', new TextEncoder().encode(pin), 'PBKDF2', false, ['deriveBits']);
+      const bits = await crypto.subtle.deriveBits({ name: 'PBKDF2', hash: 'SHA-256', salt: sel, iterations: 600_000 }, cle, 256);
+      const compte = {
+        id: crypto.randomUUID(),
+        identifiant,
+        nom_affiche: identifiant,
+        nom_complet: `Collaborateur ${identifiant}`,
+        role,
+        sel_hex: hex(sel),
+        pin_hash_hex: hex(new Uint8Array(bits)),
+        mot_de_passe_hash_hex: '',
+        actif,
+        premier_acces: true,
+        cree_le: new Date().toISOString(),
+      };
+      await new Promise<void>((fin, echec) => {
+        const ouverture = indexedDB.open('velkor_com_velkor_studelio');
+        ouverture.onerror = () => echec(ouverture.error);
+        ouverture.onsuccess = () => {
+          const tx = ouverture.result.transaction('comptes', 'readwrite');
+          tx.objectStore('comptes').put(compte);
+          tx.oncomplete = () => {
+            ouverture.result.close();
+            fin();
+          };
+          tx.onerror = () => echec(tx.error);
+        };
+      });
+    },
+    { identifiant, role, pin, actif },
+  );
+}

@@ -99,6 +99,25 @@ export class ApplicationBureau {
     return valeur as T;
   }
 
+  /** Types into the field whose label reads `libelle`, once it is on screen. */
+  async saisirDansChamp(libelle: string, texte: string): Promise<void> {
+    await this.attendreValeur(`return [...document.querySelectorAll('label')].some((l) => l.textContent === ${JSON.stringify(libelle)})`);
+    const champ = await this.session.element(
+      'return [...document.querySelectorAll("label")].find((l) => l.textContent === arguments[0])?.control ?? null',
+      libelle,
+    );
+    await this.session.saisir(champ, texte);
+  }
+
+  /** Clicks the button whose text reads `texte`. */
+  async cliquerBouton(texte: string): Promise<void> {
+    const bouton = await this.session.element(
+      'return [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === arguments[0]) ?? null',
+      texte,
+    );
+    await this.session.cliquer(bouton);
+  }
+
   /** Calls a host command through the page's bridge; resolves to {ok, valeur|erreur}. */
   invoquer(commande: string, args: object): Promise<{ ok: boolean; valeur?: unknown; erreur?: string }> {
     return this.session.executerAsync(

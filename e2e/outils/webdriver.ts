@@ -2,6 +2,8 @@
 
 export class ErreurWebDriver extends Error {}
 
+const CLE_ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
+
 export class SessionWebDriver {
   constructor(
     readonly adresse: string,
@@ -26,6 +28,24 @@ export class SessionWebDriver {
   /** Runs `script` with its last argument a callback to call with the result. */
   executerAsync<T>(script: string, ...args: unknown[]): Promise<T> {
     return this.commande('POST', '/execute/async', { script, args }) as Promise<T>;
+  }
+
+  /** A page element returned by a script (`return element`), as a WebDriver reference. */
+  async element(script: string, ...args: unknown[]): Promise<string> {
+    const reference = await this.executer<Record<string, string> | null>(script, ...args);
+    const id = reference ? reference[CLE_ELEMENT] : undefined;
+    if (!id) throw new ErreurWebDriver(`élément introuvable : ${script} ${JSON.stringify(args)}`);
+    return id;
+  }
+
+  /** Replaces the field's content with `texte`, typed key by key. */
+  async saisir(element: string, texte: string): Promise<void> {
+    await this.commande('POST', `/element/${element}/clear`, {});
+    await this.commande('POST', `/element/${element}/value`, { text: texte });
+  }
+
+  async cliquer(element: string): Promise<void> {
+    await this.commande('POST', `/element/${element}/click`, {});
   }
 
   titre(): Promise<string> {

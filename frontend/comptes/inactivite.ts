@@ -36,6 +36,8 @@ export function surveillerInactivite({
     derniereSaisie = maintenant();
   };
   const controler = () => {
+    // While the page is hidden the return from the background decides, with its own reason.
+    if (document.visibilityState === 'hidden') return;
     if (maintenant() - derniereSaisie >= delai) expirer('inactivite');
   };
   const changementVisibilite = () => {
