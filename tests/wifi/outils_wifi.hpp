@@ -167,8 +167,15 @@ inline std::string corps_de(const std::string& reponse) {
     return fin == std::string::npos ? std::string() : reponse.substr(fin + 4);
 }
 
+// The status code of a raw answer, 0 when there is no status line.
 inline int statut_http(const std::string& reponse) {
-    return reponse.size() >= 12 ? std::stoi(reponse.substr(9, 3)) : 0;
+    if (!reponse.starts_with("HTTP/1.1 ") || reponse.size() < 12) return 0;
+    int code = 0;
+    for (std::size_t i = 9; i < 12; ++i) {
+        if (reponse[i] < '0' || reponse[i] > '9') return 0;
+        code = code * 10 + (reponse[i] - '0');
+    }
+    return code;
 }
 
 // A free port chosen by the system, released at once.
