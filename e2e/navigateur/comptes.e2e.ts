@@ -38,6 +38,25 @@ describe('premier démarrage et verrou', () => {
     expect(await shell.titreAccueil().textContent()).toBe('Tableau de bord — Mon Entreprise');
     expect(await page.getByText('République du Congo · FCFA · Session : Admin (Propriétaire)').count()).toBe(1);
     expect(await page.evaluate(() => localStorage.getItem('velkor-assistant-draft-v1'))).toBeNull();
+    const structure = await page.evaluate(
+      () =>
+        new Promise<Record<string, unknown>>((fin) => {
+          const o = indexedDB.open('velkor_com_velkor_studelio');
+          o.onsuccess = () => {
+            const r = o.result.transaction('parametres').objectStore('parametres').get('structure');
+            r.onsuccess = () => fin(r.result.valeur);
+          };
+        }),
+    );
+    expect(structure).toMatchObject({
+      nomOrganisme: 'Mon Entreprise',
+      paysCode: 'CG',
+      devise: 'FCFA',
+      villeSignature: 'Brazzaville',
+      signataireNom: '',
+      signataireFonction: 'Le Directeur',
+      afficherLogo: false,
+    });
 
     await page.reload();
     await shell.titreAccueil().waitFor();
