@@ -17,7 +17,8 @@ import { STORE_JOURNAL, STORE_META } from './base';
 import { moduleParTable, type ValeursFiche } from './catalogue';
 import { uuidV4 } from './aleatoire';
 import { maintenantIso } from './horloge';
-import { ajouterJournalDansTransaction } from './journal';
+import { lireDernierMaillon, preparerEntree } from './journal';
+import { ensemble } from './requetes';
 import { fusionnerListes, retirerTombstone } from './tombstones-liste';
 import { ecrireTombstonesDansTransaction, lireTombstonesDansTransaction } from './tombstones';
 import { dansTransaction } from './transaction';
@@ -55,12 +56,21 @@ export async function enregistrerFiche(
 ): Promise<Fiche> {
   verifierTable(table);
   const instant = maintenantIso();
-  const id = texteRenseigne(valeurs.id) ?? uuidV4();
+  const idFourni = texteRenseigne(valeurs.id);
+  const id = idFourni ?? uuidV4();
   const operation = texteRenseigne(valeurs.op_uuid) ?? uuidV4();
+  // An id drawn here is new: no record and no deletion marker can carry it yet, so
+  // neither is read (the record form creates records without an id).
+  const idConnu = idFourni !== null;
 
   return dansTransaction([table, STORE_JOURNAL, STORE_META], async (tx) => {
     const store = tx.objectStore(table);
-    const stockee = (await store.get(id)) as ValeursFiche | undefined;
+    // The reads go out together: one round trip instead of three.
+    const [stockee, marqueurs, dernier] = await ensemble([
+      () => (idConnu ? (store.get(id) as Promise<ValeursFiche | undefined>) : Promise.resolve(undefined)),
+      () => (idConnu && !formation ? lireTombstonesDansTransaction(tx) : Promise.resolve([])),
+      () => (formation ? Promise.resolve(undefined) : lireDernierMaillon(tx)),
+    ]);
     if (stockee && stockee.op_uuid === operation) return stockee as Fiche;
 
     const fiche: Fiche = {
@@ -74,18 +84,20 @@ export async function enregistrerFiche(
       est_exemple: ((valeurs.est_exemple ?? stockee?.est_exemple) as boolean | undefined) ?? false,
       est_formation: formation,
     };
-    await store.put(fiche);
-
+    const ecritures: (() => Promise<unknown>)[] = [() => store.put(fiche)];
     if (!formation) {
-      const sansMarqueur = retirerTombstone(await lireTombstonesDansTransaction(tx), table, id);
-      if (sansMarqueur) await ecrireTombstonesDansTransaction(tx, sansMarqueur);
-      await ajouterJournalDansTransaction(tx, {
+      // A deleted record that is written again is alive again.
+      const sansMarqueur = retirerTombstone(marqueurs, table, id);
+      if (sansMarqueur) ecritures.push(() => ecrireTombstonesDansTransaction(tx, sansMarqueur));
+      const entree = preparerEntree(dernier, {
         utilisateur,
         action: stockee ? 'MODIFICATION' : 'CREATION',
         cible: `${table}:${id}`,
         details: `version=${fiche.version_enregistrement}`,
       });
+      ecritures.push(() => tx.objectStore(STORE_JOURNAL).add(entree));
     }
+    await ensemble(ecritures);
     return fiche;
   });
 }
@@ -104,18 +116,22 @@ export async function supprimerFiches(
 
   return dansTransaction([table, STORE_JOURNAL, STORE_META], async (tx) => {
     const store = tx.objectStore(table);
-    for (const cle of cles) await store.delete(cle);
-    const marqueurs = cles.map((id) => ({ table, id, deleted_at: instant, deleted_by: utilisateur }));
-    await ecrireTombstonesDansTransaction(
-      tx,
-      fusionnerListes(await lireTombstonesDansTransaction(tx), marqueurs),
-    );
-    await ajouterJournalDansTransaction(tx, {
+    const [marqueurs, dernier] = await ensemble([
+      () => lireTombstonesDansTransaction(tx),
+      () => lireDernierMaillon(tx),
+      ...cles.map((cle) => () => store.delete(cle)),
+    ]);
+    const nouveaux = cles.map((id) => ({ table, id, deleted_at: instant, deleted_by: utilisateur }));
+    const entree = preparerEntree(dernier, {
       utilisateur,
       action: 'SUPPRESSION_GROUPEE',
       cible: table,
       details: `nb=${ids.length}`,
     });
+    await ensemble([
+      () => ecrireTombstonesDansTransaction(tx, fusionnerListes(marqueurs, nouveaux)),
+      () => tx.objectStore(STORE_JOURNAL).add(entree),
+    ]);
     return ids.length;
   });
 }

@@ -1,9 +1,11 @@
 import { createHash } from 'node:crypto';
+import 'fake-indexeddb/auto';
 import { describe, expect, it } from 'vitest';
 import {
   HASH_INITIAL,
   empreinte,
   horodatageSuivant,
+  ordreChaine,
   texteEmpreinte,
   verifierChaine,
   type EntreeJournal,
@@ -77,5 +79,20 @@ describe('verifierChaine', () => {
   ])('stops at the first failing position after %s', (_cas, alterer, index) => {
     const alteree = alterer(chaine(['a', 'b', 'c', 'd']));
     expect(verifierChaine(alteree)).toEqual({ intact: false, total: alteree.length, anomalieIndex: index });
+  });
+});
+
+describe('ordreChaine', () => {
+  it('orders by horodatage then id, IndexedDB key order, leaving out entries outside the index', () => {
+    const entrees = [
+      { id: 'b', horodatage: '2026-11-20T09:00:00.001Z' },
+      { id: 'c', horodatage: '2026-11-20T09:00:00.000Z' },
+      { id: 'a', horodatage: '2026-11-20T09:00:00.001Z' },
+      { id: 'n', horodatage: 5 },
+      { id: 'x' },
+      { id: 'y', horodatage: true },
+      null,
+    ];
+    expect(ordreChaine(entrees, (a, b) => indexedDB.cmp(a, b)).map((e) => e.id)).toEqual(['n', 'c', 'a', 'b']);
   });
 });

@@ -82,6 +82,31 @@ export function horodatageSuivant(maintenant: number, dernier: unknown): string 
   return isoDepuisMs(Number.isFinite(precedent) ? Math.max(maintenant, precedent + 1) : maintenant);
 }
 
+type ComparerCles = (a: unknown, b: unknown) => number;
+
+// Puts entries read in key order into chain order, as the horodatage index would give
+// them: by horodatage then id, in IndexedDB key order; an entry whose horodatage is not a
+// valid key is not in that index and is left out. Sorting in memory is cheaper than
+// reading through the index, which fetches every entry by a second lookup. Texts compare
+// by code units as IndexedDB does; any other key goes to `comparerCles` (indexedDB.cmp),
+// which throws for a value that is not a key.
+export function ordreChaine(entrees: readonly unknown[], comparerCles: ComparerCles): Partial<EntreeJournal>[] {
+  const comparer: ComparerCles = (a, b) =>
+    typeof a === 'string' && typeof b === 'string' ? (a < b ? -1 : a > b ? 1 : 0) : comparerCles(a, b);
+  const estCle = (valeur: unknown) => {
+    if (typeof valeur === 'string') return true;
+    try {
+      comparerCles(valeur, valeur);
+      return true;
+    } catch {
+      return false;
+    }
+  };
+  return entrees
+    .filter((e): e is Partial<EntreeJournal> => typeof e === 'object' && e !== null && estCle((e as Partial<EntreeJournal>).horodatage))
+    .sort((a, b) => comparer(a.horodatage, b.horodatage) || comparer(a.id, b.id));
+}
+
 // Walks entries given in chain order and stops at the first that does not follow from
 // its predecessor or whose digest does not match its content.
 export function verifierChaine(entrees: readonly unknown[]): ResultatVerification {

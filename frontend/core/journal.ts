@@ -8,14 +8,14 @@
 // transaction, so the record, the tombstone change and the entry are kept or lost
 // together.
 
-import { STORE_JOURNAL } from './base';
-import { ouvrirBase } from './base';
+import { STORE_JOURNAL, ouvrirBase } from './base';
 import { maintenantMs } from './horloge';
 import { uuidV4 } from './aleatoire';
 import {
   HASH_INITIAL,
   empreinte,
   horodatageSuivant,
+  ordreChaine,
   texteEmpreinte,
   verifierChaine,
   type ActionJournal,
@@ -34,16 +34,15 @@ export interface ContenuJournal {
   details: string;
 }
 
-// The transaction must cover the journal store; only IndexedDB requests are awaited, and
-// the digest is computed synchronously between them.
-export async function ajouterJournalDansTransaction(
-  tx: TransactionEcriture,
-  contenu: ContenuJournal,
-): Promise<EntreeJournal> {
-  const store = tx.objectStore(STORE_JOURNAL);
-  const dernier = (await store.index(INDEX_HORODATAGE).openCursor(null, 'prev'))?.value as
-    | Partial<EntreeJournal>
-    | undefined;
+// The entry that comes last in chain order, read inside the caller's transaction.
+export async function lireDernierMaillon(tx: TransactionEcriture): Promise<Partial<EntreeJournal> | undefined> {
+  const curseur = await tx.objectStore(STORE_JOURNAL).index(INDEX_HORODATAGE).openCursor(null, 'prev');
+  return curseur?.value as Partial<EntreeJournal> | undefined;
+}
+
+// The entry that follows `dernier`: 1 ms after it at least, digest computed here,
+// synchronously, so that the caller's transaction stays open.
+export function preparerEntree(dernier: Partial<EntreeJournal> | undefined, contenu: ContenuJournal): EntreeJournal {
   const sansEmpreinte = {
     id: uuidV4(),
     horodatage: horodatageSuivant(maintenantMs(), dernier?.horodatage),
@@ -53,8 +52,16 @@ export async function ajouterJournalDansTransaction(
     details: contenu.details,
     hash_precedent: dernier ? String(dernier.hash_courant ?? '') : HASH_INITIAL,
   };
-  const entree: EntreeJournal = { ...sansEmpreinte, hash_courant: empreinte(texteEmpreinte(sansEmpreinte)) };
-  await store.add(entree);
+  return { ...sansEmpreinte, hash_courant: empreinte(texteEmpreinte(sansEmpreinte)) };
+}
+
+// The transaction must cover the journal store.
+export async function ajouterJournalDansTransaction(
+  tx: TransactionEcriture,
+  contenu: ContenuJournal,
+): Promise<EntreeJournal> {
+  const entree = preparerEntree(await lireDernierMaillon(tx), contenu);
+  await tx.objectStore(STORE_JOURNAL).add(entree);
   return entree;
 }
 
@@ -71,8 +78,8 @@ export function ajouterJournal(
 
 export async function verifierJournal(): Promise<ResultatVerification> {
   const base = await ouvrirBase();
-  const entrees: unknown[] = await base.getAllFromIndex(STORE_JOURNAL, INDEX_HORODATAGE);
-  return verifierChaine(entrees);
+  const entrees: unknown[] = await base.getAll(STORE_JOURNAL);
+  return verifierChaine(ordreChaine(entrees, (a, b) => indexedDB.cmp(a, b)));
 }
 
 // The entries that come last in chain order, newest first (the audit screen).

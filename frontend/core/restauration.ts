@@ -12,7 +12,7 @@
 
 import { CLE_STRUCTURE, STORE_JOURNAL, STORE_PARAMETRES } from './base';
 import { catalogueModules, tablesModules } from './catalogue';
-import { ecrireTout } from './ecriture-groupee';
+import { ecrireTout } from './requetes';
 import { ajouterJournalDansTransaction } from './journal';
 import { dansTransaction } from './transaction';
 
