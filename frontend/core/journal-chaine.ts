@@ -71,6 +71,15 @@ export function texteEmpreinte(entree: Partial<Record<Champ, unknown>>): string 
   return CHAMPS_EMPREINTE.map((champ) => enTexte(entree[champ])).join('|');
 }
 
+const CHAMPS_ENTREE: readonly Champ[] = ['id', 'horodatage', 'utilisateur', 'action', 'cible', 'details', 'hash_precedent', 'hash_courant'];
+
+// An entry as the audit screen can always show it: every field as text, a missing one
+// empty (a damaged entry is still listed, and verification reports it).
+export function normaliserEntree(valeur: unknown): EntreeJournal {
+  const champs = (typeof valeur === 'object' && valeur !== null ? valeur : {}) as Partial<Record<Champ, unknown>>;
+  return Object.fromEntries(CHAMPS_ENTREE.map((champ) => [champ, enTexte(champs[champ])])) as unknown as EntreeJournal;
+}
+
 export function empreinte(texte: string): string {
   return bytesToHex(sha256(utf8ToBytes(texte)));
 }

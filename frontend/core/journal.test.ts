@@ -85,4 +85,21 @@ describe('lireJournalRecent', () => {
     expect(recentes).toHaveLength(80);
     expect(recentes.map((e) => e.details)).toEqual(entrees.slice(3).reverse().map((e) => e.details));
   });
+
+  it('lists a damaged entry with text fields instead of failing', async () => {
+    await remplir(1);
+    await ecrireBrut(STORE_JOURNAL, { id: 'abime', horodatage: '2099-01-01T00:00:00.000Z', details: 12 });
+    const [abimee] = await lireJournalRecent();
+    expect(abimee).toEqual({
+      id: 'abime',
+      horodatage: '2099-01-01T00:00:00.000Z',
+      utilisateur: '',
+      action: '',
+      cible: '',
+      details: '12',
+      hash_precedent: '',
+      hash_courant: '',
+    });
+    expect(await verifierJournal()).toEqual({ intact: false, total: 2, anomalieIndex: 1 });
+  });
 });

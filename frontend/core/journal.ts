@@ -15,6 +15,7 @@ import {
   HASH_INITIAL,
   empreinte,
   horodatageSuivant,
+  normaliserEntree,
   ordreChaine,
   texteEmpreinte,
   verifierChaine,
@@ -89,7 +90,7 @@ export async function lireJournalRecent(nombre = NOMBRE_ENTREES_AUDIT): Promise<
   const entrees: EntreeJournal[] = [];
   let curseur = await tx.store.index(INDEX_HORODATAGE).openCursor(null, 'prev');
   while (curseur && entrees.length < nombre) {
-    entrees.push(curseur.value as EntreeJournal);
+    entrees.push(normaliserEntree(curseur.value));
     curseur = await curseur.continue();
   }
   await tx.done;
