@@ -8,6 +8,7 @@ import { appliquerCalcules, catalogueModules, tablesModules } from './catalogue'
 import type { Fiche } from './fiches';
 import { maintenantIso } from './horloge';
 import { ajouterJournalDansTransaction } from './journal';
+import { ensemble } from './requetes';
 import { dansTransaction } from './transaction';
 
 export function idExemple(moduleId: string, numero: number): string {
@@ -50,17 +51,14 @@ export async function genererExemples(utilisateur: string): Promise<number> {
 // Clearing leaves no tombstones: it never propagates to other devices.
 export async function effacerExemples(utilisateur: string): Promise<number> {
   return dansTransaction([...tablesModules, STORE_JOURNAL], async (tx) => {
-    let supprimes = 0;
-    for (const table of tablesModules) {
-      let curseur = await tx.objectStore(table).openCursor();
-      while (curseur) {
-        if ((curseur.value as { est_exemple?: unknown }).est_exemple === true) {
-          await curseur.delete();
-          supprimes++;
-        }
-        curseur = await curseur.continue();
-      }
-    }
+    const contenus = await ensemble(tablesModules.map((table) => () => tx.objectStore(table).getAll()));
+    const aSupprimer = tablesModules.flatMap((table, i) =>
+      (contenus[i] as { id: string; est_exemple?: unknown }[])
+        .filter((fiche) => fiche.est_exemple === true)
+        .map((fiche) => ({ table, id: fiche.id })),
+    );
+    await ensemble(aSupprimer.map(({ table, id }) => () => tx.objectStore(table).delete(id)));
+    const supprimes = aSupprimer.length;
     await ajouterJournalDansTransaction(tx, {
       utilisateur,
       action: 'EFFACEMENT_EXEMPLES',

@@ -4,7 +4,8 @@
 import { CLE_TOMBSTONES, STORE_JOURNAL, STORE_META, ouvrirBase } from './base';
 import { tablesModules } from './catalogue';
 import { ajouterJournalDansTransaction } from './journal';
-import { fusionnerListes, normaliserTombstones, type Tombstone } from './tombstones-liste';
+import { ensemble } from './requetes';
+import { cleTombstone, fusionnerListes, normaliserTombstones, type Tombstone } from './tombstones-liste';
 import { dansTransaction, type TransactionEcriture } from './transaction';
 
 export async function lireTombstonesDansTransaction(tx: TransactionEcriture): Promise<Tombstone[]> {
@@ -41,24 +42,24 @@ export async function appliquerTombstones(entrantes: readonly Tombstone[], utili
   const marqueurs = normaliserTombstones(entrantes);
   if (marqueurs.length === 0) return 0;
   return dansTransaction([...tablesModules, STORE_META, STORE_JOURNAL], async (tx) => {
-    let supprimes = 0;
+    // Each named pair once: a marker repeated in the list deletes (and counts) once.
+    const paires = new Map<string, { table: string; cle: string }>();
     for (const { table, id } of marqueurs) {
-      if (!tablesModules.includes(table) || !idRenseigne(id)) continue;
-      const store = tx.objectStore(table);
-      const cle = String(id);
-      if ((await store.getKey(cle)) === undefined) continue;
-      await store.delete(cle);
-      supprimes++;
+      if (tablesModules.includes(table) && idRenseigne(id)) paires.set(cleTombstone({ table, id }), { table, cle: String(id) });
     }
+    const candidates = [...paires.values()];
+    const presentes = await ensemble(candidates.map(({ table, cle }) => () => tx.objectStore(table).getKey(cle)));
+    const aSupprimer = candidates.filter((_, i) => presentes[i] !== undefined);
+    await ensemble(aSupprimer.map(({ table, cle }) => () => tx.objectStore(table).delete(cle)));
     await fusionnerDansTransaction(tx, marqueurs);
-    if (supprimes > 0) {
+    if (aSupprimer.length > 0) {
       await ajouterJournalDansTransaction(tx, {
         utilisateur,
         action: 'SYNC_TOMBSTONES',
         cible: 'sync_locale',
-        details: `nb=${supprimes}`,
+        details: `nb=${aSupprimer.length}`,
       });
     }
-    return supprimes;
+    return aSupprimer.length;
   });
 }
