@@ -110,27 +110,35 @@ describe('le cœur de données dans Chromium', () => {
     await fermer(onglet);
   });
 
-  it('keeps the chain intact when writes, deletions and appends run at once', async () => {
+  it('keeps the chain intact when writes, deletions and appends run at once, here and in another tab', async () => {
     const onglet = await ouvrir();
     const resultat = await onglet.evaluate(async () => {
-      const { core } = window;
+      const { core, brut } = window;
       const tables = core.catalogueModules.map((m) => m.table);
-      await Promise.all(
-        Array.from({ length: 40 }, (_, i) => {
-          const table = tables[i % tables.length]!;
-          if (i % 7 === 3) return core.supprimerFiches(table, [`f${i - 1}`], 'admin');
-          if (i % 5 === 4) return core.ajouterJournal('admin', 'MAJ_PARAMETRES', 'structure', `n${i}`);
-          return core.enregistrerFiche(table, { id: `f${i % 9}` }, i % 2 ? 'admin' : 'collab_wifi');
-        }),
-      );
-      const journal = await window.brut.journal();
+      const flux = () =>
+        Promise.all(
+          Array.from({ length: 40 }, (_, i) => {
+            const table = tables[i % tables.length]!;
+            if (i % 7 === 3) return core.supprimerFiches(table, [`f${i - 1}`], 'admin');
+            if (i % 5 === 4) return core.ajouterJournal('admin', 'MAJ_PARAMETRES', 'structure', `n${i}`);
+            // New records (the id drawn by the core) and writes over known ids.
+            return core.enregistrerFiche(table, i % 3 ? { id: `f${i % 9}` } : { code: i }, i % 2 ? 'admin' : 'collab_wifi');
+          }),
+        );
+      await flux();
+      // Another connection appends while this one believes it knows the journal's head.
+      await Promise.all([flux(), brut.ajouterParAutreConnexion({ utilisateur: 'autre onglet', action: 'MAJ_PARAMETRES', cible: 'structure', details: 'x' })]);
+      await core.enregistrerFiche(tables[0]!, { code: 'après' }, 'admin');
+      const journal = await brut.journal();
       return {
         verification: await core.verifierJournal(),
         horodatagesDistincts: new Set(journal.map((e) => e.horodatage)).size,
+        autreOnglet: journal.filter((e) => e.utilisateur === 'autre onglet').length,
       };
     });
-    expect(resultat.verification).toEqual({ intact: true, total: 40 });
-    expect(resultat.horodatagesDistincts).toBe(40);
+    expect(resultat.verification).toEqual({ intact: true, total: 82 });
+    expect(resultat.horodatagesDistincts).toBe(82);
+    expect(resultat.autreOnglet).toBe(1);
     await fermer(onglet);
   });
 

@@ -1,9 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { FORME_UUID_V4 } from './aleatoire';
 import * as aleatoire from './aleatoire';
-import { CLE_TOMBSTONES, STORE_META } from './base';
+import { openDB } from 'idb';
+import { CLE_TOMBSTONES, NOM_BASE, STORE_JOURNAL, STORE_META, VERSION_BASE } from './base';
 import { enregistrerFiche, supprimerFiches } from './fiches';
-import { verifierJournal } from './journal';
+import { preparerEntree, verifierJournal } from './journal';
 import { baseNeuve, contenuStore, ecrireBrut, journalEnOrdre, tombstonesStockes } from './outils-test';
 import { MAX_TOMBSTONES } from './tombstones-liste';
 
@@ -120,13 +121,25 @@ describe('enregistrerFiche', () => {
     await expect(enregistrerFiche('journal', valeursUe, 'admin')).rejects.toThrow('journal');
   });
 
+  it('chains after an entry that another connection appended since its last write', async () => {
+    await enregistrerFiche(UE, valeursUe, 'admin');
+    const autre = await openDB(NOM_BASE, VERSION_BASE);
+    const [dernier] = (await autre.getAllFromIndex(STORE_JOURNAL, 'horodatage')).slice(-1);
+    await autre.add(STORE_JOURNAL, preparerEntree(dernier, { utilisateur: 'autre onglet', action: 'MAJ_PARAMETRES', cible: 'structure', details: 'x' }));
+    autre.close();
+    await enregistrerFiche(UE, valeursUe, 'admin');
+    expect((await journalEnOrdre()).map((e) => e.utilisateur)).toEqual(['admin', 'autre onglet', 'admin']);
+    expect(await verifierJournal()).toEqual({ intact: true, total: 3 });
+  });
+
   it('keeps the journal intact while many writes run at once', async () => {
     figerHorloge('2026-11-20T09:00:00.000Z');
+    await enregistrerFiche(UE, valeursUe, 'admin');
     const ecritures = Array.from({ length: 10 }, (_, i) =>
-      enregistrerFiche(i % 2 ? UE : 'budget_etudiant', { id: `f${i % 3}`, montant_mvt: i }, i % 2 ? 'admin' : 'collab_wifi'),
+      enregistrerFiche(i % 2 ? UE : 'budget_etudiant', i % 4 ? { id: `f${i % 3}`, montant_mvt: i } : valeursUe, i % 2 ? 'admin' : 'collab_wifi'),
     );
     await Promise.all([...ecritures, supprimerFiches(UE, ['f0'], 'admin')]);
-    expect(await verifierJournal()).toEqual({ intact: true, total: 11 });
+    expect(await verifierJournal()).toEqual({ intact: true, total: 12 });
   });
 });
 

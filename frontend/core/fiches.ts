@@ -17,7 +17,15 @@ import { STORE_JOURNAL, STORE_META } from './base';
 import { moduleParTable, type ValeursFiche } from './catalogue';
 import { uuidV4 } from './aleatoire';
 import { maintenantIso } from './horloge';
-import { lireDernierMaillon, preparerEntree } from './journal';
+import {
+  TeteJournalDepassee,
+  ajouterEntree,
+  ajouterJournalApres,
+  lireDernierMaillon,
+  preparerEntree,
+  teteConnue,
+  type ContenuJournal,
+} from './journal';
 import { ensemble } from './requetes';
 import { fusionnerListes, retirerTombstone } from './tombstones-liste';
 import { ecrireTombstonesDansTransaction, lireTombstonesDansTransaction } from './tombstones';
@@ -48,6 +56,31 @@ function versionSuivante(stockee: unknown): number {
   return typeof version === 'number' && Number.isInteger(version) && version >= 0 ? version + 1 : 1;
 }
 
+function nouvelleFiche(
+  stockee: ValeursFiche | undefined,
+  valeurs: ValeursFiche,
+  envelope: { id: string; operation: string; instant: string; formation: boolean },
+): Fiche {
+  return {
+    ...stockee,
+    ...valeurs,
+    id: envelope.id,
+    op_uuid: envelope.operation,
+    version_enregistrement: stockee ? versionSuivante(stockee.version_enregistrement) : 1,
+    cree_le: typeof stockee?.cree_le === 'string' && stockee.cree_le !== '' ? stockee.cree_le : envelope.instant,
+    modifie_le: envelope.instant,
+    est_exemple: ((valeurs.est_exemple ?? stockee?.est_exemple) as boolean | undefined) ?? false,
+    est_formation: envelope.formation,
+  };
+}
+
+const contenuEcriture = (table: string, fiche: Fiche, existait: boolean, utilisateur: string): ContenuJournal => ({
+  utilisateur,
+  action: existait ? 'MODIFICATION' : 'CREATION',
+  cible: `${table}:${fiche.id}`,
+  details: `version=${fiche.version_enregistrement}`,
+});
+
 export async function enregistrerFiche(
   table: string,
   valeurs: ValeursFiche,
@@ -57,49 +90,50 @@ export async function enregistrerFiche(
   verifierTable(table);
   const instant = maintenantIso();
   const idFourni = texteRenseigne(valeurs.id);
-  const id = idFourni ?? uuidV4();
-  const operation = texteRenseigne(valeurs.op_uuid) ?? uuidV4();
+  const envelope = { id: idFourni ?? uuidV4(), operation: texteRenseigne(valeurs.op_uuid) ?? uuidV4(), instant, formation };
+  const { id, operation } = envelope;
   // An id drawn here is new: no record and no deletion marker can carry it yet, so
   // neither is read (the record form creates records without an id).
   const idConnu = idFourni !== null;
 
-  return dansTransaction([table, STORE_JOURNAL, STORE_META], async (tx) => {
-    const store = tx.objectStore(table);
-    // The reads go out together: one round trip instead of three.
-    const [stockee, marqueurs, dernier] = await ensemble([
-      () => (idConnu ? (store.get(id) as Promise<ValeursFiche | undefined>) : Promise.resolve(undefined)),
-      () => (idConnu && !formation ? lireTombstonesDansTransaction(tx) : Promise.resolve([])),
-      () => (formation ? Promise.resolve(undefined) : lireDernierMaillon(tx)),
-    ]);
-    if (stockee && stockee.op_uuid === operation) return stockee as Fiche;
+  const ecrire = (sansLecture: boolean) =>
+    dansTransaction([table, STORE_JOURNAL, STORE_META], async (tx) => {
+      const store = tx.objectStore(table);
+      const tete = teteConnue(tx);
+      if (sansLecture && tete) {
+        // A new record with the journal's head known: record and entry go out at once.
+        const fiche = nouvelleFiche(undefined, valeurs, envelope);
+        await ensemble([() => store.put(fiche), () => ajouterJournalApres(tx, tete, contenuEcriture(table, fiche, false, utilisateur))]);
+        return fiche;
+      }
+      // The reads go out together: one round trip instead of three.
+      const [stockee, marqueurs, dernier] = await ensemble([
+        () => (idConnu ? (store.get(id) as Promise<ValeursFiche | undefined>) : Promise.resolve(undefined)),
+        () => (idConnu && !formation ? lireTombstonesDansTransaction(tx) : Promise.resolve([])),
+        () => (formation ? Promise.resolve(undefined) : lireDernierMaillon(tx)),
+      ]);
+      if (stockee && stockee.op_uuid === operation) return stockee as Fiche;
 
-    const fiche: Fiche = {
-      ...stockee,
-      ...valeurs,
-      id,
-      op_uuid: operation,
-      version_enregistrement: stockee ? versionSuivante(stockee.version_enregistrement) : 1,
-      cree_le: typeof stockee?.cree_le === 'string' && stockee.cree_le !== '' ? stockee.cree_le : instant,
-      modifie_le: instant,
-      est_exemple: ((valeurs.est_exemple ?? stockee?.est_exemple) as boolean | undefined) ?? false,
-      est_formation: formation,
-    };
-    const ecritures: (() => Promise<unknown>)[] = [() => store.put(fiche)];
-    if (!formation) {
-      // A deleted record that is written again is alive again.
-      const sansMarqueur = retirerTombstone(marqueurs, table, id);
-      if (sansMarqueur) ecritures.push(() => ecrireTombstonesDansTransaction(tx, sansMarqueur));
-      const entree = preparerEntree(dernier, {
-        utilisateur,
-        action: stockee ? 'MODIFICATION' : 'CREATION',
-        cible: `${table}:${id}`,
-        details: `version=${fiche.version_enregistrement}`,
-      });
-      ecritures.push(() => tx.objectStore(STORE_JOURNAL).add(entree));
-    }
-    await ensemble(ecritures);
-    return fiche;
-  });
+      const fiche = nouvelleFiche(stockee, valeurs, envelope);
+      const ecritures: (() => Promise<unknown>)[] = [() => store.put(fiche)];
+      if (!formation) {
+        // A deleted record that is written again is alive again.
+        const sansMarqueur = retirerTombstone(marqueurs, table, id);
+        if (sansMarqueur) ecritures.push(() => ecrireTombstonesDansTransaction(tx, sansMarqueur));
+        const entree = preparerEntree(dernier, contenuEcriture(table, fiche, stockee !== undefined, utilisateur));
+        ecritures.push(() => ajouterEntree(tx, entree));
+      }
+      await ensemble(ecritures);
+      return fiche;
+    });
+
+  if (idConnu || formation) return ecrire(false);
+  try {
+    return await ecrire(true);
+  } catch (erreur) {
+    if (erreur instanceof TeteJournalDepassee) return ecrire(false);
+    throw erreur;
+  }
 }
 
 // Deletes the given ids (absent ones are ignored) and leaves a marker for every id given,
@@ -130,7 +164,7 @@ export async function supprimerFiches(
     });
     await ensemble([
       () => ecrireTombstonesDansTransaction(tx, fusionnerListes(marqueurs, nouveaux)),
-      () => tx.objectStore(STORE_JOURNAL).add(entree),
+      () => ajouterEntree(tx, entree),
     ]);
     return ids.length;
   });

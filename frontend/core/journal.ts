@@ -6,8 +6,11 @@
 // two flows appending at once (the Wi-Fi cycle and the user) cannot both chain onto the
 // same predecessor. The write path and group deletion append inside their own
 // transaction, so the record, the tombstone change and the entry are kept or lost
-// together.
+// together. A new record may be chained onto the last entry this connection saw
+// committed without waiting for a read first; the read still happens in the same
+// transaction and the whole write is redone if another entry came in between.
 
+import { unwrap } from 'idb';
 import { STORE_JOURNAL, ouvrirBase } from './base';
 import { maintenantMs } from './horloge';
 import { uuidV4 } from './aleatoire';
@@ -23,6 +26,7 @@ import {
   type EntreeJournal,
   type ResultatVerification,
 } from './journal-chaine';
+import { ensemble } from './requetes';
 import { dansTransaction, type TransactionEcriture } from './transaction';
 
 export const INDEX_HORODATAGE = 'horodatage';
@@ -56,13 +60,53 @@ export function preparerEntree(dernier: Partial<EntreeJournal> | undefined, cont
   return { ...sansEmpreinte, hash_courant: empreinte(texteEmpreinte(sansEmpreinte)) };
 }
 
-// The transaction must cover the journal store.
+// The last entry each connection saw committed (the head of the chain). It lets the
+// write path chain its entry without first waiting for a read of the journal.
+const tetes = new WeakMap<IDBDatabase, EntreeJournal>();
+
+// Adds a prepared entry; once the transaction has committed, it is the known head.
+export function ajouterEntree(tx: TransactionEcriture, entree: EntreeJournal): Promise<unknown> {
+  tx.done.then(
+    () => tetes.set(unwrap(tx.db), entree),
+    () => undefined,
+  );
+  return tx.objectStore(STORE_JOURNAL).add(entree);
+}
+
+export function teteConnue(tx: TransactionEcriture): EntreeJournal | undefined {
+  return tetes.get(unwrap(tx.db));
+}
+
+export class TeteJournalDepassee extends Error {
+  constructor() {
+    super("Le journal a reçu une autre entrée pendant l'écriture.");
+    this.name = 'TeteJournalDepassee';
+  }
+}
+
+// Chains an entry onto `tete` without waiting: the read of the last entry and the add go
+// out together, and since the requests of a transaction run in the order they were made,
+// the read sees the journal as it was just before the add. When that last entry is not
+// `tete` (another tab or connection appended meanwhile), TeteJournalDepassee is thrown:
+// the caller's transaction is then aborted and must be redone with ajouterJournalDansTransaction.
+export async function ajouterJournalApres(
+  tx: TransactionEcriture,
+  tete: EntreeJournal,
+  contenu: ContenuJournal,
+): Promise<EntreeJournal> {
+  const entree = preparerEntree(tete, contenu);
+  const [dernier] = await ensemble([() => lireDernierMaillon(tx), () => ajouterEntree(tx, entree)]);
+  if (dernier?.id !== tete.id) throw new TeteJournalDepassee();
+  return entree;
+}
+
+// Reads the last entry, then appends. The transaction must cover the journal store.
 export async function ajouterJournalDansTransaction(
   tx: TransactionEcriture,
   contenu: ContenuJournal,
 ): Promise<EntreeJournal> {
   const entree = preparerEntree(await lireDernierMaillon(tx), contenu);
-  await tx.objectStore(STORE_JOURNAL).add(entree);
+  await ajouterEntree(tx, entree);
   return entree;
 }
 
