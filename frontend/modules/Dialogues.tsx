@@ -1,0 +1,82 @@
+import { useEffect, useRef } from 'react';
+import { Icone } from '../shell/Icone';
+import { textesListe as L, textesSuppression as T } from './textes';
+
+// The deletion question (the only way to delete) and the phones' action sheet of a row.
+
+export function QuestionSuppression({ quoi, surAnnuler, surConfirmer }: { quoi: string; surAnnuler: () => void; surConfirmer: () => void }) {
+  const annuler = useRef<HTMLButtonElement>(null);
+  useEffect(() => annuler.current?.focus(), []);
+  return (
+    <div className="velkor-voile">
+      <div className="velkor-dialogue" role="alertdialog" aria-modal="true" aria-labelledby="suppression-titre" aria-describedby="suppression-texte">
+        <h2 id="suppression-titre">{T.titre}</h2>
+        <p id="suppression-texte">
+          {T.avant}
+          <strong>{quoi}</strong>
+          {T.apres}
+        </p>
+        <div className="velkor-actions-dialogue">
+          <button ref={annuler} type="button" className="velkor-bouton" onClick={surAnnuler}>
+            {T.annuler}
+          </button>
+          <button type="button" className="velkor-bouton velkor-bouton-destructif" onClick={surConfirmer}>
+            <Icone nom="corbeille" />
+            {T.confirmer}
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}
+
+export function FeuilleActions({
+  titre,
+  peutEcrire,
+  peutSupprimer,
+  surFermer,
+  surOuvrir,
+  surModifier,
+  surSupprimer,
+}: {
+  titre: string;
+  peutEcrire: boolean;
+  peutSupprimer: boolean;
+  surFermer: () => void;
+  surOuvrir: () => void;
+  surModifier: () => void;
+  surSupprimer: () => void;
+}) {
+  return (
+    <div className="velkor-voile velkor-voile-feuille" onClick={(e) => e.target === e.currentTarget && surFermer()}>
+      <div className="velkor-feuille-actions" role="dialog" aria-modal="true" aria-label={titre}>
+        <div className="velkor-barre-feuille">
+          <button type="button" className="velkor-bouton-contexte" onClick={surFermer}>
+            <Icone nom="chevron-gauche" />
+            {L.retour}
+          </button>
+          <strong className="velkor-titre-contexte">{titre}</strong>
+          <button type="button" className="velkor-bouton-contexte" onClick={surFermer}>
+            {L.fermer}
+          </button>
+        </div>
+        <button type="button" className="velkor-entree-feuille" onClick={surOuvrir}>
+          <Icone nom="document" />
+          {L.ouvrirFiche}
+        </button>
+        {peutEcrire && (
+          <button type="button" className="velkor-entree-feuille" onClick={surModifier}>
+            <Icone nom="crayon" />
+            {L.modifierEnregistrement}
+          </button>
+        )}
+        {peutSupprimer && (
+          <button type="button" className="velkor-entree-feuille velkor-entree-destructive" onClick={surSupprimer}>
+            <Icone nom="corbeille" />
+            {L.supprimer}
+          </button>
+        )}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,251 @@
+// @vitest-environment jsdom
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { capacitesRole } from '../comptes/roles';
+import { moduleParId } from '../core/catalogue';
+import { enregistrerFiche, type Fiche } from '../core/fiches';
+import { lireFiches } from '../core/lecture';
+import { baseNeuve, contenuStore, tombstonesStockes } from '../core/outils-test';
+import { STRUCTURE_PAR_DEFAUT } from '../core/structure';
+import { EcranModule, type ProprietesEcranModule } from './EcranModule';
+import { oublierEtatsListes } from './etat-liste';
+import type { SourceFiches } from './source';
+import { textesFormulaire, textesListe, textesQuestionFormulaire, textesSuppression } from './textes';
+
+const ue = moduleParId('module1')!;
+const frais = moduleParId('module4')!;
+
+beforeAll(() => {
+  window.scrollTo = () => undefined;
+});
+beforeEach(async () => {
+  await baseNeuve();
+  localStorage.clear();
+  oublierEtatsListes();
+  Object.defineProperty(window, 'innerWidth', { value: 1280, configurable: true });
+});
+afterEach(cleanup);
+
+function ouvrir(props: Partial<ProprietesEcranModule> = {}) {
+  const rappels = { surNonEnregistre: vi.fn(), surSousVue: vi.fn(), surFormation: vi.fn(), surDonneesChangees: vi.fn() };
+  const role = props.role ?? 'proprietaire';
+  render(
+    <EcranModule
+      module={ue}
+      identifiant="admin"
+      role={role}
+      capacites={capacitesRole(role)}
+      devise="FCFA"
+      structure={STRUCTURE_PAR_DEFAUT}
+      formation={false}
+      {...rappels}
+      {...props}
+    />,
+  );
+  return rappels;
+}
+
+const champ = (libelle: string | RegExp) => screen.getByLabelText(libelle) as HTMLInputElement;
+const taper = (libelle: string | RegExp, valeur: string) => fireEvent.change(champ(libelle), { target: { value: valeur } });
+const bouton = (nom: string | RegExp) => screen.getByRole('button', { name: nom });
+const retour = () => act(() => void window.dispatchEvent(new Event('velkor-back-module', { cancelable: true })));
+
+const ueComplete = (code: string, extra: Record<string, unknown> = {}) => ({
+  code_ue: code, intitule_ue: `Matière ${code}`, semestre_niveau: 'Master 1', type_cours: 'CM + TD', enseignant_amphi: 'Pr. X',
+  credits_ects: 6, date_debut: '12/10/2026', montant_attendu: 8500, montant_verse: 3000, statut: 'En cours', ...extra,
+});
+
+describe('le formulaire d’une nouvelle fiche', () => {
+  it('part des valeurs par défaut, calcule en direct, enregistre et revient à la liste', async () => {
+    const rappels = ouvrir();
+    fireEvent.click(await screen.findByRole('button', { name: textesListe.creerPremier }));
+    expect(rappels.surSousVue).toHaveBeenLastCalledWith('formulaire', 'Nouveau — Unité d\'enseignement (UE)');
+    expect(champ(/^Code UE/).value).toMatch(/^UNI-\d{4}-\d{4}$/);
+    expect(champ(/^Niveau \/ Semestre/).value).toBe('Licence 1 — S1');
+    expect(champ(/^Reste supports/).value).toBe('0 FCFA');
+
+    taper(/^Intitulé matière/, 'Droit');
+    taper(/^Professeur & Amphi/, 'Pr. Y');
+    taper(/^Crédits UE/, '6');
+    taper(/^Coût polycopiés/, '8500');
+    taper(/^Déjà acheté/, '3000');
+    expect(champ(/^Reste supports/).value).toBe('5\u00a0500 FCFA');
+    expect(rappels.surNonEnregistre).toHaveBeenLastCalledWith(true);
+
+    fireEvent.click(bouton(textesFormulaire.enregistrer));
+    await screen.findByText(textesFormulaire.cree);
+    expect(rappels.surNonEnregistre).toHaveBeenLastCalledWith(false);
+    expect(rappels.surDonneesChangees).toHaveBeenCalled();
+    const [fiche] = await lireFiches(ue.table);
+    expect(fiche).toMatchObject({ intitule_ue: 'Droit', montant_attendu: 8500, montant_verse: 3000, reste_a_payer: 5500, est_exemple: false });
+    expect(await screen.findByText('1 élément')).toBeTruthy();
+    expect(localStorage.getItem('velkor-draft-module1-op')).toBeNull();
+  });
+
+  it('montre toutes les erreurs à la fois et n’enregistre rien', async () => {
+    ouvrir();
+    fireEvent.click(await screen.findByRole('button', { name: textesListe.creerPremier }));
+    fireEvent.change(champ(/^Statut UE/), { target: { value: '' } });
+    taper(/^Coût polycopiés/, '-5');
+    fireEvent.click(bouton(textesFormulaire.enregistrer));
+    for (const texte of [
+      'Le champ « Intitulé matière » est obligatoire.',
+      'Le champ « Statut UE » est obligatoire.',
+      'Le champ « Coût polycopiés » ne peut pas être négatif.',
+    ]) {
+      expect(screen.getByText(texte)).toBeTruthy();
+    }
+    expect(await lireFiches(ue.table)).toEqual([]);
+  });
+
+  it('garde le brouillon en quittant par « Abandonner », ignore un brouillon abîmé', async () => {
+    ouvrir();
+    fireEvent.click(await screen.findByRole('button', { name: textesListe.creerPremier }));
+    taper(/^Intitulé matière/, 'Sujet gardé');
+    fireEvent.click(within(screen.getByRole('form')).getByRole('button', { name: textesFormulaire.annuler }));
+    expect(screen.getByRole('alertdialog', { name: textesQuestionFormulaire.titre })).toBeTruthy();
+    fireEvent.click(bouton(textesQuestionFormulaire.abandonner));
+    fireEvent.click(await screen.findByRole('button', { name: textesListe.creerPremier }));
+    expect(champ(/^Intitulé matière/).value).toBe('Sujet gardé');
+    cleanup();
+
+    localStorage.setItem('velkor-draft-module1-op', '{pas du json');
+    ouvrir();
+    fireEvent.click(await screen.findByRole('button', { name: textesListe.creerPremier }));
+    expect(champ(/^Intitulé matière/).value).toBe('');
+    expect(champ(/^Code UE/).value).toMatch(/^UNI-/);
+  });
+
+  it('un échec d’écriture laisse le formulaire ouvert avec les valeurs et affiche le message', async () => {
+    const source: SourceFiches = {
+      charger: async () => ({ fiches: [], references: {} }),
+      ecrire: async () => ({ ok: false, conflit: false, message: 'Disque plein.' }),
+      supprimer: async () => ({ ok: false }),
+    };
+    ouvrir({ source });
+    fireEvent.click(await screen.findByRole('button', { name: textesListe.creerPremier }));
+    for (const [l, v] of [[/^Intitulé matière/, 'X'], [/^Professeur/, 'P'], [/^Crédits UE/, '3'], [/^Coût polycopiés/, '10'], [/^Déjà acheté/, '0']] as const) taper(l, v);
+    fireEvent.click(bouton(textesFormulaire.enregistrer));
+    await screen.findByText('Disque plein.');
+    expect(champ(/^Intitulé matière/).value).toBe('X');
+  });
+});
+
+describe('la liste', () => {
+  async function troisFiches(): Promise<Fiche[]> {
+    return [
+      await enregistrerFiche(ue.table, ueComplete('UE-A', { statut: 'Validée', observations: 'Révision ÉLECTRIQUE' }), 'admin'),
+      await enregistrerFiche(ue.table, ueComplete('UE-B', { statut: 'En cours' }), 'admin'),
+      await enregistrerFiche(ue.table, ueComplete('UE-C', { statut: 'Validée' }), 'admin'),
+    ];
+  }
+  const lignes = () => screen.getAllByRole('row').filter((r) => r.hasAttribute('data-ligne')).map((r) => within(r).getAllByRole('cell')[1]!.textContent);
+
+  it('recherche, filtre, tri, « Effacer les filtres », et se souvient de l’état au retour', async () => {
+    await troisFiches();
+    ouvrir();
+    await screen.findByText('3 éléments');
+    taper('Rechercher dans Unités d\'enseignement et cours', 'electrique');
+    expect(lignes()).toEqual(['UE-A']);
+    taper('Rechercher dans Unités d\'enseignement et cours', 'introuvable');
+    expect(screen.getByText(textesListe.aucunResultat)).toBeTruthy();
+    fireEvent.click(bouton(textesListe.effacerFiltres));
+    fireEvent.change(screen.getByLabelText(textesListe.filtrerStatut), { target: { value: 'Validée' } });
+    expect(lignes().sort()).toEqual(['UE-A', 'UE-C']);
+    fireEvent.click(bouton('Code UE'));
+    expect(lignes()).toEqual(['UE-A', 'UE-C']);
+    fireEvent.click(bouton('Code UE [A-Z]'));
+    expect(lignes()).toEqual(['UE-C', 'UE-A']);
+    expect(bouton('Code UE [Z-A]')).toBeTruthy();
+    cleanup();
+
+    ouvrir();
+    await screen.findByText('2 éléments');
+    expect((screen.getByLabelText(textesListe.filtrerStatut) as HTMLSelectElement).value).toBe('Validée');
+    expect(lignes()).toEqual(['UE-C', 'UE-A']);
+  });
+
+  it('« Supprimer (2) » supprime aussi une fiche sélectionnée puis filtrée, avec deux pierres tombales', async () => {
+    const [a, b] = await troisFiches();
+    const rappels = ouvrir();
+    await screen.findByText('3 éléments');
+    fireEvent.click(screen.getByLabelText('Sélectionner UE-A'));
+    fireEvent.click(screen.getByLabelText('Sélectionner UE-B'));
+    fireEvent.change(screen.getByLabelText(textesListe.filtrerStatut), { target: { value: 'Validée' } });
+    fireEvent.click(bouton('Supprimer (2)'));
+    const question = screen.getByRole('alertdialog', { name: textesSuppression.titre });
+    expect(question.textContent).toContain('2 élément(s) sélectionné(s)');
+    fireEvent.click(within(question).getByRole('button', { name: textesSuppression.confirmer }));
+    await screen.findByText('2 élément(s) supprimé(s) définitivement.');
+    expect((await lireFiches(ue.table)).map((f) => f.code_ue)).toEqual(['UE-C']);
+    const marqueurs = (await tombstonesStockes()) as { id: string }[];
+    expect(marqueurs.map((x) => x.id).sort()).toEqual([a!.id, b!.id].sort());
+    expect(rappels.surDonneesChangees).toHaveBeenCalled();
+    expect(screen.queryByRole('button', { name: /^Supprimer \(/ })).toBeNull();
+  });
+
+  it('« Tout sélectionner » prend exactement les lignes visibles', async () => {
+    await troisFiches();
+    ouvrir();
+    await screen.findByText('3 éléments');
+    fireEvent.change(screen.getByLabelText(textesListe.filtrerStatut), { target: { value: 'Validée' } });
+    fireEvent.click(screen.getByLabelText(textesListe.toutSelectionner));
+    expect(bouton('Supprimer (2)')).toBeTruthy();
+    expect((screen.getByLabelText(textesListe.toutSelectionner) as HTMLInputElement).checked).toBe(true);
+    fireEvent.click(screen.getByLabelText(textesListe.toutSelectionner));
+    expect(screen.queryByRole('button', { name: /^Supprimer \(/ })).toBeNull();
+  });
+
+  it('un lecteur ne voit ni « + », ni crayon, ni « Supprimer », et lit « · Lecture seule »', async () => {
+    await troisFiches();
+    ouvrir({ role: 'lecteur' });
+    await screen.findByText('3 éléments · Lecture seule');
+    fireEvent.click(screen.getByLabelText('Sélectionner UE-A'));
+    expect(screen.queryByRole('button', { name: /^Ajouter / })).toBeNull();
+    expect(screen.queryByRole('button', { name: textesListe.modifier })).toBeNull();
+    expect(screen.queryByRole('button', { name: /^Supprimer/ })).toBeNull();
+    fireEvent.click(screen.getAllByRole('button', { name: textesListe.ouvrir })[0]!);
+    expect(screen.getByRole('heading', { name: /^Fiche Unité d'enseignement \(UE\) — / })).toBeTruthy();
+    expect(screen.queryByRole('button', { name: /^(Supprimer|Modifier)$/ })).toBeNull();
+    expect(bouton('WhatsApp')).toBeTruthy();
+  });
+
+  it('une modification monte la version; le retour ferme d’abord la question, puis le formulaire', async () => {
+    await troisFiches();
+    const rappels = ouvrir();
+    await screen.findByText('3 éléments');
+    fireEvent.click(screen.getAllByRole('button', { name: textesListe.modifier })[0]!);
+    expect(rappels.surSousVue).toHaveBeenLastCalledWith('formulaire', 'Modifier — Unité d\'enseignement (UE)');
+    taper(/^Professeur & Amphi/, 'Pr. Z');
+    expect(localStorage.getItem('velkor-draft-module1-op')).toBeNull();
+    retour();
+    expect(screen.getByRole('alertdialog', { name: textesQuestionFormulaire.titre })).toBeTruthy();
+    retour();
+    expect(screen.queryByRole('alertdialog')).toBeNull();
+    fireEvent.click(bouton(textesFormulaire.mettreAJour));
+    await screen.findByText(textesFormulaire.modifie);
+    const modifiee = (await contenuStore<Fiche>(ue.table)).find((f) => f.enseignant_amphi === 'Pr. Z');
+    expect(modifiee?.version_enregistrement).toBe(2);
+    // on the plain list, a back request is left to the shell
+    const evenement = new Event('velkor-back-module', { cancelable: true });
+    window.dispatchEvent(evenement);
+    expect(evenement.defaultPrevented).toBe(false);
+  });
+
+  it('sur téléphone, le module des frais montre « Réf. », « Date », « Montant » et « Total (n) »', async () => {
+    Object.defineProperty(window, 'innerWidth', { value: 360, configurable: true });
+    const base = { date_echeance: '01/01/2027', code_ue: 'U', categorie_frais: 'Inscription académique', designation_frais: 'D', service_guichet: 'S', montant_verse: 0, statut: 'Soldé' };
+    await enregistrerFiche(frais.table, { ...base, reference_dossier: 'ADM-1', montant_attendu: 35000 }, 'admin');
+    await enregistrerFiche(frais.table, { ...base, reference_dossier: 'ADM-2', montant_attendu: 10000 }, 'admin');
+    ouvrir({ module: frais });
+    await screen.findByText('2 éléments');
+    const entetes = screen.getAllByRole('columnheader').map((c) => c.textContent);
+    expect(entetes.slice(1, 4)).toEqual(['Réf.', 'Date ▲', 'Montant']);
+    const pied = screen.getByRole('rowheader', { name: 'Total (2)' }).closest('tr')!;
+    expect(pied.textContent).toContain('45\u00a0000 FCFA');
+    fireEvent.click(bouton('Actions pour ADM-1'));
+    const feuille = screen.getByRole('dialog', { name: 'ADM-1' });
+    fireEvent.click(within(feuille).getByRole('button', { name: textesListe.supprimer }));
+    expect(screen.getByRole('alertdialog').textContent).toContain('ADM-1');
+  });
+});

@@ -1,0 +1,92 @@
+import type { DefinitionModule } from '../core/catalogue';
+import type { Fiche } from '../core/fiches';
+import { Icone } from '../shell/Icone';
+import { libelleAffiche } from './regles-formulaire';
+import { champStatut, enTexte, valeurAffichee } from './regles-liste';
+import { BadgeStatut } from './TableauxFiches';
+import { textesFiche as T, textesListe } from './textes';
+
+// The record sheet: every catalogue field as a label and a value, and what can be done
+// with the record.
+
+const LONGUEUR_PLEINE_LARGEUR = 26;
+
+/** The value a sheet's heading names the record by. */
+export function valeurTitreFiche(module: DefinitionModule, fiche: Fiche): string {
+  const premiere = module.colonnes[0];
+  const valeur = premiere !== undefined ? enTexte(fiche[premiere]).trim() : '';
+  return valeur || enTexte(fiche.id).slice(0, 8);
+}
+
+/** The summary shared through WhatsApp: a bold first line, then the filled fields. */
+export function recapitulatifWhatsApp(module: DefinitionModule, fiche: Fiche, organisme: string, devise: string): string {
+  const lignes = [`*${organisme} — ${module.objetCentral}*`];
+  for (const champ of module.champs) {
+    if (enTexte(fiche[champ.cle]).trim() === '') continue;
+    lignes.push(`- ${champ.libelle} : ${valeurAffichee(champ, fiche[champ.cle], devise)}`);
+  }
+  return lignes.join('\n');
+}
+
+export function FicheDetail({
+  module,
+  fiche,
+  devise,
+  peutEcrire,
+  peutSupprimer,
+  surSupprimer,
+  surModifier,
+  surWhatsApp,
+}: {
+  module: DefinitionModule;
+  fiche: Fiche;
+  devise: string;
+  peutEcrire: boolean;
+  peutSupprimer: boolean;
+  surSupprimer: () => void;
+  surModifier: () => void;
+  surWhatsApp: () => void;
+}) {
+  const statut = champStatut(module);
+  return (
+    <article className="velkor-carte-fiche" aria-labelledby="fiche-titre">
+      <div className="velkor-tete-fiche">
+        <div>
+          <h2 id="fiche-titre">{T.titre(module.objetCentral, valeurTitreFiche(module, fiche))}</h2>
+          <p className="velkor-version">{T.version(fiche.version_enregistrement)}</p>
+        </div>
+        {statut && enTexte(fiche[statut.cle]) !== '' && <BadgeStatut statut={fiche[statut.cle]} />}
+      </div>
+      <dl className="velkor-grille-fiche">
+        {module.champs.map((champ) => {
+          const texte = valeurAffichee(champ, fiche[champ.cle], devise);
+          const large = champ.type === 'textarea' || texte.length > LONGUEUR_PLEINE_LARGEUR;
+          return (
+            <div key={champ.cle} className={large ? 'velkor-cellule-fiche velkor-cellule-large' : 'velkor-cellule-fiche'}>
+              <dt>{libelleAffiche(champ, devise)}</dt>
+              <dd>{texte.trim() === '' ? T.vide : texte}</dd>
+            </div>
+          );
+        })}
+      </dl>
+      <div className="velkor-actions-fiche">
+        {peutSupprimer && (
+          <button type="button" className="velkor-bouton velkor-bouton-danger" onClick={surSupprimer}>
+            <Icone nom="corbeille" />
+            {textesListe.supprimer}
+          </button>
+        )}
+        {peutEcrire && (
+          <button type="button" className="velkor-bouton" onClick={surModifier}>
+            <Icone nom="crayon" />
+            {textesListe.modifier}
+          </button>
+        )}
+        <button type="button" className="velkor-bouton" onClick={surWhatsApp}>
+          <Icone nom="message" />
+          {T.whatsapp}
+        </button>
+      </div>
+    </article>
+  );
+}

@@ -1,0 +1,129 @@
+import { useEffect, useRef, type FormEvent } from 'react';
+import type { DefinitionChamp, DefinitionModule, ValeursFiche } from '../core/catalogue';
+import { moduleParTable } from '../core/catalogue';
+import { Icone } from '../shell/Icone';
+import { ChampFormulaire, GrilleChamps, useDisposition } from './Champs';
+import { textesFormulaire as T, textesQuestionFormulaire as Q } from './textes';
+
+// The record form: one control per catalogue field, laid out by the window's band, the
+// computed fields live, and the module's own unsaved-changes question. Its state lives
+// in the module screen, which saves and leaves.
+
+export interface EtatFormulaire {
+  valeurs: ValeursFiche; // computed fields already applied
+  idEdition: string | null;
+  versionBase: number;
+  erreurs: Record<string, string>;
+  modifie: boolean;
+  question: boolean;
+  enregistrement: boolean;
+}
+
+export function FormulaireFiche({
+  module,
+  etat,
+  devise,
+  peutEcrire,
+  formation,
+  suggestions,
+  surChange,
+  surEnregistrer,
+  surAnnuler,
+  surAbandonner,
+  surContinuer,
+  surEntrainer,
+  surCreationRapide,
+}: {
+  module: DefinitionModule;
+  etat: EtatFormulaire;
+  devise: string;
+  peutEcrire: boolean;
+  formation: boolean;
+  suggestions: (champ: DefinitionChamp) => readonly string[];
+  surChange: (cle: string, valeur: unknown) => void;
+  surEnregistrer: () => void;
+  surAnnuler: () => void;
+  surAbandonner: () => void;
+  surContinuer: () => void;
+  surEntrainer: () => void;
+  surCreationRapide: (champ: DefinitionChamp) => void;
+}) {
+  const disposition = useDisposition();
+  const edition = etat.idEdition !== null;
+
+  function soumettre(e: FormEvent) {
+    e.preventDefault();
+    surEnregistrer();
+  }
+
+  return (
+    <form className="velkor-carte-formulaire" noValidate onSubmit={soumettre} aria-labelledby="formulaire-titre">
+      <div className="velkor-tete-formulaire">
+        <h2 id="formulaire-titre">{edition ? T.modifierTitre(module.objetCentral) : T.enregistrerTitre(module.objetCentral)}</h2>
+        {!edition && !formation && (
+          <button type="button" className="velkor-bouton" onClick={surEntrainer}>
+            <Icone nom="formation" />
+            {T.entrainer}
+          </button>
+        )}
+      </div>
+      <GrilleChamps
+        champs={module.champs}
+        devise={devise}
+        disposition={disposition}
+        rendre={(champ, compact) => {
+          const cible = champ.type === 'reference' && champ.reference ? moduleParTable(champ.reference) : undefined;
+          return (
+            <ChampFormulaire
+              prefixe={`fiche-${module.id}`}
+              champ={champ}
+              valeur={etat.valeurs[champ.cle]}
+              erreur={etat.erreurs[champ.cle]}
+              devise={devise}
+              compact={compact}
+              options={{
+                suggestions: champ.type === 'reference' ? suggestions(champ) : undefined,
+                creationRapide:
+                  cible && peutEcrire ? { titre: T.creerRapidement(cible.objetCentral), surOuvrir: () => surCreationRapide(champ) } : undefined,
+              }}
+              surChange={(v) => surChange(champ.cle, v)}
+            />
+          );
+        }}
+      />
+      <div className="velkor-actions-formulaire">
+        <button type="button" className="velkor-bouton" onClick={surAnnuler}>
+          {T.annuler}
+        </button>
+        <button type="submit" className="velkor-bouton velkor-bouton-primaire" disabled={etat.enregistrement}>
+          {edition ? T.mettreAJour : T.enregistrer}
+        </button>
+      </div>
+      {etat.question && <QuestionFormulaire surContinuer={surContinuer} surAbandonner={surAbandonner} surEnregistrer={surEnregistrer} />}
+    </form>
+  );
+}
+
+function QuestionFormulaire({ surContinuer, surAbandonner, surEnregistrer }: { surContinuer: () => void; surAbandonner: () => void; surEnregistrer: () => void }) {
+  const continuer = useRef<HTMLButtonElement>(null);
+  useEffect(() => continuer.current?.focus(), []);
+  return (
+    <div className="velkor-voile">
+      <div className="velkor-dialogue" role="alertdialog" aria-modal="true" aria-labelledby="question-formulaire-titre" aria-describedby="question-formulaire-texte">
+        <h2 id="question-formulaire-titre">{Q.titre}</h2>
+        <p id="question-formulaire-texte">{Q.texte}</p>
+        <div className="velkor-actions-dialogue">
+          <button ref={continuer} type="button" className="velkor-bouton" onClick={surContinuer}>
+            {Q.continuer}
+          </button>
+          <button type="button" className="velkor-bouton velkor-bouton-destructif" onClick={surAbandonner}>
+            {Q.abandonner}
+          </button>
+          <button type="button" className="velkor-bouton velkor-bouton-primaire" onClick={surEnregistrer}>
+            {Q.enregistrer}
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}

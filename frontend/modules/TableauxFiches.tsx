@@ -1,0 +1,226 @@
+import { useRef, type ReactNode } from 'react';
+import type { DefinitionModule, ValeursFiche } from '../core/catalogue';
+import type { Fiche } from '../core/fiches';
+import { Icone } from '../shell/Icone';
+import { useFenetreLignes } from './fenetre-lignes';
+import {
+  alignementParDefaut,
+  champParCle,
+  colonnesEtroites,
+  couleurBadge,
+  enTexte,
+  estMontantAffiche,
+  libelleFiche,
+  totauxEtroits,
+  valeurAffichee,
+  type Sens,
+} from './regles-liste';
+import { textesListe as T } from './textes';
+
+// The two tables of the list: the wide one (six catalogue columns, sticky actions
+// column) and the phones' narrow one (three columns, totals, an action sheet per row).
+// Both render only the rows near the window.
+
+export function BadgeStatut({ statut }: { statut: unknown }) {
+  return <span className={`velkor-badge-statut velkor-badge-${couleurBadge(statut)}`}>{enTexte(statut)}</span>;
+}
+
+interface ProprietesTableau {
+  module: DefinitionModule;
+  fiches: readonly Fiche[];
+  devise: string;
+  selection: ReadonlySet<string>;
+  tri: { colonne: string | null; sens: Sens };
+  surTri: (cle: string) => void;
+  surSelection: (id: string, coche: boolean) => void;
+  surToutSelectionner: () => void;
+  surOuvrir: (fiche: Fiche) => void;
+}
+
+function CaseToutSelectionner({ fiches, selection, surToutSelectionner }: Pick<ProprietesTableau, 'fiches' | 'selection' | 'surToutSelectionner'>) {
+  const coche = fiches.length > 0 && selection.size === fiches.length;
+  return <input type="checkbox" aria-label={T.toutSelectionner} checked={coche} onChange={surToutSelectionner} />;
+}
+
+/** The rows near the window, between two spacer rows. */
+function CorpsVirtuel({
+  fiches,
+  colonnes,
+  ligne,
+}: {
+  fiches: readonly Fiche[];
+  colonnes: number;
+  ligne: (fiche: Fiche) => ReactNode;
+}) {
+  const corps = useRef<HTMLTableSectionElement>(null);
+  const { debut, fin, hauteurLigne } = useFenetreLignes(fiches.length, corps);
+  const avant = debut * hauteurLigne;
+  const apres = (fiches.length - fin) * hauteurLigne;
+  return (
+    <tbody ref={corps}>
+      {avant > 0 && (
+        <tr className="velkor-espaceur" aria-hidden="true">
+          <td colSpan={colonnes} style={{ height: avant }} />
+        </tr>
+      )}
+      {fiches.slice(debut, fin).map(ligne)}
+      {apres > 0 && (
+        <tr className="velkor-espaceur" aria-hidden="true">
+          <td colSpan={colonnes} style={{ height: apres }} />
+        </tr>
+      )}
+    </tbody>
+  );
+}
+
+export function TableauLarge(props: ProprietesTableau & { peutEcrire: boolean; surModifier: (fiche: Fiche) => void }) {
+  const { module, fiches, devise, selection, tri } = props;
+  const colonnes = module.colonnes.slice(0, 6).map((cle) => {
+    const champ = champParCle(module, cle);
+    return { cle, champ, alignement: champ ? alignementParDefaut(champ) : ('left' as const) };
+  });
+  return (
+    <div className="velkor-defilement-tableau">
+      <table className="velkor-tableau velkor-tableau-fiches">
+        <thead>
+          <tr>
+            <th scope="col" className="velkor-colonne-case">
+              <CaseToutSelectionner {...props} />
+            </th>
+            {colonnes.map(({ cle, champ, alignement }) => {
+              const trie = tri.colonne === cle;
+              return (
+                <th key={cle} scope="col" style={{ textAlign: alignement }} aria-sort={trie ? (tri.sens === 'asc' ? 'ascending' : 'descending') : undefined}>
+                  <button type="button" className="velkor-entete-tri" title={T.infoTri} onClick={() => props.surTri(cle)}>
+                    {champ?.libelle ?? cle}
+                    {trie ? (tri.sens === 'asc' ? T.triAsc : T.triDesc) : ''}
+                  </button>
+                </th>
+              );
+            })}
+            <th scope="col" className="velkor-colonne-actions">
+              {T.actions}
+            </th>
+          </tr>
+        </thead>
+        <CorpsVirtuel
+          fiches={fiches}
+          colonnes={colonnes.length + 2}
+          ligne={(fiche) => {
+            const libelle = libelleFiche(module, fiche);
+            return (
+              <tr key={fiche.id} data-ligne="">
+                <td className="velkor-colonne-case">
+                  <input type="checkbox" aria-label={T.selectionner(libelle)} checked={selection.has(fiche.id)} onChange={(e) => props.surSelection(fiche.id, e.target.checked)} />
+                </td>
+                {colonnes.map(({ cle, champ, alignement }, i) => (
+                  <td key={cle} style={{ textAlign: alignement }}>
+                    {i === 0 && fiche.est_exemple === true && <span className="velkor-badge-exemple">{T.exemple}</span>}
+                    {champ?.type === 'statut' ? <BadgeStatut statut={fiche[cle]} /> : valeurAffichee(champ, fiche[cle], devise)}
+                  </td>
+                ))}
+                <td className="velkor-colonne-actions">
+                  <span className="velkor-actions-ligne">
+                    <button type="button" className="velkor-bouton velkor-bouton-petit" onClick={() => props.surOuvrir(fiche)}>
+                      {T.ouvrir}
+                    </button>
+                    {props.peutEcrire && (
+                      <button type="button" className="velkor-bouton-icone" aria-label={T.modifier} title={T.modifier} onClick={() => props.surModifier(fiche)}>
+                        <Icone nom="crayon" />
+                      </button>
+                    )}
+                  </span>
+                </td>
+              </tr>
+            );
+          }}
+        />
+      </table>
+    </div>
+  );
+}
+
+export function TableauEtroit(props: ProprietesTableau & { surActions: (fiche: Fiche) => void }) {
+  const { module, fiches, devise, selection, tri } = props;
+  const colonnes = colonnesEtroites(module);
+  const totaux = totauxEtroits(colonnes, fiches as readonly ValeursFiche[], devise);
+  return (
+    <table className="velkor-tableau velkor-tableau-fiches velkor-tableau-etroit">
+      <thead>
+        <tr>
+          <th scope="col" className="velkor-colonne-case">
+            <CaseToutSelectionner {...props} />
+          </th>
+          {colonnes.map((c) => {
+            const trie = tri.colonne === c.cle;
+            return (
+              <th key={c.cle} scope="col" style={{ textAlign: c.alignement }} aria-sort={trie ? (tri.sens === 'asc' ? 'ascending' : 'descending') : undefined}>
+                <button type="button" className="velkor-entete-tri" title={T.infoTri} onClick={() => props.surTri(c.cle)}>
+                  {c.libelle}
+                  {trie ? (tri.sens === 'asc' ? T.triAscCourt : T.triDescCourt) : ''}
+                </button>
+              </th>
+            );
+          })}
+          <th scope="col" className="velkor-colonne-points" aria-label={T.actions}>
+            ⋮
+          </th>
+        </tr>
+      </thead>
+      <CorpsVirtuel
+        fiches={fiches}
+        colonnes={colonnes.length + 2}
+        ligne={(fiche) => {
+          const libelle = libelleFiche(module, fiche);
+          return (
+            <tr key={fiche.id} data-ligne="">
+              <td className="velkor-colonne-case">
+                <input type="checkbox" aria-label={T.selectionner(libelle)} checked={selection.has(fiche.id)} onChange={(e) => props.surSelection(fiche.id, e.target.checked)} />
+              </td>
+              {colonnes.map((c, i) => {
+                const valeur = fiche[c.cle];
+                let contenu: ReactNode;
+                if (c.champ?.type === 'statut') contenu = <BadgeStatut statut={valeur} />;
+                else if (c.argent || estMontantAffiche(c.champ)) contenu = valeurAffichee(c.champ, valeur, devise);
+                else
+                  contenu = (
+                    <>
+                      {i === 0 && fiche.est_exemple === true && <span className="velkor-badge-exemple">{T.exempleCourt}</span>}
+                      <span title={enTexte(valeur)}>{enTexte(valeur)}</span>
+                    </>
+                  );
+                return (
+                  <td key={c.cle} className={c.argent ? 'velkor-cellule-argent' : undefined} style={{ textAlign: c.alignement }} onClick={() => props.surOuvrir(fiche)}>
+                    {contenu}
+                  </td>
+                );
+              })}
+              <td className="velkor-colonne-points">
+                <button type="button" className="velkor-bouton-icone" aria-label={T.actionsPour(libelle)} onClick={() => props.surActions(fiche)}>
+                  ⋮
+                </button>
+              </td>
+            </tr>
+          );
+        }}
+      />
+      {totaux && (
+        <tfoot>
+          <tr>
+            <th scope="row" colSpan={colonnes[0]?.argent ? 1 : 2}>
+              {T.total(fiches.length)}
+            </th>
+            {colonnes.map((c, i) =>
+              i === 0 && !c.argent ? null : (
+                <td key={c.cle} className={c.argent ? 'velkor-cellule-argent' : undefined} style={{ textAlign: c.alignement }}>
+                  {totaux[c.cle] ?? ''}
+                </td>
+              ),
+            )}
+            <td />
+          </tr>
+        </tfoot>
+      )}
+    </table>
+  );
+}

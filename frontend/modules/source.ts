@@ -1,0 +1,82 @@
+// Where a module screen reads its records and sends its changes. On the main device, and
+// in training mode anywhere, it is the local database through the record store. A
+// collaborator's browser supplies its own source built from its copy of the main
+// device's tables and the function that sends one change there; it answers with the
+// same results (a conflict, a change queued offline, a refusal), so the screens do not
+// know which one they use.
+
+import {
+  enregistrerFiche,
+  lireFiches,
+  moduleParTable,
+  supprimerFiches,
+  type DefinitionModule,
+  type Fiche,
+  type ValeursFiche,
+} from '../core';
+
+export type ResultatEcriture =
+  | { ok: true; fiche: Fiche; message?: string }
+  | { ok: false; conflit: boolean; message?: string };
+
+export type ResultatSuppression = { ok: true; nombre: number; message?: string } | { ok: false; message?: string };
+
+export interface DonneesModule {
+  // newest change first
+  fiches: Fiche[];
+  // records of every module a reference field points to, by table
+  references: Record<string, Fiche[]>;
+}
+
+export interface SourceFiches {
+  charger(module: DefinitionModule): Promise<DonneesModule>;
+  /**
+   * The one write function of the screens (form, quick creation, CSV import). The base
+   * version is the record's version when editing began, 0 for a new record.
+   */
+  ecrire(table: string, valeurs: ValeursFiche, versionBase: number): Promise<ResultatEcriture>;
+  supprimer(table: string, ids: readonly string[]): Promise<ResultatSuppression>;
+}
+
+/** Newest change first, comparing the ISO instants as text. */
+export function parModificationRecente<F extends ValeursFiche>(fiches: readonly F[]): F[] {
+  const instant = (f: ValeursFiche) => (typeof f.modifie_le === 'string' ? f.modifie_le : '');
+  return [...fiches].sort((a, b) => {
+    const x = instant(a);
+    const y = instant(b);
+    return x < y ? 1 : x > y ? -1 : 0;
+  });
+}
+
+export const tablesReferencees = (module: DefinitionModule): string[] => [
+  ...new Set(module.champs.flatMap((c) => (c.type === 'reference' && c.reference && moduleParTable(c.reference) ? [c.reference] : []))),
+];
+
+export function sourceLocale(identifiant: string, formation: boolean): SourceFiches {
+  const garder = (fiches: Fiche[]) => fiches.filter((f) => (f.est_formation === true) === formation);
+  return {
+    async charger(module) {
+      const [fiches, ...listes] = await Promise.all([
+        lireFiches(module.table),
+        // a reference table that cannot be read only leaves its suggestions empty
+        ...tablesReferencees(module).map((table) => lireFiches(table).catch(() => [] as Fiche[])),
+      ]);
+      const references = Object.fromEntries(tablesReferencees(module).map((table, i) => [table, garder(listes[i]!)]));
+      return { fiches: parModificationRecente(garder(fiches)), references };
+    },
+    async ecrire(table, valeurs) {
+      try {
+        return { ok: true, fiche: await enregistrerFiche(table, valeurs, identifiant, formation) };
+      } catch {
+        return { ok: false, conflit: false };
+      }
+    },
+    async supprimer(table, ids) {
+      try {
+        return { ok: true, nombre: await supprimerFiches(table, ids, identifiant) };
+      } catch {
+        return { ok: false };
+      }
+    },
+  };
+}
