@@ -95,8 +95,12 @@ export async function ajouterJournalApres(
   contenu: ContenuJournal,
 ): Promise<EntreeJournal> {
   const entree = preparerEntree(tete, contenu);
-  const [dernier] = await ensemble([() => lireDernierMaillon(tx), () => ajouterEntree(tx, entree)]);
-  if (dernier?.id !== tete.id) throw new TeteJournalDepassee();
+  // Only the last entry's key is needed here, which spares fetching the entry itself.
+  const [dernier] = await ensemble([
+    () => tx.objectStore(STORE_JOURNAL).index(INDEX_HORODATAGE).openKeyCursor(null, 'prev'),
+    () => ajouterEntree(tx, entree),
+  ]);
+  if (dernier?.primaryKey !== tete.id) throw new TeteJournalDepassee();
   return entree;
 }
 

@@ -74,6 +74,10 @@ export async function ecriture(nombre: number, tours: number) {
   const coeur: number[] = [];
   const coeurAvecIds: number[] = [];
   const stores = [UE, core.STORE_JOURNAL, core.STORE_META];
+  // Untimed warm-up, so that compiling the code paths is not charged to the first round.
+  for (const fiche of fiches.slice(0, 200)) await putBrut(base, UE, fiche);
+  for (const v of valeurs.slice(0, 200)) await core.enregistrerFiche(UE, v, 'admin');
+  for (const v of avecIds.slice(0, 200)) await core.enregistrerFiche(UE, v, 'collab_wifi');
   for (let t = 0; t < tours; t++) {
     await vider(stores);
     brut.push(await chronometrer(async () => {
