@@ -7,7 +7,6 @@
 #include <boost/json/serialize.hpp>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <stdlib.h>
@@ -87,12 +86,11 @@ std::optional<std::string> sauver_etat_wifi(const EtatWifi& etat, const Environn
         ::unlink(modele.c_str());
         return echec;
     }
-    // The rename itself is durable only once the folder is flushed.
-    const int dossier = ::open(chemin->parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dossier >= 0) {
-        ::fsync(dossier);
-        ::close(dossier);
-    }
+    // The data are on disk before the name points at them, so the name always leads to a
+    // whole file. The folder is not flushed on every change (that would double the cost
+    // of each accepted mutation): the rename reaches the disk with the file system's next
+    // journal commit. A crash of the process loses nothing; a power cut in that short
+    // window brings back the previous whole file.
     return std::nullopt;
 }
 

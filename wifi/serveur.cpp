@@ -4,6 +4,9 @@
 #include "wifi/routes.hpp"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -25,6 +28,7 @@ using namespace std::chrono_literals;
 constexpr int attente_poll_ms = 30;                   // idle poll of the listener
 constexpr auto pause_apres_erreur = 60ms;             // after an accept error
 constexpr std::uint16_t ports_par_essai = 10;
+constexpr int acceptations_par_tour = 64;
 // After the answer, what the client still sends is read and dropped for a short while,
 // so that closing with unread bytes does not reset the connection before the client has
 // read the answer.
@@ -142,9 +146,7 @@ void traiter_connexion(Connexion& connexion) {
     auto& serveur = *connexion.serveur;
     const int fd = connexion.fd;
     try {
-        // The listener is non-blocking; the connection is used in blocking mode.
-        const int drapeaux = ::fcntl(fd, F_GETFL);
-        if (drapeaux >= 0) ::fcntl(fd, F_SETFL, drapeaux & ~O_NONBLOCK);
+        // accept4 without SOCK_NONBLOCK gives a blocking socket, whatever the listener's mode.
         regler_delai(fd, SO_SNDTIMEO, serveur.services.delai_lecture);
 
         SourceSocket source(fd, serveur.services.delai_lecture,
@@ -162,23 +164,95 @@ void traiter_connexion(Connexion& connexion) {
     serveur.connexions_vivantes.fetch_sub(1);
 }
 
-void* fil_connexion(void* argument) {
-    std::unique_ptr<Connexion> connexion(static_cast<Connexion*>(argument));
-    traiter_connexion(*connexion);
-    return nullptr;
-}
+// Connection threads are recycled: each connection still has a thread of its own for as
+// long as it is served (so a slow client holds only that thread), but a thread that has
+// finished waits a moment for the next connection instead of exiting, which spares the
+// cost of creating a thread for every request under load.
+class ReserveFils {
+public:
+    // Hands the connection to a waiting thread, or to a new one; false when the system
+    // refuses to create a thread.
+    bool confier(std::unique_ptr<Connexion> connexion) {
+        {
+            std::lock_guard verrou(verrou_);
+            if (libres_ > 0) {
+                --libres_;
+                file_.push_back(std::move(connexion));
+                signal_.notify_one();
+                return true;
+            }
+        }
+        return lancer(std::move(connexion));
+    }
 
-// Starts the connection's thread with a small stack; false when the system refuses.
-bool lancer_fil_connexion(std::unique_ptr<Connexion>& connexion) {
-    pthread_attr_t attributs;
-    if (::pthread_attr_init(&attributs) != 0) return false;
-    ::pthread_attr_setdetachstate(&attributs, PTHREAD_CREATE_DETACHED);
-    ::pthread_attr_setstacksize(&attributs, taille_pile_connexion);
-    pthread_t fil;
-    const bool lance = ::pthread_create(&fil, &attributs, fil_connexion, connexion.get()) == 0;
-    ::pthread_attr_destroy(&attributs);
-    if (lance) connexion.release();
-    return lance;
+private:
+    static constexpr std::size_t fils_en_reserve_max = 64;
+    static constexpr auto attente_reserve = std::chrono::seconds(2);
+
+    static void* executer(void* argument) {
+        auto& reserve = instance_de_fil(argument);
+        std::unique_ptr<Connexion> connexion(static_cast<Amorce*>(argument)->connexion.release());
+        delete static_cast<Amorce*>(argument);
+        while (connexion) {
+            traiter_connexion(*connexion);
+            connexion = reserve.attendre_suivante();
+        }
+        return nullptr;
+    }
+
+    struct Amorce {
+        ReserveFils* reserve;
+        std::unique_ptr<Connexion> connexion;
+    };
+    static ReserveFils& instance_de_fil(void* argument) { return *static_cast<Amorce*>(argument)->reserve; }
+
+    // The next connection for this thread, or nullptr when it should end.
+    std::unique_ptr<Connexion> attendre_suivante() {
+        std::unique_lock verrou(verrou_);
+        if (libres_ + file_.size() >= fils_en_reserve_max) return nullptr;
+        ++libres_;
+        while (true) {
+            if (!file_.empty()) {
+                auto suivante = std::move(file_.front());
+                file_.pop_front();
+                return suivante;
+            }
+            if (signal_.wait_for(verrou, attente_reserve) == std::cv_status::timeout && file_.empty() && libres_ > 0) {
+                --libres_;
+                return nullptr;
+            }
+        }
+    }
+
+    bool lancer(std::unique_ptr<Connexion> connexion) {
+        auto* amorce = new Amorce{this, std::move(connexion)};
+        pthread_attr_t attributs;
+        bool lance = false;
+        if (::pthread_attr_init(&attributs) == 0) {
+            ::pthread_attr_setdetachstate(&attributs, PTHREAD_CREATE_DETACHED);
+            ::pthread_attr_setstacksize(&attributs, taille_pile_connexion);
+            pthread_t fil;
+            lance = ::pthread_create(&fil, &attributs, executer, amorce) == 0;
+            ::pthread_attr_destroy(&attributs);
+        }
+        if (!lance) {
+            ::close(amorce->connexion->fd);
+            amorce->connexion->serveur->connexions_vivantes.fetch_sub(1);
+            delete amorce;
+        }
+        return lance;
+    }
+
+    std::mutex verrou_;
+    std::condition_variable signal_;
+    std::deque<std::unique_ptr<Connexion>> file_;
+    std::size_t libres_ = 0; // waiting threads not yet promised a connection
+};
+
+// One for the process, never destroyed: waiting threads may outlive any server.
+ReserveFils& reserve_fils() {
+    static auto* reserve = new ReserveFils;
+    return *reserve;
 }
 
 void boucle_acceptation(std::shared_ptr<ServeurWifi> serveur, int ecoute) {
@@ -192,24 +266,24 @@ void boucle_acceptation(std::shared_ptr<ServeurWifi> serveur, int ecoute) {
             if (errno != EINTR) std::this_thread::sleep_for(pause_apres_erreur);
             continue;
         }
-        sockaddr_in adresse{};
-        socklen_t taille = sizeof adresse;
-        const int fd = ::accept4(ecoute, reinterpret_cast<sockaddr*>(&adresse), &taille, SOCK_CLOEXEC);
-        if (fd < 0) {
-            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-                std::this_thread::sleep_for(pause_apres_erreur);
-            continue;
-        }
-        // Past the cap, the newcomer is closed at once rather than left waiting.
-        if (serveur->connexions_vivantes.fetch_add(1) >= serveur->services.connexions_max) {
-            serveur->connexions_vivantes.fetch_sub(1);
-            ::close(fd);
-            continue;
-        }
-        auto connexion = std::make_unique<Connexion>(Connexion{serveur, fd, adresse_texte(adresse)});
-        if (!lancer_fil_connexion(connexion)) {
-            serveur->connexions_vivantes.fetch_sub(1);
-            ::close(fd);
+        // Every connection already waiting is taken before the next poll.
+        for (int n = 0; n < acceptations_par_tour && serveur->actif.load(); ++n) {
+            sockaddr_in adresse{};
+            socklen_t taille = sizeof adresse;
+            const int fd = ::accept4(ecoute, reinterpret_cast<sockaddr*>(&adresse), &taille, SOCK_CLOEXEC);
+            if (fd < 0) {
+                if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+                    std::this_thread::sleep_for(pause_apres_erreur);
+                break;
+            }
+            // Past the cap, the newcomer is closed at once rather than left waiting.
+            if (serveur->connexions_vivantes.fetch_add(1) >= serveur->services.connexions_max) {
+                serveur->connexions_vivantes.fetch_sub(1);
+                ::close(fd);
+                continue;
+            }
+            // When no thread can be had the connection is closed and the loop goes on.
+            reserve_fils().confier(std::make_unique<Connexion>(Connexion{serveur, fd, adresse_texte(adresse)}));
         }
     }
     ::close(ecoute);
