@@ -9,7 +9,7 @@ paquets_debian=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-utils xdotool
   chromium
-  nginx-light wrk
+  nginx-light wrk curl
 )
 
 installer_paquets_debian() {
