@@ -112,7 +112,17 @@ function ChampNombre({
       placeholder={placeholder}
       aria-invalid={invalide || undefined}
       value={saisie ?? afficherNombre(valeur, type)}
-      onFocus={() => setSaisie(enTexte(valeur))}
+      onFocus={(e) => {
+        // The plain text goes in at once, selected whole: the formatted text's selection
+        // or caret would not survive the swap, and typing then replaces the number.
+        const champ = e.currentTarget;
+        const texte = enTexte(valeur);
+        if (champ.value !== texte) {
+          champ.value = texte;
+          champ.select();
+        }
+        setSaisie(texte);
+      }}
       onBlur={() => setSaisie(null)}
       onChange={(e) => {
         setSaisie(e.target.value);

@@ -1,0 +1,100 @@
+// Page model of a module screen (list, record sheet, record form, date field), found by
+// the labels and roles a user sees.
+import type { Page } from 'playwright-core';
+import { textesDate, textesFormulaire, textesListe, textesQuestionFormulaire, textesSuppression } from '../../frontend/modules/textes';
+import { ShellModele } from './application';
+
+const echapper = (texte: string) => texte.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+
+export class EcranModuleModele {
+  constructor(readonly page: Page) {}
+
+  /** Opens a module from the side menu when it shows full names, else from "Modules". */
+  async ouvrir(nom: string) {
+    const lateral = this.page.locator('.velkor-menu-lateral').getByRole('button', { name: nom, exact: true });
+    if (await lateral.isVisible()) await lateral.click();
+    else await new ShellModele(this.page).choisirDansModules(nom);
+    await this.page.getByRole('heading', { level: 1, name: nom }).waitFor();
+  }
+
+  compteur() {
+    return this.page.locator('.velkor-compteur');
+  }
+  message() {
+    return this.page.locator('.velkor-ecran-module .velkor-carte-message');
+  }
+  recherche() {
+    return this.page.getByRole('searchbox');
+  }
+  filtre() {
+    return this.page.getByLabel(textesListe.filtrerStatut);
+  }
+  boutonAjouter() {
+    return this.page.getByRole('button', { name: /^Ajouter / });
+  }
+  bouton(nom: string | RegExp) {
+    return this.page.getByRole('button', { name: nom, exact: typeof nom === 'string' });
+  }
+  /** The column of the wide table, by its header text. */
+  async colonne(index: number): Promise<string[]> {
+    return this.page.locator('tbody tr[data-ligne]').evaluateAll(
+      (lignes, i) => lignes.map((l) => (l.querySelectorAll('td')[i] as HTMLElement | undefined)?.innerText.trim() ?? ''),
+      index,
+    );
+  }
+  caseDe(libelle: string) {
+    return this.page.getByLabel(`Sélectionner ${libelle}`, { exact: true });
+  }
+
+  // ---- form ----
+  /** A form field by the start of its label as shown (the label may add " *" or the currency). */
+  champ(debut: string) {
+    return this.page.locator('form').getByLabel(new RegExp(`^${echapper(debut)}( \\(FCFA\\))?( \\*)?$`));
+  }
+  async nouveau() {
+    await this.boutonAjouter().click();
+    await this.page.getByRole('heading', { name: /^Enregistrer — / }).waitFor();
+  }
+  async enregistrer() {
+    await this.page.locator('form').getByRole('button', { name: textesFormulaire.enregistrer, exact: true }).click();
+  }
+  async annuler() {
+    await this.page.locator('form').getByRole('button', { name: textesFormulaire.annuler, exact: true }).click();
+  }
+  question() {
+    return this.page.getByRole('alertdialog', { name: textesQuestionFormulaire.titre });
+  }
+  erreurs() {
+    return this.page.locator('.velkor-erreur-champ').allInnerTexts();
+  }
+  async calendrier(libelle: string) {
+    await this.page.getByRole('button', { name: textesDate.ouvrirCalendrier(libelle) }).click();
+  }
+  anneeCalendrier() {
+    return this.page.getByLabel(textesDate.choixAnnee);
+  }
+
+  // ---- deletion ----
+  async confirmerSuppression() {
+    await this.page.getByRole('alertdialog', { name: textesSuppression.titre }).getByRole('button', { name: textesSuppression.confirmer }).click();
+  }
+}
+
+/** The deletion markers stored on the device (read straight from IndexedDB). */
+export function tombstones(page: Page): Promise<{ table: string; id: string }[]> {
+  return page.evaluate(
+    () =>
+      new Promise((fin, echec) => {
+        const ouverture = indexedDB.open('velkor_com_velkor_studelio');
+        ouverture.onerror = () => echec(ouverture.error);
+        ouverture.onsuccess = () => {
+          const lecture = ouverture.result.transaction('meta').objectStore('meta').get('tombstones_sync');
+          lecture.onsuccess = () => {
+            ouverture.result.close();
+            fin((lecture.result?.valeur ?? []) as { table: string; id: string }[]);
+          };
+          lecture.onerror = () => echec(lecture.error);
+        };
+      }),
+  );
+}
