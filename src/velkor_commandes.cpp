@@ -33,14 +33,16 @@ ResultatCommande executer_ligne(const velkor::TableCommandes& table, const std::
     if (commande == nullptr || !commande->is_string())
         return ResultatCommande::echec("Ligne invalide : objet JSON {\"cmd\", \"args\"} attendu");
     const auto* arguments = objet->if_contains("args");
-    if (arguments == nullptr || arguments->is_null()) return table.executer(commande->get_string(), json::object{});
+    if (arguments == nullptr || arguments->is_null())
+        return table.executer(commande->get_string(), json::object{});
     if (!arguments->is_object())
         return ResultatCommande::echec("Arguments de commande invalides : objet JSON attendu");
     return table.executer(commande->get_string(), arguments->get_object());
 }
 
 std::string reponse(const ResultatCommande& resultat) {
-    if (!resultat.reussi) return json::serialize(json::object{{"ok", false}, {"erreur", resultat.texte}});
+    if (!resultat.reussi)
+        return json::serialize(json::object{{"ok", false}, {"erreur", resultat.texte}});
     std::error_code erreur;
     auto valeur = json::parse(resultat.texte, erreur);
     if (erreur) valeur = nullptr;
@@ -58,7 +60,8 @@ int main() {
     serveur->services.environnement = environnement;
 
     velkor::TableCommandes table;
-    velkor::enregistrer_commandes_hote(table, {environnement, velkor::ouvrir_avec_systeme}, serveur);
+    velkor::enregistrer_commandes_hote(table, {environnement, velkor::ouvrir_avec_systeme},
+                                       serveur);
 
     std::string ligne;
     while (std::getline(std::cin, ligne)) {

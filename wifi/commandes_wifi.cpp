@@ -21,7 +21,8 @@ std::string description_erreur_json(const std::error_code& erreur) {
     if (erreur == json::error::incomplete) return "texte incomplet";
     if (erreur == json::error::too_deep) return "imbrication trop profonde";
     if (erreur == json::error::exponent_overflow) return "exposant trop grand";
-    if (erreur == json::error::illegal_leading_surrogate || erreur == json::error::illegal_trailing_surrogate ||
+    if (erreur == json::error::illegal_leading_surrogate ||
+        erreur == json::error::illegal_trailing_surrogate ||
         erreur == json::error::expected_hex_digit || erreur == json::error::expected_utf16_escape)
         return "échappement Unicode invalide";
     return "JSON mal formé";
@@ -45,58 +46,66 @@ std::optional<std::string> erreur_snapshot(std::string_view texte) {
     std::error_code ignore;
     const auto lus = lecteur.write_some(texte.data(), texte.size(), ignore);
     if (!ignore) lecteur.finish(ignore);
-    return "Snapshot JSON invalide : " + description_erreur_json(erreur) + " (position " + std::to_string(lus) + ")";
+    return "Snapshot JSON invalide : " + description_erreur_json(erreur) + " (position " +
+           std::to_string(lus) + ")";
 }
 
 void enregistrer_commandes_wifi(TableCommandes& table, std::shared_ptr<ServeurWifi> serveur) {
-    table.enregistrer(
-        "demarrer_serveur_wifi", {{"port", TypeArgument::port}, {"snapshotJson", TypeArgument::texte}},
-        [serveur](const json::object& arguments) {
-            std::error_code erreur;
-            auto snapshot = lire_json(texte(arguments, "snapshotJson"), erreur);
-            // A snapshot that is not JSON is skipped: the server starts with what it had.
-            if (!erreur) {
-                std::lock_guard verrou(serveur->verrou);
-                appliquer_snapshot(serveur->etat, std::move(snapshot));
-                charger_etat_wifi(serveur->etat, serveur->services.environnement, serveur->services.horloge());
-            }
-            if (!serveur->actif.load()) {
-                const auto port = static_cast<std::uint16_t>(entier_non_negatif(arguments.if_contains("port")).value_or(0));
-                const auto demarrage = demarrer_serveur(serveur, port);
-                if (const auto* echec = std::get_if<std::string>(&demarrage)) return ResultatCommande::echec(*echec);
-            }
-            return statut(*serveur);
-        });
+    table.enregistrer("demarrer_serveur_wifi",
+                      {{"port", TypeArgument::port}, {"snapshotJson", TypeArgument::texte}},
+                      [serveur](const json::object& arguments) {
+                          std::error_code erreur;
+                          auto snapshot = lire_json(texte(arguments, "snapshotJson"), erreur);
+                          // A snapshot that is not JSON is skipped: the server starts with what it
+                          // had.
+                          if (!erreur) {
+                              std::lock_guard verrou(serveur->verrou);
+                              appliquer_snapshot(serveur->etat, std::move(snapshot));
+                              charger_etat_wifi(serveur->etat, serveur->services.environnement,
+                                                serveur->services.horloge());
+                          }
+                          if (!serveur->actif.load()) {
+                              const auto port = static_cast<std::uint16_t>(
+                                  entier_non_negatif(arguments.if_contains("port")).value_or(0));
+                              const auto demarrage = demarrer_serveur(serveur, port);
+                              if (const auto* echec = std::get_if<std::string>(&demarrage))
+                                  return ResultatCommande::echec(*echec);
+                          }
+                          return statut(*serveur);
+                      });
 
     table.enregistrer("arreter_serveur_wifi", {}, [serveur](const json::object&) {
         arreter_serveur(*serveur);
         return ResultatCommande::rien();
     });
 
-    table.enregistrer("etat_serveur_wifi", {}, [serveur](const json::object&) { return statut(*serveur); });
+    table.enregistrer("etat_serveur_wifi", {},
+                      [serveur](const json::object&) { return statut(*serveur); });
 
     table.enregistrer("maj_snapshot_wifi", {{"snapshotJson", TypeArgument::texte}},
                       [serveur](const json::object& arguments) {
                           const auto texte_snapshot = texte(arguments, "snapshotJson");
                           std::error_code erreur;
                           auto snapshot = lire_json(texte_snapshot, erreur);
-                          if (erreur) return ResultatCommande::echec(*erreur_snapshot(texte_snapshot));
+                          if (erreur)
+                              return ResultatCommande::echec(*erreur_snapshot(texte_snapshot));
                           std::lock_guard verrou(serveur->verrou);
                           appliquer_snapshot(serveur->etat, std::move(snapshot));
-                          return ResultatCommande::succes(
-                              json::serialize(json::object{{"ok", true}, {"revision", serveur->etat.revision}}));
+                          return ResultatCommande::succes(json::serialize(
+                              json::object{{"ok", true}, {"revision", serveur->etat.revision}}));
                       });
 
     table.enregistrer("tirer_mutations_wifi", {}, [serveur](const json::object&) {
         std::lock_guard verrou(serveur->verrou);
-        return ResultatCommande::succes(json::serialize(
-            tirer_mutations(serveur->etat, serveur->services.horloge(), serveur->services.environnement)));
+        return ResultatCommande::succes(json::serialize(tirer_mutations(
+            serveur->etat, serveur->services.horloge(), serveur->services.environnement)));
     });
 
     table.enregistrer("revoquer_session_wifi", {{"token", TypeArgument::texte}},
                       [serveur](const json::object& arguments) {
                           std::lock_guard verrou(serveur->verrou);
-                          revoquer_session(serveur->etat, texte(arguments, "token"), serveur->services.environnement);
+                          revoquer_session(serveur->etat, texte(arguments, "token"),
+                                           serveur->services.environnement);
                           return ResultatCommande::rien();
                       });
 }

@@ -4,8 +4,8 @@
 #include "wifi/json_outils.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <boost/json/serialize.hpp>
+#include <chrono>
 #include <cstdio>
 #include <limits>
 
@@ -23,9 +23,11 @@ bool meme_id(const json::value& element, std::string_view id) {
 }
 
 void retirer_marqueurs(json::array& tombstones, std::string_view table, std::string_view id) {
-    const auto fin = std::remove_if(tombstones.begin(), tombstones.end(), [&](const json::value& m) {
-        return m.is_object() && texte(m.get_object(), "table") == table && texte(m.get_object(), "id") == id;
-    });
+    const auto fin =
+        std::remove_if(tombstones.begin(), tombstones.end(), [&](const json::value& m) {
+            return m.is_object() && texte(m.get_object(), "table") == table &&
+                   texte(m.get_object(), "id") == id;
+        });
     tombstones.erase(fin, tombstones.end());
 }
 
@@ -36,8 +38,9 @@ void retirer_par_id(json::array& enregistrements, std::string_view id) {
 }
 
 bool operation_appliquee(const EtatWifi& etat, std::string_view op_uuid) {
-    return std::any_of(etat.applied_op_uuids.begin(), etat.applied_op_uuids.end(),
-                       [&](const json::value& v) { return v.is_string() && v.get_string() == op_uuid; });
+    return std::any_of(
+        etat.applied_op_uuids.begin(), etat.applied_op_uuids.end(),
+        [&](const json::value& v) { return v.is_string() && v.get_string() == op_uuid; });
 }
 
 std::uint64_t plus_un(std::uint64_t n) {
@@ -48,7 +51,9 @@ void sauver(const EtatWifi& etat, const ContexteRequete& contexte) {
     if (contexte.environnement) (void)sauver_etat_wifi(etat, *contexte.environnement);
 }
 
-ReponseHttp reponse_session_refusee(const RefusSession& refus) { return refuser(refus.statut, refus.message); }
+ReponseHttp reponse_session_refusee(const RefusSession& refus) {
+    return refuser(refus.statut, refus.message);
+}
 
 ReponseHttp upsert(EtatWifi& etat, const json::object& corps, std::string_view table,
                    std::string_view op_uuid, bool force, std::string_view utilisateur,
@@ -64,7 +69,8 @@ ReponseHttp upsert(EtatWifi& etat, const json::object& corps, std::string_view t
     if (valeur_table.is_null()) valeur_table = json::array();
     // Snapshots of the main device only hold arrays here; anything else is refused
     // rather than guessed at.
-    if (!valeur_table.is_array()) return refuser(400, "Table de données invalide sur l'appareil maître.");
+    if (!valeur_table.is_array())
+        return refuser(400, "Table de données invalide sur l'appareil maître.");
     auto& enregistrements = valeur_table.get_array();
 
     const auto trouve = std::find_if(enregistrements.begin(), enregistrements.end(),
@@ -73,13 +79,16 @@ ReponseHttp upsert(EtatWifi& etat, const json::object& corps, std::string_view t
     json::value cree_le = json::string(maintenant);
     if (trouve != enregistrements.end()) {
         const auto& stocke = trouve->get_object();
-        const auto courante = entier_non_negatif(stocke.if_contains("version_enregistrement")).value_or(1);
+        const auto courante =
+            entier_non_negatif(stocke.if_contains("version_enregistrement")).value_or(1);
         if (base && !force && *base < courante)
-            return repondre_json(409, json::object{{"ok", false},
-                                                   {"conflit", true},
-                                                   {"erreur", "Conflit de version : cette fiche a été modifiée ailleurs."},
-                                                   {"current", stocke},
-                                                   {"revision", etat.revision}});
+            return repondre_json(
+                409, json::object{
+                         {"ok", false},
+                         {"conflit", true},
+                         {"erreur", "Conflit de version : cette fiche a été modifiée ailleurs."},
+                         {"current", stocke},
+                         {"revision", etat.revision}});
         version = plus_un(base ? std::max(courante, *base) : courante);
         if (est_texte(stocke, "cree_le")) cree_le = stocke.at("cree_le");
     }
@@ -89,16 +98,19 @@ ReponseHttp upsert(EtatWifi& etat, const json::object& corps, std::string_view t
     enregistrement["cree_le"] = std::move(cree_le);
     enregistrement["modifie_le"] = maintenant;
     enregistrement["est_formation"] = false;
-    if (trouve != enregistrements.end()) *trouve = enregistrement;
-    else enregistrements.push_back(enregistrement);
+    if (trouve != enregistrements.end())
+        *trouve = enregistrement;
+    else
+        enregistrements.push_back(enregistrement);
 
     retirer_marqueurs(etat.tombstones, table, id);
     ++etat.generation_donnees;
     etat.applied_op_uuids.push_back(json::string(op_uuid));
     if (etat.applied_op_uuids.size() > operations_retenues)
-        etat.applied_op_uuids.erase(etat.applied_op_uuids.begin(),
-                                    etat.applied_op_uuids.begin() +
-                                        static_cast<std::ptrdiff_t>(etat.applied_op_uuids.size() - operations_retenues));
+        etat.applied_op_uuids.erase(
+            etat.applied_op_uuids.begin(),
+            etat.applied_op_uuids.begin() +
+                static_cast<std::ptrdiff_t>(etat.applied_op_uuids.size() - operations_retenues));
     etat.mutations_en_attente.push_back(json::object{{"op_uuid", op_uuid},
                                                      {"type", "upsert"},
                                                      {"table", table},
@@ -106,23 +118,29 @@ ReponseHttp upsert(EtatWifi& etat, const json::object& corps, std::string_view t
                                                      {"utilisateur", utilisateur}});
     ++etat.revision;
     sauver(etat, contexte);
-    return repondre_json(200, json::object{{"ok", true}, {"record", std::move(enregistrement)}, {"revision", etat.revision}});
+    return repondre_json(200, json::object{{"ok", true},
+                                           {"record", std::move(enregistrement)},
+                                           {"revision", etat.revision}});
 }
 
 ReponseHttp supprimer(EtatWifi& etat, const json::object& corps, std::string_view table,
-                      std::string_view op_uuid, std::string_view utilisateur, const std::string& maintenant,
-                      const ContexteRequete& contexte) {
+                      std::string_view op_uuid, std::string_view utilisateur,
+                      const std::string& maintenant, const ContexteRequete& contexte) {
     const auto id = std::string(texte(corps, "id"));
     if (id.empty()) return refuser(400, "Identifiant à supprimer manquant.");
-    if (auto* valeur_table = etat.tables.if_contains(table); valeur_table && valeur_table->is_array())
+    if (auto* valeur_table = etat.tables.if_contains(table);
+        valeur_table && valeur_table->is_array())
         retirer_par_id(valeur_table->get_array(), id);
     retirer_marqueurs(etat.tombstones, table, id);
-    etat.tombstones.push_back(
-        json::object{{"table", table}, {"id", id}, {"deleted_at", maintenant}, {"deleted_by", utilisateur}});
+    etat.tombstones.push_back(json::object{
+        {"table", table}, {"id", id}, {"deleted_at", maintenant}, {"deleted_by", utilisateur}});
     ++etat.generation_donnees;
     etat.applied_op_uuids.push_back(json::string(op_uuid));
-    etat.mutations_en_attente.push_back(json::object{
-        {"op_uuid", op_uuid}, {"type", "delete"}, {"table", table}, {"id", id}, {"utilisateur", utilisateur}});
+    etat.mutations_en_attente.push_back(json::object{{"op_uuid", op_uuid},
+                                                     {"type", "delete"},
+                                                     {"table", table},
+                                                     {"id", id},
+                                                     {"utilisateur", utilisateur}});
     ++etat.revision;
     sauver(etat, contexte);
     return repondre_json(200, json::object{{"ok", true}, {"revision", etat.revision}});
@@ -143,7 +161,8 @@ std::string maintenant_iso(std::int64_t maintenant_ms) {
     jours += 719'468;
     const std::int64_t ere = (jours >= 0 ? jours : jours - 146'096) / 146'097;
     const std::int64_t jour_ere = jours - ere * 146'097;
-    const std::int64_t annee_ere = (jour_ere - jour_ere / 1460 + jour_ere / 36'524 - jour_ere / 146'096) / 365;
+    const std::int64_t annee_ere =
+        (jour_ere - jour_ere / 1460 + jour_ere / 36'524 - jour_ere / 146'096) / 365;
     const std::int64_t jour_annee = jour_ere - (365 * annee_ere + annee_ere / 4 - annee_ere / 100);
     const std::int64_t mp = (5 * jour_annee + 2) / 153;
     const std::int64_t jour = jour_annee - (153 * mp + 2) / 5 + 1;
@@ -152,8 +171,9 @@ std::string maintenant_iso(std::int64_t maintenant_ms) {
 
     char tampon[96];
     std::snprintf(tampon, sizeof tampon, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lld.%03lldZ",
-                  static_cast<long long>(annee), static_cast<long long>(mois), static_cast<long long>(jour),
-                  static_cast<long long>(reste / 3'600'000), static_cast<long long>(reste / 60'000 % 60),
+                  static_cast<long long>(annee), static_cast<long long>(mois),
+                  static_cast<long long>(jour), static_cast<long long>(reste / 3'600'000),
+                  static_cast<long long>(reste / 60'000 % 60),
                   static_cast<long long>(reste / 1000 % 60), static_cast<long long>(reste % 1000));
     return tampon;
 }
@@ -172,11 +192,14 @@ void rejouer_mutations(json::object& tables, const json::array& mutations) {
         if (type == "upsert") {
             const auto* record = mutation.if_contains("record");
             if (record == nullptr) continue;
-            const auto id = record->is_object() ? texte(record->get_object(), "id") : std::string_view();
+            const auto id =
+                record->is_object() ? texte(record->get_object(), "id") : std::string_view();
             const auto trouve = std::find_if(enregistrements.begin(), enregistrements.end(),
                                              [&](const json::value& e) { return meme_id(e, id); });
-            if (trouve != enregistrements.end()) *trouve = *record;
-            else enregistrements.push_back(*record);
+            if (trouve != enregistrements.end())
+                *trouve = *record;
+            else
+                enregistrements.push_back(*record);
         } else if (type == "delete") {
             retirer_par_id(enregistrements, texte(mutation, "id"));
         }
@@ -189,20 +212,24 @@ void appliquer_snapshot(EtatWifi& etat, json::value snapshot) {
 
     if (est_texte(s, "app_nom")) etat.app_nom = texte(s, "app_nom");
     if (est_texte(s, "app_version")) etat.app_version = texte(s, "app_version");
-    if (est_texte(s, "identifiant_paquet")) etat.identifiant_paquet = texte(s, "identifiant_paquet");
+    if (est_texte(s, "identifiant_paquet"))
+        etat.identifiant_paquet = texte(s, "identifiant_paquet");
     if (auto* structure = s.if_contains("structure"); structure && structure->is_object())
         etat.structure = std::move(structure->get_object());
 
-    if (auto* comptes = s.if_contains("comptes"); !etat.comptes_modifies && comptes && comptes->is_array()) {
+    if (auto* comptes = s.if_contains("comptes");
+        !etat.comptes_modifies && comptes && comptes->is_array()) {
         etat.comptes = std::move(comptes->get_array());
         for (auto& session : etat.sessions) {
             if (!session.is_object()) continue;
             auto& o = session.get_object();
             const auto compte_id = texte(o, "compte_id");
-            const auto compte = std::find_if(etat.comptes.begin(), etat.comptes.end(), [&](const json::value& c) {
-                return c.is_object() && texte(c.get_object(), "id") == compte_id;
-            });
-            if (compte == etat.comptes.end() || !est_vrai(compte->get_object(), "actif")) o["revoquee"] = true;
+            const auto compte =
+                std::find_if(etat.comptes.begin(), etat.comptes.end(), [&](const json::value& c) {
+                    return c.is_object() && texte(c.get_object(), "id") == compte_id;
+                });
+            if (compte == etat.comptes.end() || !est_vrai(compte->get_object(), "actif"))
+                o["revoquee"] = true;
         }
     }
     if (auto* invitations = s.if_contains("invitations");
@@ -223,9 +250,11 @@ void appliquer_snapshot(EtatWifi& etat, json::value snapshot) {
     ++etat.revision;
 }
 
-ReponseHttp route_snapshot(EtatWifi& etat, const RequeteHttp& requete, const ContexteRequete& contexte) {
+ReponseHttp route_snapshot(EtatWifi& etat, const RequeteHttp& requete,
+                           const ContexteRequete& contexte) {
     const auto verdict = verifier_session(etat, requete.jeton, contexte.maintenant_ms);
-    if (const auto* refus = std::get_if<RefusSession>(&verdict)) return reponse_session_refusee(*refus);
+    if (const auto* refus = std::get_if<RefusSession>(&verdict))
+        return reponse_session_refusee(*refus);
     const auto& compte = *std::get<const json::object*>(verdict);
 
     if (!etat.cache_donnees || etat.generation_cache != etat.generation_donnees) {
@@ -247,10 +276,12 @@ ReponseHttp route_snapshot(EtatWifi& etat, const RequeteHttp& requete, const Con
     return reponse;
 }
 
-ReponseHttp route_mutate(EtatWifi& etat, const RequeteHttp& requete, const ContexteRequete& contexte) {
+ReponseHttp route_mutate(EtatWifi& etat, const RequeteHttp& requete,
+                         const ContexteRequete& contexte) {
     const auto corps = lire_objet(requete.corps);
     const auto verdict = verifier_session(etat, requete.jeton, contexte.maintenant_ms);
-    if (const auto* refus = std::get_if<RefusSession>(&verdict)) return reponse_session_refusee(*refus);
+    if (const auto* refus = std::get_if<RefusSession>(&verdict))
+        return reponse_session_refusee(*refus);
     const auto& compte = *std::get<const json::object*>(verdict);
     const std::string role(est_texte(compte, "role") ? texte(compte, "role") : role_lecteur);
     const std::string utilisateur(est_texte(compte, "identifiant") ? texte(compte, "identifiant")
@@ -261,16 +292,22 @@ ReponseHttp route_mutate(EtatWifi& etat, const RequeteHttp& requete, const Conte
     const auto op_uuid = texte(corps, "op_uuid");
     const bool force = est_vrai(corps, "force");
 
-    if (role == role_lecteur) return refuser(403, "Rôle Lecteur : accès strictement en lecture seule.");
+    if (role == role_lecteur)
+        return refuser(403, "Rôle Lecteur : accès strictement en lecture seule.");
     if (type == "delete" && role == role_operateur)
-        return refuser(403, "Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire.");
-    if (table.empty() || op_uuid.empty()) return refuser(400, "Paramètres de mutation incomplets (table/op_uuid).");
+        return refuser(403,
+                       "Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire.");
+    if (table.empty() || op_uuid.empty())
+        return refuser(400, "Paramètres de mutation incomplets (table/op_uuid).");
     if (operation_appliquee(etat, op_uuid))
-        return repondre_json(200, json::object{{"ok", true}, {"idempotent", true}, {"revision", etat.revision}});
+        return repondre_json(
+            200, json::object{{"ok", true}, {"idempotent", true}, {"revision", etat.revision}});
 
     const auto maintenant = maintenant_iso(contexte.maintenant_ms);
-    if (type == "upsert") return upsert(etat, corps, table, op_uuid, force, utilisateur, maintenant, contexte);
-    if (type == "delete") return supprimer(etat, corps, table, op_uuid, utilisateur, maintenant, contexte);
+    if (type == "upsert")
+        return upsert(etat, corps, table, op_uuid, force, utilisateur, maintenant, contexte);
+    if (type == "delete")
+        return supprimer(etat, corps, table, op_uuid, utilisateur, maintenant, contexte);
     return refuser(400, "Type de mutation inconnu.");
 }
 

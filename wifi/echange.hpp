@@ -30,8 +30,10 @@ void appliquer_snapshot(EtatWifi& etat, boost::json::value snapshot);
 // Replays queued changes, oldest first, onto `tables`.
 void rejouer_mutations(boost::json::object& tables, const boost::json::array& mutations);
 
-ReponseHttp route_snapshot(EtatWifi& etat, const RequeteHttp& requete, const ContexteRequete& contexte);
-ReponseHttp route_mutate(EtatWifi& etat, const RequeteHttp& requete, const ContexteRequete& contexte);
+ReponseHttp route_snapshot(EtatWifi& etat, const RequeteHttp& requete,
+                           const ContexteRequete& contexte);
+ReponseHttp route_mutate(EtatWifi& etat, const RequeteHttp& requete,
+                         const ContexteRequete& contexte);
 
 // {"actif", "ip", "port", "url_base", "sessions", "revision"}
 boost::json::object etat_json(const EtatWifi& etat, bool actif, std::int64_t maintenant_ms);
@@ -40,6 +42,7 @@ boost::json::object etat_json(const EtatWifi& etat, bool actif, std::int64_t mai
 // {"mutations", "comptes_maj", "invitations_maj", "sessions", "revision"}. When changes
 // were taken, the state file is rewritten so that they are not delivered again after a
 // restart.
-boost::json::object tirer_mutations(EtatWifi& etat, std::int64_t maintenant_ms, const Environnement& env);
+boost::json::object tirer_mutations(EtatWifi& etat, std::int64_t maintenant_ms,
+                                    const Environnement& env);
 
 } // namespace velkor::wifi

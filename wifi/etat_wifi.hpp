@@ -80,7 +80,7 @@ inline constexpr std::size_t taille_pile_connexion = 512 * 1024;
 struct ServicesWifi {
     Environnement environnement = Environnement::systeme();
     HorlogeMs horloge = maintenant_ms_systeme;
-    LecteurEmbarque lire_embarque;                       // empty: the built-in table
+    LecteurEmbarque lire_embarque;                           // empty: the built-in table
     std::filesystem::path dossier_developpement = "../dist"; // relative to the current folder
     std::chrono::milliseconds delai_lecture = delai_lecture_socket;
     std::chrono::milliseconds delai_requete = delai_total_requete;

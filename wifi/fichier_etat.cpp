@@ -139,7 +139,8 @@ void charger_etat_wifi(EtatWifi& etat, const Environnement& env, std::int64_t ma
         if (!restaurees.empty()) {
             rejouer_mutations(etat.tables, restaurees);
             ++etat.generation_donnees;
-            for (auto& m : etat.mutations_en_attente) restaurees.push_back(std::move(m));
+            for (auto& m : etat.mutations_en_attente)
+                restaurees.push_back(std::move(m));
             etat.mutations_en_attente = std::move(restaurees);
         }
     }

@@ -24,9 +24,11 @@ int valeur_hexa(char c) {
 
 // The next word of `ligne` from `position` on, words being separated by runs of white space.
 std::string_view mot_suivant(std::string_view ligne, std::size_t& position) {
-    while (position < ligne.size() && est_espace(ligne[position])) ++position;
+    while (position < ligne.size() && est_espace(ligne[position]))
+        ++position;
     const auto debut = position;
-    while (position < ligne.size() && !est_espace(ligne[position])) ++position;
+    while (position < ligne.size() && !est_espace(ligne[position]))
+        ++position;
     return ligne.substr(debut, position - debut);
 }
 
@@ -38,7 +40,8 @@ void lire_ligne_entete(std::string_view ligne, RequeteHttp& requete) {
     if (nom == "authorization") {
         // Only a bearer value sets the token; the value is trimmed, so such a value
         // always leaves a non-empty token.
-        if (auto jeton = lire_jeton_porteur(valeur); !jeton.empty()) requete.jeton = std::move(jeton);
+        if (auto jeton = lire_jeton_porteur(valeur); !jeton.empty())
+            requete.jeton = std::move(jeton);
     } else if (nom == "content-length") {
         requete.longueur = lire_longueur_contenu(valeur);
     }
@@ -97,7 +100,8 @@ std::string valeur_requete(std::string_view requete, std::string_view nom) {
         const auto egal = partie.find('=');
         const auto nom_partie = partie.substr(0, egal);
         if (nom_partie == nom)
-            return egal == std::string_view::npos ? std::string() : decoder_url(partie.substr(egal + 1));
+            return egal == std::string_view::npos ? std::string()
+                                                  : decoder_url(partie.substr(egal + 1));
         if (fin == std::string_view::npos) return {};
         requete.remove_prefix(fin + 1);
     }
@@ -142,9 +146,11 @@ ResultatLecture lire_requete(SourceOctets& source) {
     requete.methode = std::string(methode);
     const auto interrogation = cible.find('?');
     const auto chemin_brut = cible.substr(0, interrogation);
-    if (interrogation != std::string_view::npos) requete.requete = std::string(cible.substr(interrogation + 1));
+    if (interrogation != std::string_view::npos)
+        requete.requete = std::string(cible.substr(interrogation + 1));
 
-    while (!reste.empty()) lire_ligne_entete(ligne_suivante(), requete);
+    while (!reste.empty())
+        lire_ligne_entete(ligne_suivante(), requete);
 
     // 3. The body: what followed the blank line, then further reads up to the declared
     // length. A stream that ends early leaves the body short.
@@ -153,7 +159,8 @@ ResultatLecture lire_requete(SourceOctets& source) {
         const auto lus = source.lire(morceau, sizeof morceau);
         if (lus <= 0) break;
         const auto manque = requete.longueur - requete.corps.size();
-        requete.corps.append(morceau, std::min<std::uint64_t>(manque, static_cast<std::uint64_t>(lus)));
+        requete.corps.append(morceau,
+                             std::min<std::uint64_t>(manque, static_cast<std::uint64_t>(lus)));
     }
     if (requete.corps.size() > requete.longueur) requete.corps.resize(requete.longueur);
 

@@ -10,22 +10,22 @@
 
 namespace velkor::wifi {
 
-inline constexpr std::size_t taille_lecture = 4096;       // bytes asked for per read
-inline constexpr std::size_t taille_max_entete = 65535;   // header block, blank line included
+inline constexpr std::size_t taille_lecture = 4096;        // bytes asked for per read
+inline constexpr std::size_t taille_max_entete = 65535;    // header block, blank line included
 inline constexpr std::uint64_t taille_max_corps = 4194304; // 4 MiB
 
 struct RequeteHttp {
-    std::string methode;  // first word of the request line, compared case-sensitively
-    std::string chemin;   // the target before its first "?", percent-decoded
-    std::string requete;  // the raw text after the first "?", empty when there is none
-    std::string jeton;    // bearer token of the Authorization header, empty when absent
+    std::string methode;        // first word of the request line, compared case-sensitively
+    std::string chemin;         // the target before its first "?", percent-decoded
+    std::string requete;        // the raw text after the first "?", empty when there is none
+    std::string jeton;          // bearer token of the Authorization header, empty when absent
     std::uint64_t longueur = 0; // declared body length, capped at taille_max_corps
-    std::string corps;    // the body bytes, at most `longueur`
+    std::string corps;          // the body bytes, at most `longueur`
 };
 
 // Where a request's bytes come from.
 class SourceOctets {
-public:
+  public:
     virtual ~SourceOctets() = default;
     // Reads at most `capacite` bytes into `destination`. Returns how many were read
     // (> 0), 0 at the end of the stream, or a negative value on an error or time-out.
@@ -35,12 +35,12 @@ public:
 // Bytes held in memory, handed out in pieces of at most `morceau` bytes per read, so a
 // test can choose where the reads fall.
 class SourceMemoire final : public SourceOctets {
-public:
+  public:
     explicit SourceMemoire(std::string_view octets, std::size_t morceau = taille_lecture)
         : reste_(octets), morceau_(morceau == 0 ? 1 : morceau) {}
     std::ptrdiff_t lire(char* destination, std::size_t capacite) override;
 
-private:
+  private:
     std::string_view reste_;
     std::size_t morceau_;
 };

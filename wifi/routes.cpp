@@ -35,13 +35,20 @@ std::optional<RouteApi> route_api(std::string_view methode, std::string_view che
 ReponseHttp executer_route(RouteApi route, EtatWifi& etat, const RequeteHttp& requete,
                            const ContexteRequete& contexte) {
     switch (route) {
-    case RouteApi::info: return route_info(etat);
-    case RouteApi::salt: return route_salt(etat, requete);
-    case RouteApi::login: return route_login(etat, requete, contexte);
-    case RouteApi::rejoindre: return route_rejoindre(etat, requete, contexte);
-    case RouteApi::logout: return route_logout(etat, requete, contexte);
-    case RouteApi::snapshot: return route_snapshot(etat, requete, contexte);
-    case RouteApi::mutate: return route_mutate(etat, requete, contexte);
+    case RouteApi::info:
+        return route_info(etat);
+    case RouteApi::salt:
+        return route_salt(etat, requete);
+    case RouteApi::login:
+        return route_login(etat, requete, contexte);
+    case RouteApi::rejoindre:
+        return route_rejoindre(etat, requete, contexte);
+    case RouteApi::logout:
+        return route_logout(etat, requete, contexte);
+    case RouteApi::snapshot:
+        return route_snapshot(etat, requete, contexte);
+    case RouteApi::mutate:
+        return route_mutate(etat, requete, contexte);
     }
     return refuser(500, "Route inconnue.");
 }
@@ -65,16 +72,20 @@ std::optional<std::string> lire_fichier_regulier(const std::filesystem::path& ch
     return octets;
 }
 
-ReponseHttp non_trouve(std::string corps) { return ecrire_reponse(404, type_texte, std::move(corps)); }
+ReponseHttp non_trouve(std::string corps) {
+    return ecrire_reponse(404, type_texte, std::move(corps));
+}
 } // namespace
 
 std::optional<FichierServi> servir_fichier(std::string_view chemin, const ServicesWifi& services) {
-    while (chemin.starts_with('/')) chemin.remove_prefix(1);
+    while (chemin.starts_with('/'))
+        chemin.remove_prefix(1);
     // ".." anywhere could climb out; a NUL byte would cut the name given to the system.
     if (chemin.find("..") != std::string_view::npos || chemin.find('\0') != std::string_view::npos)
         return std::nullopt;
     const auto cle = "/" + std::string(chemin);
-    auto embarque = services.lire_embarque ? services.lire_embarque(cle) : lire_fichier_embarque(cle);
+    auto embarque =
+        services.lire_embarque ? services.lire_embarque(cle) : lire_fichier_embarque(cle);
     if (embarque) return FichierServi{std::move(*embarque), std::string(type_contenu(cle))};
     if (chemin.empty()) return std::nullopt;
     if (auto octets = lire_fichier_regulier(services.dossier_developpement / std::string(chemin)))
@@ -92,7 +103,8 @@ ReponseHttp page_index(const ServicesWifi& services) {
     } else {
         page.reserve(texte.size() + 64);
         std::size_t debut = 0;
-        for (auto trouve = texte.find(fin_head); trouve != std::string::npos; trouve = texte.find(fin_head, debut)) {
+        for (auto trouve = texte.find(fin_head); trouve != std::string::npos;
+             trouve = texte.find(fin_head, debut)) {
             page.append(texte, debut, trouve - debut);
             page += marqueur_collaborateur;
             page += fin_head;
@@ -106,8 +118,10 @@ ReponseHttp page_index(const ServicesWifi& services) {
 ReponseHttp requete_statique(const RequeteHttp& requete, const ServicesWifi& services) {
     const std::string_view chemin = requete.chemin;
     ReponseHttp reponse;
-    const auto dernier = chemin.substr(chemin.rfind('/') == std::string_view::npos ? 0 : chemin.rfind('/') + 1);
-    if (chemin == "/" || chemin == page_rejoindre || chemin.starts_with(std::string(page_rejoindre) + "/") ||
+    const auto dernier =
+        chemin.substr(chemin.rfind('/') == std::string_view::npos ? 0 : chemin.rfind('/') + 1);
+    if (chemin == "/" || chemin == page_rejoindre ||
+        chemin.starts_with(std::string(page_rejoindre) + "/") ||
         dernier.find('.') == std::string_view::npos) {
         reponse = page_index(services);
     } else if (auto fichier = servir_fichier(chemin, services)) {
@@ -120,14 +134,16 @@ ReponseHttp requete_statique(const RequeteHttp& requete, const ServicesWifi& ser
     return reponse;
 }
 
-ReponseHttp traiter_requete(ServeurWifi& serveur, const RequeteHttp& requete, std::string_view adresse_client) {
+ReponseHttp traiter_requete(ServeurWifi& serveur, const RequeteHttp& requete,
+                            std::string_view adresse_client) {
     if (requete.methode == "OPTIONS") return ecrire_reponse(204, type_texte, {});
     if (const auto route = route_api(requete.methode, requete.chemin)) {
         ReponseHttp reponse;
         {
             std::lock_guard verrou(serveur.verrou);
             // The clock is read under the lock so that routes see time in lock order.
-            const ContexteRequete contexte{serveur.services.horloge(), &serveur.services.environnement,
+            const ContexteRequete contexte{serveur.services.horloge(),
+                                           &serveur.services.environnement,
                                            std::string(adresse_client)};
             reponse = executer_route(*route, serveur.etat, requete, contexte);
         }
@@ -135,7 +151,8 @@ ReponseHttp traiter_requete(ServeurWifi& serveur, const RequeteHttp& requete, st
         // its own thread.
         return reponse;
     }
-    if (requete.methode == "GET" || requete.methode == "HEAD") return requete_statique(requete, serveur.services);
+    if (requete.methode == "GET" || requete.methode == "HEAD")
+        return requete_statique(requete, serveur.services);
     return ecrire_reponse(405, type_texte, "Method Not Allowed");
 }
 

@@ -13,9 +13,11 @@
 
 namespace velkor::wifi {
 
-inline constexpr std::string_view marqueur_collaborateur = R"(<meta name="velkor-wifi-host" content="1" />)";
+inline constexpr std::string_view marqueur_collaborateur =
+    R"(<meta name="velkor-wifi-host" content="1" />)";
 
-ReponseHttp traiter_requete(ServeurWifi& serveur, const RequeteHttp& requete, std::string_view adresse_client);
+ReponseHttp traiter_requete(ServeurWifi& serveur, const RequeteHttp& requete,
+                            std::string_view adresse_client);
 
 struct FichierServi {
     std::string octets;

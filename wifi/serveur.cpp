@@ -4,13 +4,13 @@
 #include "wifi/routes.hpp"
 
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
+#include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pthread.h>
@@ -25,8 +25,8 @@ namespace {
 using horloge_stable = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr int attente_poll_ms = 30;                   // idle poll of the listener
-constexpr auto pause_apres_erreur = 60ms;             // after an accept error
+constexpr int attente_poll_ms = 30;       // idle poll of the listener
+constexpr auto pause_apres_erreur = 60ms; // after an accept error
 constexpr std::uint16_t ports_par_essai = 10;
 constexpr int acceptations_par_tour = 64;
 // After the answer, what the client still sends is read and dropped for a short while,
@@ -39,7 +39,9 @@ constexpr const char* cibles_lan[] = {"192.168.1.1", "192.168.0.1", "192.168.137
                                       "10.0.0.1",    "172.16.0.1",  "8.8.8.8"};
 constexpr std::uint16_t port_cible_lan = 80;
 
-std::string texte_erreur(int code) { return std::strerror(code); }
+std::string texte_erreur(int code) {
+    return std::strerror(code);
+}
 
 timeval en_timeval(std::chrono::milliseconds duree) {
     const auto ms = std::max<std::int64_t>(duree.count(), 1);
@@ -59,15 +61,17 @@ std::string adresse_texte(const sockaddr_in& adresse) {
 
 // A connected socket read with the per-read time-out and the request's overall deadline.
 class SourceSocket final : public SourceOctets {
-public:
-    SourceSocket(int fd, std::chrono::milliseconds delai_lecture, horloge_stable::time_point echeance)
+  public:
+    SourceSocket(int fd, std::chrono::milliseconds delai_lecture,
+                 horloge_stable::time_point echeance)
         : fd_(fd), delai_lecture_(delai_lecture), echeance_(echeance) {
         regler_delai(fd_, SO_RCVTIMEO, delai_lecture_);
         delai_regle_ = delai_lecture_;
     }
 
     std::ptrdiff_t lire(char* destination, std::size_t capacite) override {
-        const auto reste = std::chrono::duration_cast<std::chrono::milliseconds>(echeance_ - horloge_stable::now());
+        const auto reste = std::chrono::duration_cast<std::chrono::milliseconds>(
+            echeance_ - horloge_stable::now());
         if (reste <= 0ms) return -1;
         if (reste < delai_regle_) {
             regler_delai(fd_, SO_RCVTIMEO, reste);
@@ -80,14 +84,15 @@ public:
         }
     }
 
-private:
+  private:
     int fd_;
     std::chrono::milliseconds delai_lecture_;
     horloge_stable::time_point echeance_;
     std::chrono::milliseconds delai_regle_;
 };
 
-bool ecrire_reponse_socket(int fd, const ReponseHttp& reponse, horloge_stable::time_point echeance) {
+bool ecrire_reponse_socket(int fd, const ReponseHttp& reponse,
+                           horloge_stable::time_point echeance) {
     iovec morceaux[4];
     int nombre = 0;
     auto ajouter = [&](const std::string& s) {
@@ -111,7 +116,8 @@ bool ecrire_reponse_socket(int fd, const ReponseHttp& reponse, horloge_stable::t
             return false;
         }
         auto reste = static_cast<std::size_t>(envoyes);
-        while (premier < nombre && reste >= morceaux[premier].iov_len) reste -= morceaux[premier++].iov_len;
+        while (premier < nombre && reste >= morceaux[premier].iov_len)
+            reste -= morceaux[premier++].iov_len;
         if (premier < nombre) {
             morceaux[premier].iov_base = static_cast<char*>(morceaux[premier].iov_base) + reste;
             morceaux[premier].iov_len -= reste;
@@ -122,7 +128,8 @@ bool ecrire_reponse_socket(int fd, const ReponseHttp& reponse, horloge_stable::t
 
 void vidanger(int fd) {
     ::shutdown(fd, SHUT_WR);
-    regler_delai(fd, SO_RCVTIMEO, std::chrono::duration_cast<std::chrono::milliseconds>(delai_vidange));
+    regler_delai(fd, SO_RCVTIMEO,
+                 std::chrono::duration_cast<std::chrono::milliseconds>(delai_vidange));
     const auto fin = horloge_stable::now() + delai_vidange;
     char tampon[4096];
     std::size_t total = 0;
@@ -154,7 +161,8 @@ void traiter_connexion(Connexion& connexion) {
         auto lecture = lire_requete(source);
         if (auto* requete = std::get_if<RequeteHttp>(&lecture)) {
             const auto reponse = traiter_requete(serveur, *requete, connexion.adresse);
-            if (ecrire_reponse_socket(fd, reponse, horloge_stable::now() + serveur.services.delai_reponse))
+            if (ecrire_reponse_socket(fd, reponse,
+                                      horloge_stable::now() + serveur.services.delai_reponse))
                 vidanger(fd);
         }
     } catch (...) {
@@ -169,7 +177,7 @@ void traiter_connexion(Connexion& connexion) {
 // finished waits a moment for the next connection instead of exiting, which spares the
 // cost of creating a thread for every request under load.
 class ReserveFils {
-public:
+  public:
     // Hands the connection to a waiting thread, or to a new one; false when the system
     // refuses to create a thread.
     bool confier(std::unique_ptr<Connexion> connexion) {
@@ -185,7 +193,7 @@ public:
         return lancer(std::move(connexion));
     }
 
-private:
+  private:
     static constexpr std::size_t fils_en_reserve_max = 64;
     static constexpr auto attente_reserve = std::chrono::seconds(2);
 
@@ -204,7 +212,9 @@ private:
         ReserveFils* reserve;
         std::unique_ptr<Connexion> connexion;
     };
-    static ReserveFils& instance_de_fil(void* argument) { return *static_cast<Amorce*>(argument)->reserve; }
+    static ReserveFils& instance_de_fil(void* argument) {
+        return *static_cast<Amorce*>(argument)->reserve;
+    }
 
     // The next connection for this thread, or nullptr when it should end.
     std::unique_ptr<Connexion> attendre_suivante() {
@@ -217,7 +227,8 @@ private:
                 file_.pop_front();
                 return suivante;
             }
-            if (signal_.wait_for(verrou, attente_reserve) == std::cv_status::timeout && file_.empty() && libres_ > 0) {
+            if (signal_.wait_for(verrou, attente_reserve) == std::cv_status::timeout &&
+                file_.empty() && libres_ > 0) {
                 --libres_;
                 return nullptr;
             }
@@ -270,7 +281,8 @@ void boucle_acceptation(std::shared_ptr<ServeurWifi> serveur, int ecoute) {
         for (int n = 0; n < acceptations_par_tour && serveur->actif.load(); ++n) {
             sockaddr_in adresse{};
             socklen_t taille = sizeof adresse;
-            const int fd = ::accept4(ecoute, reinterpret_cast<sockaddr*>(&adresse), &taille, SOCK_CLOEXEC);
+            const int fd =
+                ::accept4(ecoute, reinterpret_cast<sockaddr*>(&adresse), &taille, SOCK_CLOEXEC);
             if (fd < 0) {
                 if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
                     std::this_thread::sleep_for(pause_apres_erreur);
@@ -283,7 +295,8 @@ void boucle_acceptation(std::shared_ptr<ServeurWifi> serveur, int ecoute) {
                 continue;
             }
             // When no thread can be had the connection is closed and the loop goes on.
-            reserve_fils().confier(std::make_unique<Connexion>(Connexion{serveur, fd, adresse_texte(adresse)}));
+            reserve_fils().confier(
+                std::make_unique<Connexion>(Connexion{serveur, fd, adresse_texte(adresse)}));
         }
     }
     ::close(ecoute);
@@ -300,7 +313,8 @@ int ouvrir_ecoute(std::uint16_t port) {
     adresse.sin_family = AF_INET;
     adresse.sin_addr.s_addr = htonl(INADDR_ANY);
     adresse.sin_port = htons(port);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) != 0 ||
+        ::listen(fd, SOMAXCONN) != 0) {
         const int code = errno;
         ::close(fd);
         errno = code;
@@ -312,7 +326,8 @@ int ouvrir_ecoute(std::uint16_t port) {
 bool adresse_lan_acceptable(const sockaddr_in& adresse) {
     const auto ip = ntohl(adresse.sin_addr.s_addr);
     const auto premier = ip >> 24;
-    return adresse.sin_family == AF_INET && premier != 127 && ip != 0 && (ip >> 16) != 0xA9FE; // 169.254/16
+    return adresse.sin_family == AF_INET && premier != 127 && ip != 0 &&
+           (ip >> 16) != 0xA9FE; // 169.254/16
 }
 } // namespace
 
@@ -320,7 +335,8 @@ std::vector<std::uint16_t> ports_a_essayer(std::uint16_t demande) {
     const std::uint32_t debut = demande == 0 ? port_par_defaut : demande;
     const std::uint32_t fin = std::min<std::uint32_t>(debut + ports_par_essai, 65535);
     std::vector<std::uint16_t> ports;
-    for (auto p = debut; p < fin; ++p) ports.push_back(static_cast<std::uint16_t>(p));
+    for (auto p = debut; p < fin; ++p)
+        ports.push_back(static_cast<std::uint16_t>(p));
     ports.push_back(0);
     return ports;
 }
@@ -337,21 +353,23 @@ std::string chercher_adresse_lan() {
         ::inet_pton(AF_INET, cible, &distante.sin_addr);
         socklen_t taille = sizeof locale;
         // Connecting a UDP socket only selects the route; nothing is sent.
-        const bool trouve = ::bind(fd, reinterpret_cast<sockaddr*>(&locale), sizeof locale) == 0 &&
-                            ::connect(fd, reinterpret_cast<sockaddr*>(&distante), sizeof distante) == 0 &&
-                            ::getsockname(fd, reinterpret_cast<sockaddr*>(&locale), &taille) == 0 &&
-                            adresse_lan_acceptable(locale);
+        const bool trouve =
+            ::bind(fd, reinterpret_cast<sockaddr*>(&locale), sizeof locale) == 0 &&
+            ::connect(fd, reinterpret_cast<sockaddr*>(&distante), sizeof distante) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&locale), &taille) == 0 &&
+            adresse_lan_acceptable(locale);
         ::close(fd);
         if (trouve) return adresse_texte(locale);
     }
     return "127.0.0.1";
 }
 
-std::variant<std::uint16_t, std::string> demarrer_serveur(const std::shared_ptr<ServeurWifi>& serveur,
-                                                          std::uint16_t port_demande) {
+std::variant<std::uint16_t, std::string>
+demarrer_serveur(const std::shared_ptr<ServeurWifi>& serveur, std::uint16_t port_demande) {
     // A loop stopped a moment ago may still hold its port for one poll interval.
     const auto limite = horloge_stable::now() + std::chrono::milliseconds(10 * attente_poll_ms);
-    while (serveur->boucle_en_cours.load() && horloge_stable::now() < limite) std::this_thread::sleep_for(1ms);
+    while (serveur->boucle_en_cours.load() && horloge_stable::now() < limite)
+        std::this_thread::sleep_for(1ms);
 
     int ecoute = -1;
     int derniere_erreur = 0;
@@ -360,7 +378,8 @@ std::variant<std::uint16_t, std::string> demarrer_serveur(const std::shared_ptr<
         if (ecoute >= 0) break;
         derniere_erreur = errno;
     }
-    if (ecoute < 0) return "Impossible d'ouvrir le port Wi-Fi local : " + texte_erreur(derniere_erreur);
+    if (ecoute < 0)
+        return "Impossible d'ouvrir le port Wi-Fi local : " + texte_erreur(derniere_erreur);
 
     sockaddr_in adresse{};
     socklen_t taille = sizeof adresse;
@@ -395,7 +414,9 @@ std::variant<std::uint16_t, std::string> demarrer_serveur(const std::shared_ptr<
     return port;
 }
 
-void arreter_serveur(ServeurWifi& serveur) { serveur.actif.store(false); }
+void arreter_serveur(ServeurWifi& serveur) {
+    serveur.actif.store(false);
+}
 
 bool attendre_fin_serveur(ServeurWifi& serveur, std::chrono::milliseconds limite) {
     const auto fin = horloge_stable::now() + limite;

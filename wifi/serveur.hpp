@@ -19,8 +19,8 @@ std::vector<std::uint16_t> ports_a_essayer(std::uint16_t demande);
 
 // Binds a listener, learns the LAN address and starts the accept loop. Returns the bound
 // port, or the French error text. Must only be called while `actif` is false.
-std::variant<std::uint16_t, std::string> demarrer_serveur(const std::shared_ptr<ServeurWifi>& serveur,
-                                                          std::uint16_t port_demande);
+std::variant<std::uint16_t, std::string>
+demarrer_serveur(const std::shared_ptr<ServeurWifi>& serveur, std::uint16_t port_demande);
 
 // Returns at once; the accept loop ends within one poll interval and releases the port.
 void arreter_serveur(ServeurWifi& serveur);

@@ -33,8 +33,12 @@ std::string identifiant_compare(std::string_view identifiant) {
     return minuscules_unicode(identifiant);
 }
 
-std::string cle_compte(std::string_view identifiant) { return "compte:" + std::string(identifiant); }
-std::string cle_adresse(std::string_view adresse) { return "adresse:" + std::string(adresse); }
+std::string cle_compte(std::string_view identifiant) {
+    return "compte:" + std::string(identifiant);
+}
+std::string cle_adresse(std::string_view adresse) {
+    return "adresse:" + std::string(adresse);
+}
 
 std::string message_attente(std::int64_t secondes) {
     return "Trop de tentatives. Réessayez dans " + std::to_string(secondes) + " secondes.";
@@ -66,7 +70,8 @@ auto* premier_compte_par_identifiant(Etat& etat, std::string_view identifiant) {
 
 const json::object* compte_par_id(const EtatWifi& etat, std::string_view id) {
     for (const auto& compte : etat.comptes)
-        if (compte.is_object() && texte(compte.get_object(), "id") == id) return &compte.get_object();
+        if (compte.is_object() && texte(compte.get_object(), "id") == id)
+            return &compte.get_object();
     return nullptr;
 }
 
@@ -90,7 +95,8 @@ struct EchecConnexion {
 std::optional<std::int64_t> attente_restante(const EtatWifi& etat, std::string_view cle,
                                              std::int64_t maintenant_ms) {
     const auto it = etat.tentatives.find(cle);
-    if (it == etat.tentatives.end() || it->second.bloque_jusqua_ms <= maintenant_ms) return std::nullopt;
+    if (it == etat.tentatives.end() || it->second.bloque_jusqua_ms <= maintenant_ms)
+        return std::nullopt;
     return (it->second.bloque_jusqua_ms - maintenant_ms + 999) / 1000;
 }
 
@@ -106,12 +112,14 @@ void noter_echec(EtatWifi& etat, const std::string& cle, std::int64_t maintenant
     suite.dernier_echec_ms = maintenant_ms;
     if (suite.echecs < echecs_avant_blocage) return;
     std::int64_t delai = premier_blocage_ms;
-    for (int i = echecs_avant_blocage; i < suite.echecs && delai < blocage_max_ms; ++i) delai *= 2;
+    for (int i = echecs_avant_blocage; i < suite.echecs && delai < blocage_max_ms; ++i)
+        delai *= 2;
     suite.bloque_jusqua_ms = maintenant_ms + std::min(delai, blocage_max_ms);
 }
 
 void noter_succes(EtatWifi& etat, std::string_view cle) {
-    if (const auto it = etat.tentatives.find(cle); it != etat.tentatives.end()) etat.tentatives.erase(it);
+    if (const auto it = etat.tentatives.find(cle); it != etat.tentatives.end())
+        etat.tentatives.erase(it);
 }
 
 // --- Tokens and comparisons -----------------------------------------------------------
@@ -171,7 +179,8 @@ verifier_session(EtatWifi& etat, std::string_view jeton, std::int64_t maintenant
         }
     }
     if (session == nullptr) return RefusSession{401, "Session inconnue ou expirée."};
-    if (est_vrai(*session, "revoquee")) return RefusSession{401, "Session révoquée par le Propriétaire."};
+    if (est_vrai(*session, "revoquee"))
+        return RefusSession{401, "Session révoquée par le Propriétaire."};
     if (maintenant_ms > entier(session->if_contains("expire_le_ms")).value_or(0)) {
         (*session)["revoquee"] = true;
         return RefusSession{401, "Session expirée (durée maximale de 24 heures atteinte)."};
@@ -198,7 +207,8 @@ void revoquer_session(EtatWifi& etat, std::string_view jeton_ou_poignee, const E
             if (!s.is_object()) continue;
             const auto stocke = texte(s.get_object(), "token");
             if (stocke.empty()) continue;
-            if (egal_temps_constant(stocke, jeton_ou_poignee) || egal_temps_constant(stocke, empreinte))
+            if (egal_temps_constant(stocke, jeton_ou_poignee) ||
+                egal_temps_constant(stocke, empreinte))
                 s.get_object()["revoquee"] = true;
         }
     }
@@ -208,8 +218,9 @@ void revoquer_session(EtatWifi& etat, std::string_view jeton_ou_poignee, const E
 // --- Routes ------------------------------------------------------------------------
 
 ReponseHttp route_info(const EtatWifi& etat) {
-    const auto nom = est_texte(etat.structure, "nomOrganisme") ? texte(etat.structure, "nomOrganisme")
-                                                               : nom_structure_par_defaut;
+    const auto nom = est_texte(etat.structure, "nomOrganisme")
+                         ? texte(etat.structure, "nomOrganisme")
+                         : nom_structure_par_defaut;
     return repondre_json(200, json::object{{"mode_principal", true},
                                            {"app_nom", etat.app_nom},
                                            {"app_version", etat.app_version},
@@ -221,17 +232,21 @@ ReponseHttp route_salt(const EtatWifi& etat, const RequeteHttp& requete) {
     const auto identifiant =
         identifiant_compare(rogner(valeur_requete(requete.requete, "identifiant")));
     const auto* compte = premier_compte_par_identifiant(etat, identifiant);
-    if (compte == nullptr) return refuser(404, "Identifiant collaborateur introuvable sur l'appareil maître.");
-    if (!est_vrai(*compte, "actif")) return refuser(403, "Ce compte a été révoqué par le Propriétaire.");
+    if (compte == nullptr)
+        return refuser(404, "Identifiant collaborateur introuvable sur l'appareil maître.");
+    if (!est_vrai(*compte, "actif"))
+        return refuser(403, "Ce compte a été révoqué par le Propriétaire.");
     return repondre_json(200, json::object{{"ok", true},
                                            {"sel_hex", texte(*compte, "sel_hex")},
                                            {"a_mot_de_passe", a_mot_de_passe(*compte)},
                                            {"premier_acces", est_vrai(*compte, "premier_acces")}});
 }
 
-ReponseHttp route_rejoindre(EtatWifi& etat, const RequeteHttp& requete, const ContexteRequete& contexte) {
+ReponseHttp route_rejoindre(EtatWifi& etat, const RequeteHttp& requete,
+                            const ContexteRequete& contexte) {
     const auto adresse = cle_adresse(contexte.adresse_client);
-    if (auto refus = refus_si_bloque(etat, {adresse}, contexte.maintenant_ms)) return std::move(*refus);
+    if (auto refus = refus_si_bloque(etat, {adresse}, contexte.maintenant_ms))
+        return std::move(*refus);
     auto echec = [&](int statut, std::string_view message) {
         noter_echec(etat, adresse, contexte.maintenant_ms);
         return refuser(statut, message);
@@ -241,20 +256,25 @@ ReponseHttp route_rejoindre(EtatWifi& etat, const RequeteHttp& requete, const Co
     const auto code = rogner(texte(corps, "code"));
     json::object* invitation = nullptr;
     for (auto& i : etat.invitations) {
-        if (i.is_object() && est_texte(i.get_object(), "code") && texte(i.get_object(), "code") == code) {
+        if (i.is_object() && est_texte(i.get_object(), "code") &&
+            texte(i.get_object(), "code") == code) {
             invitation = &i.get_object();
             break;
         }
     }
-    if (invitation == nullptr) return echec(404, "Code d'invitation introuvable sur l'appareil maître.");
+    if (invitation == nullptr)
+        return echec(404, "Code d'invitation introuvable sur l'appareil maître.");
     const auto statut = texte(*invitation, "statut");
     if (statut == "consommee") return echec(400, "Cette invitation a déjà été utilisée.");
     if (statut == "annulee") return echec(400, "Cette invitation a été annulée.");
     const auto expire = entier_non_negatif(invitation->if_contains("expire_le_ms")).value_or(0);
-    if (expire != 0 && static_cast<std::int64_t>(std::min<std::uint64_t>(expire, INT64_MAX)) < contexte.maintenant_ms) {
+    if (expire != 0 && static_cast<std::int64_t>(std::min<std::uint64_t>(expire, INT64_MAX)) <
+                           contexte.maintenant_ms) {
         (*invitation)["statut"] = "expiree";
         etat.invitations_modifiees = true;
-        return echec(400, "Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire.");
+        return echec(
+            400,
+            "Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire.");
     }
 
     const auto collaborateur = texte(*invitation, "collaborateur_id");
@@ -263,7 +283,8 @@ ReponseHttp route_rejoindre(EtatWifi& etat, const RequeteHttp& requete, const Co
     for (const auto& c : etat.comptes) {
         if (!c.is_object()) continue;
         const auto& o = c.get_object();
-        if (texte(o, "id") == collaborateur || identifiant_compare(texte(o, "identifiant")) == identifiant) {
+        if (texte(o, "id") == collaborateur ||
+            identifiant_compare(texte(o, "identifiant")) == identifiant) {
             compte = &o;
             break;
         }
@@ -274,22 +295,25 @@ ReponseHttp route_rejoindre(EtatWifi& etat, const RequeteHttp& requete, const Co
     (*invitation)["statut"] = "reservee";
     etat.invitations_modifiees = true;
     noter_succes(etat, adresse);
-    return repondre_json(
-        200, json::object{{"ok", true},
-                          {"identifiant", texte(*compte, "identifiant")},
-                          {"nom_complet", texte(*compte, "nom_complet")},
-                          {"role", est_texte(*compte, "role") ? texte(*compte, "role") : role_par_defaut},
-                          {"premier_acces", est_vrai(*compte, "premier_acces")},
-                          {"a_mot_de_passe", a_mot_de_passe(*compte)},
-                          {"sel_hex", texte(*compte, "sel_hex")}});
+    return repondre_json(200,
+                         json::object{{"ok", true},
+                                      {"identifiant", texte(*compte, "identifiant")},
+                                      {"nom_complet", texte(*compte, "nom_complet")},
+                                      {"role", est_texte(*compte, "role") ? texte(*compte, "role")
+                                                                          : role_par_defaut},
+                                      {"premier_acces", est_vrai(*compte, "premier_acces")},
+                                      {"a_mot_de_passe", a_mot_de_passe(*compte)},
+                                      {"sel_hex", texte(*compte, "sel_hex")}});
 }
 
-ReponseHttp route_login(EtatWifi& etat, const RequeteHttp& requete, const ContexteRequete& contexte) {
+ReponseHttp route_login(EtatWifi& etat, const RequeteHttp& requete,
+                        const ContexteRequete& contexte) {
     const auto corps = lire_objet(requete.corps);
     const auto identifiant = identifiant_compare(rogner(texte(corps, "identifiant")));
     const auto cle_id = cle_compte(identifiant);
     const auto cle_ip = cle_adresse(contexte.adresse_client);
-    if (auto refus = refus_si_bloque(etat, {cle_id, cle_ip}, contexte.maintenant_ms)) return std::move(*refus);
+    if (auto refus = refus_si_bloque(etat, {cle_id, cle_ip}, contexte.maintenant_ms))
+        return std::move(*refus);
     auto echec = [&](int statut, std::string_view message) {
         noter_echec(etat, cle_id, contexte.maintenant_ms);
         noter_echec(etat, cle_ip, contexte.maintenant_ms);
@@ -299,18 +323,20 @@ ReponseHttp route_login(EtatWifi& etat, const RequeteHttp& requete, const Contex
     const auto code_invite = rogner(texte(corps, "code_invite"));
     const auto* label = corps.if_contains("device_label");
     const std::string appareil =
-        (label && label->is_string()) ? premiers_caracteres(texte(corps, "device_label"), longueur_max_appareil)
-                                      : std::string(appareil_par_defaut);
+        (label && label->is_string())
+            ? premiers_caracteres(texte(corps, "device_label"), longueur_max_appareil)
+            : std::string(appareil_par_defaut);
 
     auto* compte = premier_compte_par_identifiant(etat, identifiant);
     if (compte == nullptr) return echec(401, "Identifiant introuvable sur l'appareil maître.");
-    if (!est_vrai(*compte, "actif")) return echec(403, "Ce compte collaborateur a été révoqué par le Propriétaire.");
+    if (!est_vrai(*compte, "actif"))
+        return echec(403, "Ce compte collaborateur a été révoqué par le Propriétaire.");
 
     const auto pin = texte(corps, "pin_hash_hex");
     if (pin.empty() || !egal_temps_constant(pin, texte(*compte, "pin_hash_hex")))
         return echec(401, "Code PIN incorrect.");
-    if (a_mot_de_passe(*compte) &&
-        !egal_temps_constant(texte(corps, "mot_de_passe_hash_hex"), texte(*compte, "mot_de_passe_hash_hex")))
+    if (a_mot_de_passe(*compte) && !egal_temps_constant(texte(corps, "mot_de_passe_hash_hex"),
+                                                        texte(*compte, "mot_de_passe_hash_hex")))
         return echec(401, "Mot de passe incorrect.");
 
     if (est_vrai(*compte, "premier_acces")) {
@@ -318,8 +344,9 @@ ReponseHttp route_login(EtatWifi& etat, const RequeteHttp& requete, const Contex
         const auto nouveau_pin = texte(corps, "nouveau_pin_hash_hex");
         const auto nouveau_mdp = texte(corps, "nouveau_mdp_hash_hex");
         if (sel.empty() || nouveau_pin.empty() || nouveau_mdp.empty())
-            return echec(400, "Premier accès : vous devez définir votre nouveau mot de passe personnel "
-                              "(6+ caractères) et votre nouveau PIN à 6 chiffres.");
+            return echec(400,
+                         "Premier accès : vous devez définir votre nouveau mot de passe personnel "
+                         "(6+ caractères) et votre nouveau PIN à 6 chiffres.");
         (*compte)["sel_hex"] = sel;
         (*compte)["pin_hash_hex"] = nouveau_pin;
         (*compte)["mot_de_passe_hash_hex"] = nouveau_mdp;
@@ -333,7 +360,8 @@ ReponseHttp route_login(EtatWifi& etat, const RequeteHttp& requete, const Contex
     if (!code_invite.empty()) {
         bool consommee = false;
         for (auto& i : etat.invitations) {
-            if (i.is_object() && est_texte(i.get_object(), "code") && texte(i.get_object(), "code") == code_invite) {
+            if (i.is_object() && est_texte(i.get_object(), "code") &&
+                texte(i.get_object(), "code") == code_invite) {
                 i.get_object()["statut"] = "consommee";
                 consommee = true;
             }
@@ -364,13 +392,15 @@ ReponseHttp route_login(EtatWifi& etat, const RequeteHttp& requete, const Contex
                                            {"revision", etat.revision}});
 }
 
-ReponseHttp route_logout(EtatWifi& etat, const RequeteHttp& requete, const ContexteRequete& contexte) {
+ReponseHttp route_logout(EtatWifi& etat, const RequeteHttp& requete,
+                         const ContexteRequete& contexte) {
     if (!requete.jeton.empty()) {
         const auto empreinte = empreinte_jeton(requete.jeton);
         for (auto& s : etat.sessions) {
             if (!s.is_object()) continue;
             const auto stocke = texte(s.get_object(), "token");
-            if (!stocke.empty() && egal_temps_constant(stocke, empreinte)) s.get_object()["revoquee"] = true;
+            if (!stocke.empty() && egal_temps_constant(stocke, empreinte))
+                s.get_object()["revoquee"] = true;
         }
     }
     sauver(etat, contexte);

@@ -28,9 +28,9 @@ struct ContexteRequete {
     std::string adresse_client;                   // dotted IPv4 of the peer
 };
 
-inline constexpr std::int64_t duree_session_ms = 86'400'000;  // 24 hours
-inline constexpr std::int64_t inactivite_max_ms = 300'000;    // 5 minutes
-inline constexpr std::size_t longueur_max_appareil = 80;      // characters of device_label
+inline constexpr std::int64_t duree_session_ms = 86'400'000; // 24 hours
+inline constexpr std::int64_t inactivite_max_ms = 300'000;   // 5 minutes
+inline constexpr std::size_t longueur_max_appareil = 80;     // characters of device_label
 inline constexpr std::string_view appareil_par_defaut = "Appareil collaborateur";
 inline constexpr std::string_view role_par_defaut = "operateur";
 
@@ -42,9 +42,12 @@ inline constexpr std::int64_t blocage_max_ms = 900'000;
 
 ReponseHttp route_info(const EtatWifi& etat);
 ReponseHttp route_salt(const EtatWifi& etat, const RequeteHttp& requete);
-ReponseHttp route_rejoindre(EtatWifi& etat, const RequeteHttp& requete, const ContexteRequete& contexte);
-ReponseHttp route_login(EtatWifi& etat, const RequeteHttp& requete, const ContexteRequete& contexte);
-ReponseHttp route_logout(EtatWifi& etat, const RequeteHttp& requete, const ContexteRequete& contexte);
+ReponseHttp route_rejoindre(EtatWifi& etat, const RequeteHttp& requete,
+                            const ContexteRequete& contexte);
+ReponseHttp route_login(EtatWifi& etat, const RequeteHttp& requete,
+                        const ContexteRequete& contexte);
+ReponseHttp route_logout(EtatWifi& etat, const RequeteHttp& requete,
+                         const ContexteRequete& contexte);
 
 struct RefusSession {
     int statut;

@@ -12,7 +12,9 @@ bool est_espace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-bool suite_valide(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool suite_valide(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
 void ajouter_utf8(std::string& sortie, char32_t point) {
     if (point < 0x80) {
@@ -37,9 +39,12 @@ char32_t lire_point(std::string_view texte, std::size_t& i) {
     const auto tete = static_cast<unsigned char>(texte[i]);
     std::size_t longueur = 1;
     char32_t point = tete;
-    if (tete >= 0xF0) longueur = 4, point = tete & 0x07;
-    else if (tete >= 0xE0) longueur = 3, point = tete & 0x0F;
-    else if (tete >= 0xC0) longueur = 2, point = tete & 0x1F;
+    if (tete >= 0xF0)
+        longueur = 4, point = tete & 0x07;
+    else if (tete >= 0xE0)
+        longueur = 3, point = tete & 0x0F;
+    else if (tete >= 0xC0)
+        longueur = 2, point = tete & 0x1F;
     for (std::size_t k = 1; k < longueur && i + k < texte.size(); ++k)
         point = (point << 6) | (static_cast<unsigned char>(texte[i + k]) & 0x3F);
     i += longueur;
@@ -82,13 +87,20 @@ std::string vers_utf8_valide(std::string_view octets) {
         // excludes overlong forms, surrogates and code points past U+10FFFF).
         std::size_t longueur = 0;
         unsigned char bas = 0x80, haut = 0xBF;
-        if (tete >= 0xC2 && tete <= 0xDF) longueur = 2;
-        else if (tete == 0xE0) longueur = 3, bas = 0xA0;
-        else if (tete == 0xED) longueur = 3, haut = 0x9F;
-        else if (tete >= 0xE1 && tete <= 0xEF) longueur = 3;
-        else if (tete == 0xF0) longueur = 4, bas = 0x90;
-        else if (tete >= 0xF1 && tete <= 0xF3) longueur = 4;
-        else if (tete == 0xF4) longueur = 4, haut = 0x8F;
+        if (tete >= 0xC2 && tete <= 0xDF)
+            longueur = 2;
+        else if (tete == 0xE0)
+            longueur = 3, bas = 0xA0;
+        else if (tete == 0xED)
+            longueur = 3, haut = 0x9F;
+        else if (tete >= 0xE1 && tete <= 0xEF)
+            longueur = 3;
+        else if (tete == 0xF0)
+            longueur = 4, bas = 0x90;
+        else if (tete >= 0xF1 && tete <= 0xF3)
+            longueur = 4;
+        else if (tete == 0xF4)
+            longueur = 4, haut = 0x8F;
         if (longueur == 0) {
             sortie.append(remplacement);
             ++i;
@@ -104,16 +116,20 @@ std::string vers_utf8_valide(std::string_view octets) {
                     ++valides;
             }
         }
-        if (valides == longueur) sortie.append(octets.substr(i, longueur));
-        else sortie.append(remplacement);
+        if (valides == longueur)
+            sortie.append(octets.substr(i, longueur));
+        else
+            sortie.append(remplacement);
         i += valides;
     }
     return sortie;
 }
 
 std::string_view rogner(std::string_view texte) {
-    while (!texte.empty() && est_espace(texte.front())) texte.remove_prefix(1);
-    while (!texte.empty() && est_espace(texte.back())) texte.remove_suffix(1);
+    while (!texte.empty() && est_espace(texte.front()))
+        texte.remove_prefix(1);
+    while (!texte.empty() && est_espace(texte.back()))
+        texte.remove_suffix(1);
     return texte;
 }
 
@@ -127,13 +143,15 @@ std::string minuscules_ascii(std::string_view texte) {
 std::string minuscules_unicode(std::string_view texte) {
     std::string sortie;
     sortie.reserve(texte.size());
-    for (std::size_t i = 0; i < texte.size();) ajouter_utf8(sortie, minuscule(lire_point(texte, i)));
+    for (std::size_t i = 0; i < texte.size();)
+        ajouter_utf8(sortie, minuscule(lire_point(texte, i)));
     return sortie;
 }
 
 std::string premiers_caracteres(std::string_view texte, std::size_t nombre) {
     std::size_t i = 0;
-    for (std::size_t n = 0; n < nombre && i < texte.size(); ++n) lire_point(texte, i);
+    for (std::size_t n = 0; n < nombre && i < texte.size(); ++n)
+        lire_point(texte, i);
     return std::string(texte.substr(0, std::min(i, texte.size())));
 }
 

@@ -39,14 +39,17 @@ template <typename F> double duree_us(F&& travail) {
 
 // 25 000 records spread over the five module tables, about 400 bytes each.
 std::string snapshot_dix_mo() {
-    const char* tables[] = {"unites_enseignement", "emploi_du_temps", "examens_notes", "inscriptions", "budget"};
+    const char* tables[] = {"unites_enseignement", "emploi_du_temps", "examens_notes",
+                            "inscriptions", "budget"};
     json::object donnees;
-    for (const char* t : tables) donnees[t] = json::array();
+    for (const char* t : tables)
+        donnees[t] = json::array();
     for (int i = 0; i < 25000; ++i) {
         const auto n = std::to_string(i);
         donnees[tables[i % 5]].as_array().push_back(json::object{
             {"id", "2f1c9a7e-4b1d-4c3a-9e2f-" + std::string(12 - n.size(), '0') + n},
-            {"op_uuid", "7d3e1b2a-5c4f-4e6d-8a9b-0c1d2e3f" + std::string(4 - std::min<std::size_t>(4, n.size() % 5), '0')},
+            {"op_uuid", "7d3e1b2a-5c4f-4e6d-8a9b-0c1d2e3f" +
+                            std::string(4 - std::min<std::size_t>(4, n.size() % 5), '0')},
             {"version_enregistrement", 1 + i % 7},
             {"cree_le", "2026-02-14T09:30:12.345Z"},
             {"modifie_le", "2026-02-20T16:05:44.001Z"},
@@ -60,27 +63,32 @@ std::string snapshot_dix_mo() {
             {"enseignant", "Mme Dubois-Lefèvre"},
             {"date", "14/02/2026"}});
     }
-    return json::serialize(json::object{{"app_nom", "VELKOR"},
-                                        {"structure", json::object{{"nomOrganisme", "Université"}}},
-                                        {"comptes", json::array{json::object{{"id", "c1"}, {"identifiant", "alice"},
-                                                                             {"role", "gestionnaire"}, {"actif", true},
-                                                                             {"pin_hash_hex", "aa11"}}}},
-                                        {"tables", donnees},
-                                        {"tombstones", json::array()}});
+    return json::serialize(
+        json::object{{"app_nom", "VELKOR"},
+                     {"structure", json::object{{"nomOrganisme", "Université"}}},
+                     {"comptes", json::array{json::object{{"id", "c1"},
+                                                          {"identifiant", "alice"},
+                                                          {"role", "gestionnaire"},
+                                                          {"actif", true},
+                                                          {"pin_hash_hex", "aa11"}}}},
+                     {"tables", donnees},
+                     {"tombstones", json::array()}});
 }
 } // namespace
 
 int main(int argc, char** argv) {
     const std::filesystem::path racine =
-        argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path() / "velkor-bench-wifi";
+        argc > 1 ? std::filesystem::path(argv[1])
+                 : std::filesystem::temp_directory_path() / "velkor-bench-wifi";
     std::filesystem::create_directories(racine);
 
     const auto texte = snapshot_dix_mo();
     auto serveur = std::make_shared<ServeurWifi>();
-    serveur->services.environnement = {[racine](std::string_view nom) -> std::optional<std::string> {
-        if (nom == "LOCALAPPDATA") return racine.string();
-        return std::nullopt;
-    }};
+    serveur->services.environnement = {
+        [racine](std::string_view nom) -> std::optional<std::string> {
+            if (nom == "LOCALAPPDATA") return racine.string();
+            return std::nullopt;
+        }};
     velkor::TableCommandes table;
     enregistrer_commandes_wifi(table, serveur);
     const json::object arguments{{"snapshotJson", texte}};
@@ -111,7 +119,9 @@ int main(int argc, char** argv) {
         const auto r = traiter_requete(*serveur, connexion, "127.0.0.1");
         jeton = std::string(json::parse(r.corps).at("token").as_string());
         std::lock_guard verrou(serveur->verrou);
-        for (int i = 0; i < 1000; ++i) serveur->etat.applied_op_uuids.push_back(json::string("0b7e2c1d-8f3a-4e5b-9c6d-" + std::to_string(100000000000 + i)));
+        for (int i = 0; i < 1000; ++i)
+            serveur->etat.applied_op_uuids.push_back(
+                json::string("0b7e2c1d-8f3a-4e5b-9c6d-" + std::to_string(100000000000 + i)));
     }
     constexpr int tours_mutation = 201;
     std::vector<double> mutation, ecriture;
@@ -123,11 +133,15 @@ int main(int argc, char** argv) {
         requete.chemin = "/api/wifi/mutate";
         requete.jeton = jeton;
         requete.corps = json::serialize(json::object{
-            {"type", "upsert"}, {"table", "examens_notes"}, {"op_uuid", "op-" + std::to_string(i)},
-            {"record", json::object{{"id", "2f1c9a7e-4b1d-4c3a-9e2f-000000000002"}, {"note", i}}}, {"force", true}});
+            {"type", "upsert"},
+            {"table", "examens_notes"},
+            {"op_uuid", "op-" + std::to_string(i)},
+            {"record", json::object{{"id", "2f1c9a7e-4b1d-4c3a-9e2f-000000000002"}, {"note", i}}},
+            {"force", true}});
         requete.longueur = requete.corps.size();
         mutation.push_back(duree_us([&] {
-            if (!traiter_requete(*serveur, requete, "127.0.0.1").entete.starts_with("HTTP/1.1 200")) std::abort();
+            if (!traiter_requete(*serveur, requete, "127.0.0.1").entete.starts_with("HTTP/1.1 200"))
+                std::abort();
         }));
         // The main device pulls between two changes (not measured).
         table.executer("tirer_mutations_wifi", json::object{});
@@ -135,14 +149,17 @@ int main(int argc, char** argv) {
         const auto taille = std::filesystem::file_size(fichier_etat);
         const std::string octets(taille, 'x');
         ecriture.push_back(duree_us([&] {
-            const int fd = ::open(fichier_temoin.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            if (::write(fd, octets.data(), octets.size()) != static_cast<ssize_t>(octets.size())) std::abort();
+            const int fd =
+                ::open(fichier_temoin.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (::write(fd, octets.data(), octets.size()) != static_cast<ssize_t>(octets.size()))
+                std::abort();
             ::fsync(fd);
             ::close(fd);
         }));
     }
     const double m = mediane(mutation), e = mediane(ecriture);
-    std::printf("fichier d'état : %ju octets, dans %s\n", static_cast<std::uintmax_t>(std::filesystem::file_size(fichier_etat)),
+    std::printf("fichier d'état : %ju octets, dans %s\n",
+                static_cast<std::uintmax_t>(std::filesystem::file_size(fichier_etat)),
                 racine.c_str());
     std::printf("mutation acceptée        : %8.1f µs (médiane de %d)\n", m, tours_mutation);
     std::printf("écriture + fsync témoin  : %8.1f µs\n", e);

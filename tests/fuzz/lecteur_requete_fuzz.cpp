@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     verifier(requete->longueur <= taille_max_corps);
     verifier(requete->corps.size() <= requete->longueur);
     verifier(vers_utf8_valide(requete->chemin) == requete->chemin);
-    verifier(requete->jeton.empty() || (requete->jeton.front() != ' ' && requete->jeton.back() != ' '));
+    verifier(requete->jeton.empty() ||
+             (requete->jeton.front() != ' ' && requete->jeton.back() != ' '));
     const auto valeur = valeur_requete(requete->requete, "identifiant");
     verifier(vers_utf8_valide(valeur) == valeur);
     (void)minuscules_unicode(valeur);

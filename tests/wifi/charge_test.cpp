@@ -23,7 +23,8 @@ std::string connexion_json(std::string_view identifiant, std::string_view pin) {
 }
 
 std::string ouvrir_session(std::uint16_t port, std::string_view identifiant) {
-    const auto r = echanger(port, requete_brute("POST", "/api/wifi/login", connexion_json(identifiant, "aa11")));
+    const auto r = echanger(
+        port, requete_brute("POST", "/api/wifi/login", connexion_json(identifiant, "aa11")));
     return std::string(json::parse(corps_de(r)).at("token").as_string());
 }
 
@@ -31,7 +32,9 @@ std::string ouvrir_session(std::uint16_t port, std::string_view identifiant) {
 
 TEST(Charge, VingtClientsSurLesMemesDixFiches) {
     ServeurTest t;
-    for (int i = 0; i < 20; ++i) t.etat().comptes.push_back(compte("c" + std::to_string(i), "u" + std::to_string(i), "operateur"));
+    for (int i = 0; i < 20; ++i)
+        t.etat().comptes.push_back(
+            compte("c" + std::to_string(i), "u" + std::to_string(i), "operateur"));
     const auto port = std::get<std::uint16_t>(demarrer_serveur(t.serveur, port_libre()));
 
     struct Accepte {
@@ -52,19 +55,26 @@ TEST(Charge, VingtClientsSurLesMemesDixFiches) {
             for (int i = 0; i < 100; ++i) {
                 const auto fiche = "f" + std::to_string((c + i) % 10);
                 const auto op = "op-" + std::to_string(c) + "-" + std::to_string(i);
-                json::object corps{{"type", "upsert"}, {"table", "examens_notes"}, {"op_uuid", op},
+                json::object corps{{"type", "upsert"},
+                                   {"table", "examens_notes"},
+                                   {"op_uuid", op},
                                    {"record", json::object{{"id", fiche}, {"client", c}}}};
                 if (vues.contains(fiche)) corps["base_version"] = vues[fiche];
-                const auto reponse = echanger(port, requete_brute("POST", "/api/wifi/mutate", json::serialize(corps), jeton));
+                const auto reponse = echanger(
+                    port, requete_brute("POST", "/api/wifi/mutate", json::serialize(corps), jeton));
                 const auto code = statut_http(reponse);
                 const auto valeur = json::parse(corps_de(reponse)).as_object();
                 if (code == 200) {
-                    const auto version = valeur.at("record").at("version_enregistrement").to_number<std::uint64_t>();
+                    const auto version =
+                        valeur.at("record").at("version_enregistrement").to_number<std::uint64_t>();
                     vues[fiche] = version;
                     std::lock_guard v(verrou_resultats);
-                    acceptes.push_back({valeur.at("revision").to_number<std::uint64_t>(), fiche, version, op});
+                    acceptes.push_back(
+                        {valeur.at("revision").to_number<std::uint64_t>(), fiche, version, op});
                 } else if (code == 409) {
-                    vues[fiche] = valeur.at("current").at("version_enregistrement").to_number<std::uint64_t>();
+                    vues[fiche] = valeur.at("current")
+                                      .at("version_enregistrement")
+                                      .to_number<std::uint64_t>();
                     ++conflits;
                 } else {
                     ++autres;
@@ -72,12 +82,14 @@ TEST(Charge, VingtClientsSurLesMemesDixFiches) {
             }
         });
     }
-    for (auto& client : clients) client.join();
+    for (auto& client : clients)
+        client.join();
 
     EXPECT_EQ(autres.load(), 0);
     EXPECT_EQ(acceptes.size() + static_cast<std::size_t>(conflits.load()), 2000u);
     // In the order the server applied them, each record's versions strictly rise.
-    std::sort(acceptes.begin(), acceptes.end(), [](auto& a, auto& b) { return a.revision < b.revision; });
+    std::sort(acceptes.begin(), acceptes.end(),
+              [](auto& a, auto& b) { return a.revision < b.revision; });
     std::map<std::string, std::uint64_t> derniere;
     std::set<std::uint64_t> revisions;
     for (const auto& a : acceptes) {
@@ -89,7 +101,8 @@ TEST(Charge, VingtClientsSurLesMemesDixFiches) {
     std::lock_guard verrou(t.serveur->verrou);
     const auto& file = t.etat().mutations_en_attente;
     ASSERT_EQ(file.size(), acceptes.size());
-    for (std::size_t i = 0; i < file.size(); ++i) EXPECT_EQ(file[i].at("op_uuid"), json::string(acceptes[i].op_uuid));
+    for (std::size_t i = 0; i < file.size(); ++i)
+        EXPECT_EQ(file[i].at("op_uuid"), json::string(acceptes[i].op_uuid));
 }
 
 // --- Slow clients ----------------------------------------------------------------------------
@@ -111,12 +124,14 @@ TEST(Charge, CinqCentsClientsLentsNeRetardentPasLesAutres) {
     bool second_octet = false;
     while (std::chrono::steady_clock::now() - debut < 5500ms) {
         if (!second_octet && std::chrono::steady_clock::now() - debut >= 4s) {
-            for (const int fd : lents) envoyer(fd, "E"); // one byte every 4 seconds
+            for (const int fd : lents)
+                envoyer(fd, "E"); // one byte every 4 seconds
             second_octet = true;
         }
         const auto avant = std::chrono::steady_clock::now();
         const auto reponse = echanger(port, "GET /api/wifi/info HTTP/1.1\r\n\r\n");
-        pire = std::max(pire, std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - avant));
+        pire = std::max(pire, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now() - avant));
         EXPECT_EQ(statut_http(reponse), 200);
         std::this_thread::sleep_for(250ms); // pace of the normal client, not a wait for the server
     }
@@ -140,28 +155,35 @@ TEST(Charge, CodesPinRepetesDepuisUneAdresse) {
     t.etat().comptes = json::array{compte("c1", "alice", "operateur")};
     const auto port = std::get<std::uint16_t>(demarrer_serveur(t.serveur, port_libre()));
     const auto faux = requete_brute("POST", "/api/wifi/login", connexion_json("alice", "0000"));
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(statut_http(echanger(port, faux)), 401);
-    const std::string corps = R"({"ok":false,"erreur":"Trop de tentatives. Réessayez dans 30 secondes."})";
-    const auto attendu = entete_attendu("HTTP/1.1 429 Too Many Requests", type_json, corps.size()) + corps;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(statut_http(echanger(port, faux)), 401);
+    const std::string corps =
+        R"({"ok":false,"erreur":"Trop de tentatives. Réessayez dans 30 secondes."})";
+    const auto attendu =
+        entete_attendu("HTTP/1.1 429 Too Many Requests", type_json, corps.size()) + corps;
     EXPECT_EQ(echanger(port, faux), attendu);
-    EXPECT_EQ(echanger(port, requete_brute("POST", "/api/wifi/login", connexion_json("alice", "aa11"))), attendu);
+    EXPECT_EQ(
+        echanger(port, requete_brute("POST", "/api/wifi/login", connexion_json("alice", "aa11"))),
+        attendu);
 }
 
 // --- A crash during a burst of changes ---------------------------------------------------------
 
 // The command harness as a child process, driven line by line.
 class Harnais {
-public:
+  public:
     explicit Harnais(const std::filesystem::path& donnees) {
         int entree[2], sortie[2];
-        if (::pipe2(entree, O_CLOEXEC) != 0 || ::pipe2(sortie, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+        if (::pipe2(entree, O_CLOEXEC) != 0 || ::pipe2(sortie, O_CLOEXEC) != 0)
+            throw std::runtime_error("pipe");
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, entree[0], 0);
         posix_spawn_file_actions_adddup2(&actions, sortie[1], 1);
         std::vector<std::string> env{"LOCALAPPDATA=" + donnees.string(), "PATH=/usr/bin:/bin"};
         std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
+        for (auto& e : env)
+            envp.push_back(e.data());
         envp.push_back(nullptr);
         char* argv[] = {const_cast<char*>(VELKOR_HARNAIS), nullptr};
         if (posix_spawn(&pid_, VELKOR_HARNAIS, &actions, nullptr, argv, envp.data()) != 0)
@@ -183,7 +205,8 @@ public:
         if (!envoyer_tout(texte)) return nullptr;
         std::string recu;
         char c;
-        while (::read(lecture_, &c, 1) == 1 && c != '\n') recu.push_back(c);
+        while (::read(lecture_, &c, 1) == 1 && c != '\n')
+            recu.push_back(c);
         return json::parse(recu);
     }
     void tuer() {
@@ -193,7 +216,7 @@ public:
         pid_ = -1;
     }
 
-private:
+  private:
     bool envoyer_tout(std::string_view octets) {
         while (!octets.empty()) {
             const auto n = ::write(ecriture_, octets.data(), octets.size());
@@ -208,18 +231,20 @@ private:
 
 TEST(Charge, ProcessusTueEnPleineRafale) {
     velkor::test::DossierTemporaire donnees;
-    const auto snapshot = json::serialize(json::object{
-        {"comptes", json::array{compte("c1", "alice", "gestionnaire")}},
-        {"tables", json::object{{"examens_notes", json::array{}}}}});
-    const json::object demarrer{{"cmd", "demarrer_serveur_wifi"},
-                                {"args", json::object{{"port", port_libre()}, {"snapshotJson", snapshot}}}};
+    const auto snapshot = json::serialize(
+        json::object{{"comptes", json::array{compte("c1", "alice", "gestionnaire")}},
+                     {"tables", json::object{{"examens_notes", json::array{}}}}});
+    const json::object demarrer{
+        {"cmd", "demarrer_serveur_wifi"},
+        {"args", json::object{{"port", port_libre()}, {"snapshotJson", snapshot}}}};
 
     std::set<std::string> acquittes;
     {
         Harnais principal(donnees.chemin());
         const auto statut = principal.commande(demarrer);
         ASSERT_EQ(statut.at("ok"), true) << json::serialize(statut);
-        const auto port = static_cast<std::uint16_t>(statut.at("resultat").at("port").to_number<int>());
+        const auto port =
+            static_cast<std::uint16_t>(statut.at("resultat").at("port").to_number<int>());
         const auto jeton = ouvrir_session(port, "alice");
 
         std::mutex verrou;
@@ -229,10 +254,15 @@ TEST(Charge, ProcessusTueEnPleineRafale) {
             rafale.emplace_back([&, c] {
                 for (int i = 0; i < 2000 && !fin; ++i) {
                     const auto op = "k-" + std::to_string(c) + "-" + std::to_string(i);
-                    json::object corps{{"type", i % 5 == 4 ? "delete" : "upsert"}, {"table", "examens_notes"},
-                                       {"op_uuid", op}, {"id", "f" + std::to_string(i % 7)},
-                                       {"record", json::object{{"id", "f" + std::to_string(i % 7)}}}, {"force", true}};
-                    const auto r = echanger(port, requete_brute("POST", "/api/wifi/mutate", json::serialize(corps), jeton));
+                    json::object corps{
+                        {"type", i % 5 == 4 ? "delete" : "upsert"},
+                        {"table", "examens_notes"},
+                        {"op_uuid", op},
+                        {"id", "f" + std::to_string(i % 7)},
+                        {"record", json::object{{"id", "f" + std::to_string(i % 7)}}},
+                        {"force", true}};
+                    const auto r = echanger(port, requete_brute("POST", "/api/wifi/mutate",
+                                                                json::serialize(corps), jeton));
                     // Once the process is killed, connections fail without a status line.
                     const auto code = statut_http(r);
                     if (code == 200) {
@@ -255,7 +285,8 @@ TEST(Charge, ProcessusTueEnPleineRafale) {
         }
         principal.tuer();
         fin = true;
-        for (auto& fil : rafale) fil.join();
+        for (auto& fil : rafale)
+            fil.join();
     }
     ASSERT_GE(acquittes.size(), 150u);
 
@@ -275,7 +306,8 @@ TEST(Charge, ProcessusTueEnPleineRafale) {
         const auto op = std::string(m.at("op_uuid").as_string());
         EXPECT_TRUE(tirees.insert(op).second) << op << " pulled twice";
     }
-    for (const auto& op : acquittes) EXPECT_TRUE(tirees.contains(op)) << op << " acknowledged but lost";
+    for (const auto& op : acquittes)
+        EXPECT_TRUE(tirees.contains(op)) << op << " acknowledged but lost";
 }
 
 } // namespace

@@ -17,27 +17,37 @@ struct Echange : ServeurTest {
     std::map<std::string, std::string> jetons; // role -> bearer token
 
     Echange() {
-        etat().comptes = json::array{compte("g", "gina", "gestionnaire"), compte("o", "omar", "operateur"),
-                                     compte("l", "lea", "lecteur"), compte("s", "sam", "")};
+        etat().comptes =
+            json::array{compte("g", "gina", "gestionnaire"), compte("o", "omar", "operateur"),
+                        compte("l", "lea", "lecteur"), compte("s", "sam", "")};
         etat().comptes[3].as_object().erase("role");
         etat().tables = json::object{{"examens_notes", json::array{}}};
-        for (const auto& [role, identifiant] :
-             {std::pair{"gestionnaire", "gina"}, {"operateur", "omar"}, {"lecteur", "lea"}, {"sans", "sam"}}) {
-            const auto r = traiter_requete(
-                *serveur, requete("POST", "/api/wifi/login", json::serialize(json::object{{"identifiant", identifiant}, {"pin_hash_hex", "aa11"}})),
-                "127.0.0.1");
+        for (const auto& [role, identifiant] : {std::pair{"gestionnaire", "gina"},
+                                                {"operateur", "omar"},
+                                                {"lecteur", "lea"},
+                                                {"sans", "sam"}}) {
+            const auto r =
+                traiter_requete(*serveur,
+                                requete("POST", "/api/wifi/login",
+                                        json::serialize(json::object{{"identifiant", identifiant},
+                                                                     {"pin_hash_hex", "aa11"}})),
+                                "127.0.0.1");
             jetons[role] = std::string(corps_json(r).at("token").as_string());
         }
     }
 
     ReponseHttp muter(json::object corps, std::string role = "gestionnaire") {
-        return traiter_requete(*serveur, requete("POST", "/api/wifi/mutate", json::serialize(corps), jetons[role]),
-                               "127.0.0.1");
+        return traiter_requete(
+            *serveur, requete("POST", "/api/wifi/mutate", json::serialize(corps), jetons[role]),
+            "127.0.0.1");
     }
     json::object upsert(std::string id, std::string op, json::object extra = {}) {
-        json::object corps{{"type", "upsert"}, {"table", "examens_notes"}, {"op_uuid", op},
+        json::object corps{{"type", "upsert"},
+                           {"table", "examens_notes"},
+                           {"op_uuid", op},
                            {"record", json::object{{"id", id}, {"note", 12}}}};
-        for (const auto& [k, v] : extra) corps[k] = v;
+        for (const auto& [k, v] : extra)
+            corps[k] = v;
         return corps;
     }
     json::array& notes() { return etat().tables["examens_notes"].as_array(); }
@@ -77,7 +87,9 @@ TEST(Mutation, CasDeVersion) {
         ASSERT_EQ(statut(r), c.statut) << c.nom;
         const auto corps = corps_json(r).as_object();
         if (c.statut == 409) {
-            EXPECT_EQ(corps.at("erreur"), "Conflit de version : cette fiche a été modifiée ailleurs.") << c.nom;
+            EXPECT_EQ(corps.at("erreur"),
+                      "Conflit de version : cette fiche a été modifiée ailleurs.")
+                << c.nom;
             EXPECT_EQ(corps.at("conflit"), true);
             EXPECT_EQ(corps.at("current"), avant.at("examens_notes").at(0)) << c.nom;
             EXPECT_EQ(e.etat().tables, avant) << c.nom;
@@ -86,12 +98,14 @@ TEST(Mutation, CasDeVersion) {
             continue;
         }
         const auto& fiche = e.notes().at(0).as_object();
-        EXPECT_EQ(fiche.at("version_enregistrement").to_number<std::uint64_t>(), c.version) << c.nom;
+        EXPECT_EQ(fiche.at("version_enregistrement").to_number<std::uint64_t>(), c.version)
+            << c.nom;
         EXPECT_EQ(corps.at("record"), fiche);
         EXPECT_EQ(fiche.at("note"), 12);
         EXPECT_EQ(fiche.at("op_uuid"), "op-1");
         EXPECT_EQ(fiche.at("modifie_le"), "2026-03-01T08:00:00.000Z");
-        EXPECT_EQ(fiche.at("cree_le"), c.stockee.is_null() ? "2026-03-01T08:00:00.000Z" : "2025-01-01T00:00:00.000Z");
+        EXPECT_EQ(fiche.at("cree_le"),
+                  c.stockee.is_null() ? "2026-03-01T08:00:00.000Z" : "2025-01-01T00:00:00.000Z");
         EXPECT_EQ(fiche.at("est_formation"), false);
     }
 }
@@ -103,7 +117,8 @@ TEST(Mutation, MemeOperationAppliqueeUneSeuleFois) {
     const auto revision = e.etat().revision;
     const auto seconde = e.muter(e.upsert("n1", "op-1"));
     EXPECT_EQ(statut(seconde), 200);
-    EXPECT_EQ(corps_json(seconde), (json::object{{"ok", true}, {"idempotent", true}, {"revision", revision}}));
+    EXPECT_EQ(corps_json(seconde),
+              (json::object{{"ok", true}, {"idempotent", true}, {"revision", revision}}));
     EXPECT_EQ(e.notes().size(), 1u);
     EXPECT_EQ(e.notes()[0].at("version_enregistrement"), 1);
     EXPECT_EQ(e.etat().mutations_en_attente.size(), 1u);
@@ -119,20 +134,46 @@ TEST(Mutation, RolesEtParametres) {
         int statut;
         const char* erreur;
     };
-    const json::object suppression{{"type", "delete"}, {"table", "examens_notes"}, {"op_uuid", "d1"}, {"id", "n1"}};
+    const json::object suppression{
+        {"type", "delete"}, {"table", "examens_notes"}, {"op_uuid", "d1"}, {"id", "n1"}};
     const char* lecteur = "Rôle Lecteur : accès strictement en lecture seule.";
     const Cas cas[] = {
         {"lecteur", {{"type", "upsert"}}, 403, lecteur},
-        {"sans", {{"type", "upsert"}, {"table", "t"}, {"op_uuid", "u"}, {"record", json::object{{"id", "a"}}}}, 403, lecteur},
-        {"operateur", suppression, 403, "Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire."},
-        {"gestionnaire", {{"type", "upsert"}, {"op_uuid", "u"}}, 400, "Paramètres de mutation incomplets (table/op_uuid)."},
-        {"operateur", {{"type", "upsert"}, {"table", "t"}, {"op_uuid", ""}}, 400,
+        {"sans",
+         {{"type", "upsert"},
+          {"table", "t"},
+          {"op_uuid", "u"},
+          {"record", json::object{{"id", "a"}}}},
+         403,
+         lecteur},
+        {"operateur", suppression, 403,
+         "Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire."},
+        {"gestionnaire",
+         {{"type", "upsert"}, {"op_uuid", "u"}},
+         400,
          "Paramètres de mutation incomplets (table/op_uuid)."},
-        {"gestionnaire", {{"type", "remplacer"}, {"table", "t"}, {"op_uuid", "u"}}, 400, "Type de mutation inconnu."},
-        {"gestionnaire", {{"type", "delete"}, {"table", "t"}, {"op_uuid", "u"}}, 400, "Identifiant à supprimer manquant."},
-        {"operateur", {{"type", "upsert"}, {"table", "t"}, {"op_uuid", "u"}, {"record", json::array{}}}, 400,
+        {"operateur",
+         {{"type", "upsert"}, {"table", "t"}, {"op_uuid", ""}},
+         400,
+         "Paramètres de mutation incomplets (table/op_uuid)."},
+        {"gestionnaire",
+         {{"type", "remplacer"}, {"table", "t"}, {"op_uuid", "u"}},
+         400,
+         "Type de mutation inconnu."},
+        {"gestionnaire",
+         {{"type", "delete"}, {"table", "t"}, {"op_uuid", "u"}},
+         400,
+         "Identifiant à supprimer manquant."},
+        {"operateur",
+         {{"type", "upsert"}, {"table", "t"}, {"op_uuid", "u"}, {"record", json::array{}}},
+         400,
          "Enregistrement manquant."},
-        {"operateur", {{"type", "upsert"}, {"table", "t"}, {"op_uuid", "u"}, {"record", json::object{{"id", 5}}}}, 400,
+        {"operateur",
+         {{"type", "upsert"},
+          {"table", "t"},
+          {"op_uuid", "u"},
+          {"record", json::object{{"id", 5}}}},
+         400,
          "Identifiant d'enregistrement manquant."},
         {"inconnu", suppression, 401, "Jeton de session manquant."},
     };
@@ -153,21 +194,29 @@ TEST(Mutation, SuppressionPuisRecreation) {
     Echange e;
     e.notes().push_back(json::object{{"id", "n1"}});
     e.notes().push_back(json::object{{"id", "n2"}});
-    e.etat().tombstones = json::array{json::object{{"table", "examens_notes"}, {"id", "n1"}, {"deleted_at", "ancien"}}};
-    const json::object suppression{{"type", "delete"}, {"table", "examens_notes"}, {"op_uuid", "d1"}, {"id", "n1"}};
+    e.etat().tombstones = json::array{
+        json::object{{"table", "examens_notes"}, {"id", "n1"}, {"deleted_at", "ancien"}}};
+    const json::object suppression{
+        {"type", "delete"}, {"table", "examens_notes"}, {"op_uuid", "d1"}, {"id", "n1"}};
 
     const auto r = e.muter(suppression, "gestionnaire");
     EXPECT_EQ(corps_json(r), (json::object{{"ok", true}, {"revision", e.etat().revision}}));
     EXPECT_EQ(e.notes(), (json::array{json::object{{"id", "n2"}}}));
-    EXPECT_EQ(e.etat().tombstones, (json::array{json::object{{"table", "examens_notes"}, {"id", "n1"},
-                                                             {"deleted_at", "2026-03-01T08:00:00.000Z"},
-                                                             {"deleted_by", "gina"}}}));
-    EXPECT_EQ(e.etat().mutations_en_attente.back(),
-              (json::object{{"op_uuid", "d1"}, {"type", "delete"}, {"table", "examens_notes"}, {"id", "n1"},
-                            {"utilisateur", "gina"}}));
+    EXPECT_EQ(e.etat().tombstones,
+              (json::array{json::object{{"table", "examens_notes"},
+                                        {"id", "n1"},
+                                        {"deleted_at", "2026-03-01T08:00:00.000Z"},
+                                        {"deleted_by", "gina"}}}));
+    EXPECT_EQ(e.etat().mutations_en_attente.back(), (json::object{{"op_uuid", "d1"},
+                                                                  {"type", "delete"},
+                                                                  {"table", "examens_notes"},
+                                                                  {"id", "n1"},
+                                                                  {"utilisateur", "gina"}}));
 
     // Deleting from a table that does not exist creates no table.
-    EXPECT_EQ(statut(e.muter({{"type", "delete"}, {"table", "absente"}, {"op_uuid", "d2"}, {"id", "x"}})), 200);
+    EXPECT_EQ(
+        statut(e.muter({{"type", "delete"}, {"table", "absente"}, {"op_uuid", "d2"}, {"id", "x"}})),
+        200);
     EXPECT_FALSE(e.etat().tables.contains("absente"));
 
     // Writing the record again removes its marker; an operator may do that.
@@ -179,19 +228,25 @@ TEST(Mutation, SuppressionPuisRecreation) {
 
 TEST(Mutation, TableInconnueCreeeEtTableNonListeRefusee) {
     Echange e;
-    EXPECT_EQ(statut(e.muter({{"type", "upsert"}, {"table", "nouvelle"}, {"op_uuid", "u1"},
+    EXPECT_EQ(statut(e.muter({{"type", "upsert"},
+                              {"table", "nouvelle"},
+                              {"op_uuid", "u1"},
                               {"record", json::object{{"id", "a"}}}})),
               200);
     EXPECT_EQ(e.etat().tables.at("nouvelle").as_array().size(), 1u);
     e.etat().tables["bizarre"] = json::object{};
-    const auto r = e.muter({{"type", "upsert"}, {"table", "bizarre"}, {"op_uuid", "u2"}, {"record", json::object{{"id", "a"}}}});
+    const auto r = e.muter({{"type", "upsert"},
+                            {"table", "bizarre"},
+                            {"op_uuid", "u2"},
+                            {"record", json::object{{"id", "a"}}}});
     EXPECT_EQ(statut(r), 400);
     EXPECT_EQ(e.etat().tables.at("bizarre"), json::object{});
 }
 
 TEST(Mutation, LesMilleDernieresOperations) {
     Echange e;
-    for (int i = 0; i < 1001; ++i) e.etat().applied_op_uuids.push_back(json::string("ancien-" + std::to_string(i)));
+    for (int i = 0; i < 1001; ++i)
+        e.etat().applied_op_uuids.push_back(json::string("ancien-" + std::to_string(i)));
     // A delete does not trim; the next upsert does.
     e.muter({{"type", "delete"}, {"table", "examens_notes"}, {"op_uuid", "d"}, {"id", "x"}});
     EXPECT_EQ(e.etat().applied_op_uuids.size(), 1002u);
@@ -211,7 +266,8 @@ TEST(Snapshot, RejeuDesChangementsEnAttente) {
     const auto revision = e.etat().revision;
 
     // Published before the main device pulled: the accepted changes stay visible.
-    appliquer_snapshot(e.etat(), json::parse(R"({"tables":{"examens_notes":[{"id":"n1","note":1},{"id":"n2"}],
+    appliquer_snapshot(e.etat(),
+                       json::parse(R"({"tables":{"examens_notes":[{"id":"n1","note":1},{"id":"n2"}],
                                                  "autres":[{"id":"z"},{"id":"y"}]}})"));
     EXPECT_EQ(e.etat().revision, revision + 1);
     EXPECT_EQ(e.notes().size(), 3u);
@@ -219,20 +275,25 @@ TEST(Snapshot, RejeuDesChangementsEnAttente) {
     EXPECT_EQ(e.notes()[2].at("id"), "n9");
     EXPECT_EQ(e.etat().tables.at("autres"), (json::array{json::object{{"id", "y"}}}));
 
-    // Without tables, the tables are kept; with an empty object, only what the queue touches remains.
+    // Without tables, the tables are kept; with an empty object, only what the queue touches
+    // remains.
     appliquer_snapshot(e.etat(), json::parse(R"({"tables":[1],"app_nom":7})"));
     EXPECT_EQ(e.notes().size(), 3u);
     EXPECT_EQ(e.etat().app_nom, "VELKOR");
     appliquer_snapshot(e.etat(), json::parse(R"({"tables":{}})"));
-    EXPECT_EQ(e.etat().tables, json::parse(R"({"examens_notes":[)" + json::serialize(e.etat().mutations_en_attente[0].at("record")) + "," +
-                                           json::serialize(e.etat().mutations_en_attente[1].at("record")) + R"(],"autres":[]})"));
+    EXPECT_EQ(e.etat().tables,
+              json::parse(R"({"examens_notes":[)" +
+                          json::serialize(e.etat().mutations_en_attente[0].at("record")) + "," +
+                          json::serialize(e.etat().mutations_en_attente[1].at("record")) +
+                          R"(],"autres":[]})"));
 }
 
 TEST(Snapshot, ComptesProtegesJusquAuTirage) {
     Echange e;
     const auto jeton = e.jetons["operateur"];
     e.etat().comptes_modifies = true;
-    appliquer_snapshot(e.etat(), json::parse(R"({"comptes":[],"invitations":[{"code":"1"}],"app_nom":"Studelio",
+    appliquer_snapshot(
+        e.etat(), json::parse(R"({"comptes":[],"invitations":[{"code":"1"}],"app_nom":"Studelio",
                                                  "identifiant_paquet":"com.autre","structure":{"nomOrganisme":"U"}})"));
     EXPECT_EQ(e.etat().comptes.size(), 4u);
     EXPECT_EQ(e.etat().invitations.size(), 1u);
@@ -242,12 +303,14 @@ TEST(Snapshot, ComptesProtegesJusquAuTirage) {
     const auto lot = tirer_mutations(e.etat(), instant_initial, e.serveur->services.environnement);
     EXPECT_EQ(lot.at("comptes_maj").as_array().size(), 4u);
     EXPECT_TRUE(lot.at("invitations_maj").is_null());
-    EXPECT_TRUE(tirer_mutations(e.etat(), instant_initial, e.serveur->services.environnement).at("comptes_maj").is_null());
+    EXPECT_TRUE(tirer_mutations(e.etat(), instant_initial, e.serveur->services.environnement)
+                    .at("comptes_maj")
+                    .is_null());
 
     // Now the main device's list wins; sessions of accounts gone or inactive are revoked.
     auto comptes = e.etat().comptes;
-    comptes.erase(comptes.begin() + 1);       // omar gone
-    comptes[0].as_object()["actif"] = false;  // gina inactive
+    comptes.erase(comptes.begin() + 1);      // omar gone
+    comptes[0].as_object()["actif"] = false; // gina inactive
     appliquer_snapshot(e.etat(), json::object{{"comptes", comptes}});
     EXPECT_EQ(e.etat().comptes.size(), 3u);
     EXPECT_EQ(std::get<RefusSession>(verifier_session(e.etat(), jeton, instant_initial)).message,
@@ -259,14 +322,17 @@ TEST(Snapshot, RouteEtCacheDesDonnees) {
     Echange e;
     e.etat().structure = json::object{{"nomOrganisme", "U"}};
     auto lire = [&](std::string role) {
-        return traiter_requete(*e.serveur, requete("GET", "/api/wifi/snapshot", {}, e.jetons[role]), "127.0.0.1");
+        return traiter_requete(*e.serveur, requete("GET", "/api/wifi/snapshot", {}, e.jetons[role]),
+                               "127.0.0.1");
     };
     const auto premiere = lire("lecteur");
     EXPECT_EQ(statut(premiere), 200);
     const auto corps = corps_json(premiere).as_object();
     std::vector<std::string> cles;
-    for (const auto& [cle, valeur] : corps) cles.emplace_back(cle);
-    EXPECT_EQ(cles, (std::vector<std::string>{"ok", "revision", "structure", "compte", "tables", "tombstones"}));
+    for (const auto& [cle, valeur] : corps)
+        cles.emplace_back(cle);
+    EXPECT_EQ(cles, (std::vector<std::string>{"ok", "revision", "structure", "compte", "tables",
+                                              "tombstones"}));
     EXPECT_EQ(corps.at("compte"), compte_public(e.etat().comptes[2].as_object()));
     EXPECT_EQ(corps.at("tables"), e.etat().tables);
 
@@ -281,8 +347,9 @@ TEST(Snapshot, RouteEtCacheDesDonnees) {
     appliquer_snapshot(e.etat(), json::parse(R"({"tables":{"autre":[]}})"));
     EXPECT_TRUE(corps_json(lire("lecteur")).at("tables").as_object().contains("autre"));
 
-    EXPECT_EQ(corps_json(traiter_requete(*e.serveur, requete("GET", "/api/wifi/snapshot"), "127.0.0.1")),
-              (json::object{{"ok", false}, {"erreur", "Jeton de session manquant."}}));
+    EXPECT_EQ(
+        corps_json(traiter_requete(*e.serveur, requete("GET", "/api/wifi/snapshot"), "127.0.0.1")),
+        (json::object{{"ok", false}, {"erreur", "Jeton de session manquant."}}));
 }
 
 TEST(Echange, HorodatageIso) {
@@ -293,7 +360,8 @@ TEST(Echange, HorodatageIso) {
         {4'102'444'799'999, "2099-12-31T23:59:59.999Z"},
         {-1, "1969-12-31T23:59:59.999Z"},
     };
-    for (const auto& [ms, texte] : cas) EXPECT_EQ(maintenant_iso(ms), texte);
+    for (const auto& [ms, texte] : cas)
+        EXPECT_EQ(maintenant_iso(ms), texte);
 }
 
 // --- Host commands ------------------------------------------------------------------------
@@ -305,32 +373,44 @@ TEST(CommandesWifi, ResultatsEtErreurs) {
     e.muter(e.upsert("n1", "u1"));
     const auto revision = e.etat().revision;
 
-    const auto invalide = table.executer("maj_snapshot_wifi", R"({"snapshotJson":"{\"tables\":{"})");
+    const auto invalide =
+        table.executer("maj_snapshot_wifi", R"({"snapshotJson":"{\"tables\":{"})");
     EXPECT_FALSE(invalide.reussi);
     EXPECT_TRUE(invalide.texte.starts_with("Snapshot JSON invalide : ")) << invalide.texte;
     EXPECT_EQ(e.etat().revision, revision);
 
-    const auto maj = table.executer("maj_snapshot_wifi", R"({"snapshotJson":"{\"app_version\":\"2.0\"}"})");
+    const auto maj =
+        table.executer("maj_snapshot_wifi", R"({"snapshotJson":"{\"app_version\":\"2.0\"}"})");
     EXPECT_EQ(maj.texte, R"({"ok":true,"revision":)" + std::to_string(revision + 1) + "}");
 
     const auto statut_texte = table.executer("etat_serveur_wifi", "");
     const auto statut_json = json::parse(statut_texte.texte).as_object();
     std::vector<std::string> cles;
-    for (const auto& [cle, valeur] : statut_json) cles.emplace_back(cle);
-    EXPECT_EQ(cles, (std::vector<std::string>{"actif", "ip", "port", "url_base", "sessions", "revision"}));
+    for (const auto& [cle, valeur] : statut_json)
+        cles.emplace_back(cle);
+    EXPECT_EQ(cles, (std::vector<std::string>{"actif", "ip", "port", "url_base", "sessions",
+                                              "revision"}));
     EXPECT_EQ(statut_json.at("actif"), false);
     EXPECT_EQ(statut_json.at("url_base"), "");
     EXPECT_EQ(statut_json.at("sessions").as_array().size(), 4u);
 
     const auto lot = json::parse(table.executer("tirer_mutations_wifi", "").texte).as_object();
     cles.clear();
-    for (const auto& [cle, valeur] : lot) cles.emplace_back(cle);
-    EXPECT_EQ(cles, (std::vector<std::string>{"mutations", "comptes_maj", "invitations_maj", "sessions", "revision"}));
+    for (const auto& [cle, valeur] : lot)
+        cles.emplace_back(cle);
+    EXPECT_EQ(cles, (std::vector<std::string>{"mutations", "comptes_maj", "invitations_maj",
+                                              "sessions", "revision"}));
     EXPECT_EQ(lot.at("mutations").as_array().size(), 1u);
-    EXPECT_TRUE(json::parse(table.executer("tirer_mutations_wifi", "").texte).at("mutations").as_array().empty());
+    EXPECT_TRUE(json::parse(table.executer("tirer_mutations_wifi", "").texte)
+                    .at("mutations")
+                    .as_array()
+                    .empty());
 
     const auto poignee = std::string(statut_json.at("sessions").at(0).at("token").as_string());
-    EXPECT_EQ(table.executer("revoquer_session_wifi", json::serialize(json::object{{"token", poignee}})).texte, "null");
+    EXPECT_EQ(
+        table.executer("revoquer_session_wifi", json::serialize(json::object{{"token", poignee}}))
+            .texte,
+        "null");
     EXPECT_EQ(sessions_valides(e.etat(), instant_initial).size(), 3u);
     EXPECT_EQ(table.executer("arreter_serveur_wifi", "").texte, "null");
 }

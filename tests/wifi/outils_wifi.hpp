@@ -31,7 +31,8 @@ inline constexpr std::int64_t instant_initial = 1'772'352'000'000; // 2026-03-01
 // A server whose clock, state folder and embedded files belong to the test.
 struct ServeurTest {
     velkor::test::DossierTemporaire dossier;
-    std::shared_ptr<std::atomic<std::int64_t>> horloge = std::make_shared<std::atomic<std::int64_t>>(instant_initial);
+    std::shared_ptr<std::atomic<std::int64_t>> horloge =
+        std::make_shared<std::atomic<std::int64_t>>(instant_initial);
     std::shared_ptr<std::map<std::string, std::string, std::less<>>> fichiers =
         std::make_shared<std::map<std::string, std::string, std::less<>>>();
     std::shared_ptr<ServeurWifi> serveur = std::make_shared<ServeurWifi>();
@@ -39,10 +40,11 @@ struct ServeurTest {
     explicit ServeurTest(bool avec_dossier_etat = true) {
         auto& s = serveur->services;
         const auto racine = dossier.chemin().string();
-        s.environnement = {[racine, avec_dossier_etat](std::string_view nom) -> std::optional<std::string> {
-            if (avec_dossier_etat && nom == "LOCALAPPDATA") return racine;
-            return std::nullopt;
-        }};
+        s.environnement = {
+            [racine, avec_dossier_etat](std::string_view nom) -> std::optional<std::string> {
+                if (avec_dossier_etat && nom == "LOCALAPPDATA") return racine;
+                return std::nullopt;
+            }};
         s.horloge = [h = horloge] { return h->load(); };
         s.lire_embarque = [f = fichiers](std::string_view chemin) -> std::optional<std::string> {
             const auto it = f->find(chemin);
@@ -89,7 +91,9 @@ inline RequeteHttp requete(std::string methode, std::string chemin, std::string 
     return r;
 }
 
-inline int statut(const ReponseHttp& r) { return std::stoi(r.entete.substr(9, 3)); }
+inline int statut(const ReponseHttp& r) {
+    return std::stoi(r.entete.substr(9, 3));
+}
 inline json::value corps_json(const ReponseHttp& r) {
     return json::parse(r.corps + (r.partage ? *r.partage : std::string()) + r.suite);
 }
@@ -119,12 +123,14 @@ inline bool envoyer(int fd, std::string_view octets) {
 }
 
 // Everything the server sends until it closes, waiting at most `limite`.
-inline std::string lire_jusqua_fermeture(int fd, std::chrono::milliseconds limite = std::chrono::seconds(10)) {
+inline std::string
+lire_jusqua_fermeture(int fd, std::chrono::milliseconds limite = std::chrono::seconds(10)) {
     std::string recu;
     const auto fin = std::chrono::steady_clock::now() + limite;
     char tampon[65536];
     while (true) {
-        const auto reste = std::chrono::duration_cast<std::chrono::milliseconds>(fin - std::chrono::steady_clock::now());
+        const auto reste = std::chrono::duration_cast<std::chrono::milliseconds>(
+            fin - std::chrono::steady_clock::now());
         if (reste.count() <= 0) break;
         pollfd attente{fd, POLLIN, 0};
         if (::poll(&attente, 1, static_cast<int>(reste.count())) <= 0) break;
@@ -147,19 +153,22 @@ inline std::string echanger(std::uint16_t port, std::string_view octets) {
     return recu;
 }
 
-inline std::string requete_brute(std::string_view methode, std::string_view cible, std::string_view corps = {},
-                                 std::string_view jeton = {}) {
+inline std::string requete_brute(std::string_view methode, std::string_view cible,
+                                 std::string_view corps = {}, std::string_view jeton = {}) {
     std::string r = std::string(methode) + " " + std::string(cible) + " HTTP/1.1\r\nHost: test\r\n";
     if (!jeton.empty()) r += "Authorization: Bearer " + std::string(jeton) + "\r\n";
-    if (!corps.empty() || methode == "POST") r += "Content-Length: " + std::to_string(corps.size()) + "\r\n";
+    if (!corps.empty() || methode == "POST")
+        r += "Content-Length: " + std::to_string(corps.size()) + "\r\n";
     r += "\r\n";
     r += corps;
     return r;
 }
 
-inline std::string entete_attendu(std::string_view ligne_statut, std::string_view type, std::size_t longueur) {
-    return std::string(ligne_statut) + "\r\nContent-Type: " + std::string(type) + "\r\nContent-Length: " +
-           std::to_string(longueur) + "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+inline std::string entete_attendu(std::string_view ligne_statut, std::string_view type,
+                                  std::size_t longueur) {
+    return std::string(ligne_statut) + "\r\nContent-Type: " + std::string(type) +
+           "\r\nContent-Length: " + std::to_string(longueur) +
+           "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
 }
 
 inline std::string corps_de(const std::string& reponse) {

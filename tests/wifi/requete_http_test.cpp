@@ -65,12 +65,21 @@ TEST(LectureRequete, LongueurDeContenu) {
         std::uint64_t attendu;
     };
     const Cas cas[] = {
-        {"12", 12},        {"+12", 12},      {"12abc", 0}, {"", 0},         {"+", 0},
-        {"-5", 0},         {" 7 ", 0},       {"0", 0},     {"9999999", taille_max_corps},
-        {"18446744073709551615", taille_max_corps}, {"18446744073709551616", 0},
+        {"12", 12},
+        {"+12", 12},
+        {"12abc", 0},
+        {"", 0},
+        {"+", 0},
+        {"-5", 0},
+        {" 7 ", 0},
+        {"0", 0},
+        {"9999999", taille_max_corps},
+        {"18446744073709551615", taille_max_corps},
+        {"18446744073709551616", 0},
         {"99999999999999999999999", 0},
     };
-    for (const auto& c : cas) EXPECT_EQ(lire_longueur_contenu(c.valeur), c.attendu) << c.valeur;
+    for (const auto& c : cas)
+        EXPECT_EQ(lire_longueur_contenu(c.valeur), c.attendu) << c.valeur;
 }
 
 TEST(LectureRequete, JetonPorteur) {
@@ -79,12 +88,9 @@ TEST(LectureRequete, JetonPorteur) {
         const char* jeton;
     };
     const Cas cas[] = {
-        {"Authorization: Bearer   abc  ", "abc"},
-        {"authorization: bearer x", "x"},
-        {"AUTHORIZATION :Bearer tok", "tok"},
-        {"Authorization: Basic dXNlcjpwYXNz", ""},
-        {"Authorization: BEARER x", ""},
-        {"Authorization: Bearer", ""},
+        {"Authorization: Bearer   abc  ", "abc"}, {"authorization: bearer x", "x"},
+        {"AUTHORIZATION :Bearer tok", "tok"},     {"Authorization: Basic dXNlcjpwYXNz", ""},
+        {"Authorization: BEARER x", ""},          {"Authorization: Bearer", ""},
         {"Authorization: Bearerx", ""},
     };
     for (const auto& c : cas) {
@@ -92,7 +98,10 @@ TEST(LectureRequete, JetonPorteur) {
         EXPECT_EQ(r.jeton, c.jeton) << c.ligne;
     }
     // A later header overrides an earlier one.
-    EXPECT_EQ(lire_ok("GET / HTTP/1.1\r\nAuthorization: Bearer a\r\nAuthorization: Bearer b\r\n\r\n").jeton, "b");
+    EXPECT_EQ(
+        lire_ok("GET / HTTP/1.1\r\nAuthorization: Bearer a\r\nAuthorization: Bearer b\r\n\r\n")
+            .jeton,
+        "b");
 }
 
 // --- Body ------------------------------------------------------------------------------
@@ -106,10 +115,12 @@ TEST(LectureRequete, Corps) {
     const Cas cas[] = {
         {"exact", "POST /x HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello", "hello"},
         {"coupe a la longueur", "POST /x HTTP/1.1\r\nContent-Length: 3\r\n\r\nhello", "hel"},
-        {"valeur invalide ignore le corps", "POST /x HTTP/1.1\r\nContent-Length: 12abc\r\n\r\n{\"a\":1}", ""},
+        {"valeur invalide ignore le corps",
+         "POST /x HTTP/1.1\r\nContent-Length: 12abc\r\n\r\n{\"a\":1}", ""},
         {"sans longueur", "POST /x HTTP/1.1\r\n\r\nignored", ""},
         {"flux court", "POST /x HTTP/1.1\r\ncontent-length: 100\r\n\r\nabc", "abc"},
-        {"derniere longueur gagne", "POST /x HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nabc", "ab"},
+        {"derniere longueur gagne",
+         "POST /x HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nabc", "ab"},
     };
     for (const auto& c : cas)
         for (const std::size_t morceau : {std::size_t{1}, std::size_t{7}, taille_lecture})
@@ -148,7 +159,8 @@ TEST(LectureRequete, EchecsSansReponse) {
 
 TEST(LectureRequete, BlancDecoupeEntreDeuxLectures) {
     const std::string octets = "GET /coupe HTTP/1.1\r\nA: b\r\n\r\n";
-    for (std::size_t morceau = 1; morceau <= 5; ++morceau) EXPECT_EQ(lire_ok(octets, morceau).chemin, "/coupe");
+    for (std::size_t morceau = 1; morceau <= 5; ++morceau)
+        EXPECT_EQ(lire_ok(octets, morceau).chemin, "/coupe");
 }
 
 // --- UTF-8 -------------------------------------------------------------------------------
@@ -164,21 +176,22 @@ TEST(TexteWifi, RemplacementUtf8) {
         {"\xC3\xA9", "\xC3\xA9"},
         {"\xC3", r},
         {"\xC3x", r + "x"},
-        {"\xE2\x82", r},            // truncated sequence: one replacement
+        {"\xE2\x82", r}, // truncated sequence: one replacement
         {"\xE2\x82x", r + "x"},
-        {"\xC0\xAF", r + r},        // overlong
+        {"\xC0\xAF", r + r},         // overlong
         {"\xED\xA0\x80", r + r + r}, // surrogate
         {"\xF4\x90\x80\x80", r + r + r + r},
         {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
         {"\xFF", r},
     };
-    for (const auto& c : cas) EXPECT_EQ(vers_utf8_valide(c.entree), c.sortie);
+    for (const auto& c : cas)
+        EXPECT_EQ(vers_utf8_valide(c.entree), c.sortie);
 }
 
 TEST(TexteWifi, MinusculesEtCaracteres) {
-    EXPECT_EQ(minuscules_unicode("\xC3\x89LODIE Dupont"), "\xC3\xA9lodie dupont");      // ÉLODIE
-    EXPECT_EQ(minuscules_unicode("\xC5\x92UVRE"), "\xC5\x93uvre");                      // Œ
-    EXPECT_EQ(minuscules_unicode("\xD0\x90\xD0\x91"), "\xD0\xB0\xD0\xB1");               // АБ
+    EXPECT_EQ(minuscules_unicode("\xC3\x89LODIE Dupont"), "\xC3\xA9lodie dupont"); // ÉLODIE
+    EXPECT_EQ(minuscules_unicode("\xC5\x92UVRE"), "\xC5\x93uvre");                 // Œ
+    EXPECT_EQ(minuscules_unicode("\xD0\x90\xD0\x91"), "\xD0\xB0\xD0\xB1");         // АБ
     EXPECT_EQ(premiers_caracteres("\xC3\xA9t\xC3\xA9", 2), "\xC3\xA9t");
     EXPECT_EQ(premiers_caracteres("abc", 80), "abc");
 }

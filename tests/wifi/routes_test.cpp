@@ -21,9 +21,12 @@ TEST(Routes, TableDesRoutes) {
         const char* chemin;
         std::string attendu; // the whole response
     };
-    const auto index = entete_attendu("HTTP/1.1 200 OK", type_html, index_marque.size()) + index_marque;
-    const auto introuvable = entete_attendu("HTTP/1.1 404 Not Found", "text/plain", 9) + "Not Found";
-    const auto refuse = entete_attendu("HTTP/1.1 405 Method Not Allowed", "text/plain", 18) + "Method Not Allowed";
+    const auto index =
+        entete_attendu("HTTP/1.1 200 OK", type_html, index_marque.size()) + index_marque;
+    const auto introuvable =
+        entete_attendu("HTTP/1.1 404 Not Found", "text/plain", 9) + "Not Found";
+    const auto refuse =
+        entete_attendu("HTTP/1.1 405 Method Not Allowed", "text/plain", 18) + "Method Not Allowed";
     const Cas cas[] = {
         {"OPTIONS", "/nimporte/quoi", entete_attendu("HTTP/1.1 204 No Content", "text/plain", 0)},
         {"OPTIONS", "/api/wifi/mutate", entete_attendu("HTTP/1.1 204 No Content", "text/plain", 0)},
@@ -41,15 +44,21 @@ TEST(Routes, TableDesRoutes) {
         {"GET", "/equipe/membres", index},
         {"GET", "/assets/../index.html", introuvable},
         {"GET", "/icones/absent.svg", introuvable},
-        {"GET", "/icones/recherche.svg", entete_attendu("HTTP/1.1 200 OK", "image/svg+xml", 6) + "<svg/>"},
-        {"GET", "//icones/recherche.svg", entete_attendu("HTTP/1.1 200 OK", "image/svg+xml", 6) + "<svg/>"},
-        {"GET", "/index.html", entete_attendu("HTTP/1.1 200 OK", type_html, (*t.fichiers)["/index.html"].size()) + (*t.fichiers)["/index.html"]},
+        {"GET", "/icones/recherche.svg",
+         entete_attendu("HTTP/1.1 200 OK", "image/svg+xml", 6) + "<svg/>"},
+        {"GET", "//icones/recherche.svg",
+         entete_attendu("HTTP/1.1 200 OK", "image/svg+xml", 6) + "<svg/>"},
+        {"GET", "/index.html",
+         entete_attendu("HTTP/1.1 200 OK", type_html, (*t.fichiers)["/index.html"].size()) +
+             (*t.fichiers)["/index.html"]},
         // HEAD: the headers of the matching GET, no body — also on API paths.
-        {"HEAD", "/api/wifi/info", entete_attendu("HTTP/1.1 200 OK", type_html, index_marque.size())},
+        {"HEAD", "/api/wifi/info",
+         entete_attendu("HTTP/1.1 200 OK", type_html, index_marque.size())},
         {"HEAD", "/icones/absent.svg", entete_attendu("HTTP/1.1 404 Not Found", "text/plain", 9)},
     };
     for (const auto& c : cas)
-        EXPECT_EQ(traiter_requete(*t.serveur, requete(c.methode, c.chemin), "127.0.0.1").octets(), c.attendu)
+        EXPECT_EQ(traiter_requete(*t.serveur, requete(c.methode, c.chemin), "127.0.0.1").octets(),
+                  c.attendu)
             << c.methode << " " << c.chemin;
 }
 
@@ -62,12 +71,19 @@ TEST(Routes, LesRoutesApiRepondentEnJson) {
 }
 
 TEST(Routes, TextesDeRaison) {
-    const std::pair<int, const char*> cas[] = {{200, "OK"}, {204, "No Content"}, {400, "Bad Request"},
-                                               {401, "Unauthorized"}, {403, "Forbidden"}, {404, "Not Found"},
-                                               {405, "Method Not Allowed"}, {409, "Conflict"},
-                                               {429, "Too Many Requests"}, {500, "Internal Server Error"},
+    const std::pair<int, const char*> cas[] = {{200, "OK"},
+                                               {204, "No Content"},
+                                               {400, "Bad Request"},
+                                               {401, "Unauthorized"},
+                                               {403, "Forbidden"},
+                                               {404, "Not Found"},
+                                               {405, "Method Not Allowed"},
+                                               {409, "Conflict"},
+                                               {429, "Too Many Requests"},
+                                               {500, "Internal Server Error"},
                                                {418, "Internal Server Error"}};
-    for (const auto& [code, texte] : cas) EXPECT_EQ(texte_raison(code), texte);
+    for (const auto& [code, texte] : cas)
+        EXPECT_EQ(texte_raison(code), texte);
 }
 
 // --- Index page and files ----------------------------------------------------------------
@@ -75,16 +91,18 @@ TEST(Routes, TextesDeRaison) {
 TEST(Routes, MarqueurDeLaPageIndex) {
     ServeurTest t;
     (*t.fichiers)["/index.html"] = "<p>sans tete</p>";
-    EXPECT_EQ(page_index(t.serveur->services).corps, std::string(marqueur_collaborateur) + "<p>sans tete</p>");
+    EXPECT_EQ(page_index(t.serveur->services).corps,
+              std::string(marqueur_collaborateur) + "<p>sans tete</p>");
 
     (*t.fichiers)["/index.html"] = "a</head>b</head>\xFF";
     EXPECT_EQ(page_index(t.serveur->services).corps,
-              "a" + std::string(marqueur_collaborateur) + "</head>b" + std::string(marqueur_collaborateur) +
-                  "</head>\xEF\xBF\xBD");
+              "a" + std::string(marqueur_collaborateur) + "</head>b" +
+                  std::string(marqueur_collaborateur) + "</head>\xEF\xBF\xBD");
 
     t.fichiers->erase("/index.html");
     EXPECT_EQ(page_index(t.serveur->services).octets(),
-              entete_attendu("HTTP/1.1 404 Not Found", "text/plain", 22) + "index.html introuvable");
+              entete_attendu("HTTP/1.1 404 Not Found", "text/plain", 22) +
+                  "index.html introuvable");
 }
 
 TEST(Routes, DossierDeDeveloppementApresLesFichiersEmbarques) {
@@ -103,8 +121,8 @@ TEST(Routes, DossierDeDeveloppementApresLesFichiersEmbarques) {
     EXPECT_EQ(fichier->octets, "js");
     EXPECT_EQ(fichier->type, "application/javascript; charset=utf-8");
     EXPECT_EQ(servir_fichier("/secret.txt", t.serveur->services)->type, "application/octet-stream");
-    EXPECT_FALSE(servir_fichier("/dossier.d", t.serveur->services));          // a folder is not a file
-    EXPECT_FALSE(servir_fichier("/assets/..app.JS", t.serveur->services));    // ".." anywhere
+    EXPECT_FALSE(servir_fichier("/dossier.d", t.serveur->services));       // a folder is not a file
+    EXPECT_FALSE(servir_fichier("/assets/..app.JS", t.serveur->services)); // ".." anywhere
     EXPECT_FALSE(servir_fichier(std::string("/secret.txt\0.png", 15), t.serveur->services));
 }
 

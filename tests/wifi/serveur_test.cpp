@@ -19,7 +19,9 @@ struct ServeurLance : ServeurTest {
         port = std::get<std::uint16_t>(resultat);
     }
     std::string jeton() {
-        const auto r = echanger(port, requete_brute("POST", "/api/wifi/login", R"({"identifiant":"alice","pin_hash_hex":"aa11"})"));
+        const auto r =
+            echanger(port, requete_brute("POST", "/api/wifi/login",
+                                         R"({"identifiant":"alice","pin_hash_hex":"aa11"})"));
         return std::string(json::parse(corps_de(r)).at("token").as_string());
     }
 };
@@ -33,50 +35,71 @@ std::string reponse_json(std::string_view ligne, std::string_view corps) {
 TEST(ServeurBoucleLocale, OctetsExactsParRoute) {
     ServeurLance s;
     const auto jeton = s.jeton();
-    s.etat().invitations = json::array{json::object{{"code", "123456"}, {"collaborateur_id", "c1"}}};
-    const auto index = R"(<html><head><title>t</title><meta name="velkor-wifi-host" content="1" /></head><body></body></html>)";
+    s.etat().invitations =
+        json::array{json::object{{"code", "123456"}, {"collaborateur_id", "c1"}}};
+    const auto index =
+        R"(<html><head><title>t</title><meta name="velkor-wifi-host" content="1" /></head><body></body></html>)";
     struct Cas {
         const char* nom;
         std::string requete;
         std::string reponse;
     };
     const Cas cas[] = {
-        {"options", "OPTIONS /x HTTP/1.1\r\n\r\n", entete_attendu("HTTP/1.1 204 No Content", "text/plain", 0)},
+        {"options", "OPTIONS /x HTTP/1.1\r\n\r\n",
+         entete_attendu("HTTP/1.1 204 No Content", "text/plain", 0)},
         {"info decodee", "GET /api/wifi/inf%6F HTTP/1.1\r\n\r\n",
-         reponse_json("HTTP/1.1 200 OK",
-                      R"({"mode_principal":true,"app_nom":"VELKOR","app_version":"1.2.0","structure_nom":"Mon Entreprise","revision":1})")},
+         reponse_json(
+             "HTTP/1.1 200 OK",
+             R"({"mode_principal":true,"app_nom":"VELKOR","app_version":"1.2.0","structure_nom":"Mon Entreprise","revision":1})")},
         {"sel", "GET /api/wifi/salt?identifiant=ALICE HTTP/1.1\r\n\r\n",
-         reponse_json("HTTP/1.1 200 OK", R"({"ok":true,"sel_hex":"5e1","a_mot_de_passe":false,"premier_acces":false})")},
+         reponse_json(
+             "HTTP/1.1 200 OK",
+             R"({"ok":true,"sel_hex":"5e1","a_mot_de_passe":false,"premier_acces":false})")},
         {"sel inconnu", "GET /api/wifi/salt?identifiant=x HTTP/1.1\r\n\r\n",
-         reponse_json("HTTP/1.1 404 Not Found",
-                      R"({"ok":false,"erreur":"Identifiant collaborateur introuvable sur l'appareil maître."})")},
+         reponse_json(
+             "HTTP/1.1 404 Not Found",
+             R"({"ok":false,"erreur":"Identifiant collaborateur introuvable sur l'appareil maître."})")},
         {"rejoindre", requete_brute("POST", "/api/wifi/rejoindre", R"({"code":"123456"})"),
-         reponse_json("HTTP/1.1 200 OK",
-                      R"({"ok":true,"identifiant":"alice","nom_complet":"Nom c1","role":"gestionnaire","premier_acces":false,"a_mot_de_passe":false,"sel_hex":"5e1"})")},
-        {"longueur 12abc: corps vide", "POST /api/wifi/login HTTP/1.1\r\nContent-Length: 12abc\r\n\r\n{\"a\":1}",
+         reponse_json(
+             "HTTP/1.1 200 OK",
+             R"({"ok":true,"identifiant":"alice","nom_complet":"Nom c1","role":"gestionnaire","premier_acces":false,"a_mot_de_passe":false,"sel_hex":"5e1"})")},
+        {"longueur 12abc: corps vide",
+         "POST /api/wifi/login HTTP/1.1\r\nContent-Length: 12abc\r\n\r\n{\"a\":1}",
          reponse_json("HTTP/1.1 401 Unauthorized",
                       R"({"ok":false,"erreur":"Identifiant introuvable sur l'appareil maître."})")},
         {"snapshot sans jeton", requete_brute("GET", "/api/wifi/snapshot"),
-         reponse_json("HTTP/1.1 401 Unauthorized", R"({"ok":false,"erreur":"Jeton de session manquant."})")},
+         reponse_json("HTTP/1.1 401 Unauthorized",
+                      R"({"ok":false,"erreur":"Jeton de session manquant."})")},
         {"snapshot", requete_brute("GET", "/api/wifi/snapshot", "", jeton),
-         reponse_json("HTTP/1.1 200 OK",
-                      R"({"ok":true,"revision":1,"structure":{},"compte":{"id":"c1","identifiant":"alice","nom_complet":"Nom c1","role":"gestionnaire","actif":true,"premier_acces":false},"tables":{},"tombstones":[]})")},
-        {"mutation conflit absent", requete_brute("POST", "/api/wifi/mutate", R"({"type":"x","table":"t","op_uuid":"u"})", jeton),
-         reponse_json("HTTP/1.1 400 Bad Request", R"({"ok":false,"erreur":"Type de mutation inconnu."})")},
-        {"mutation", requete_brute("POST", "/api/wifi/mutate", R"({"type":"delete","table":"t","op_uuid":"u","id":"a"})", jeton),
+         reponse_json(
+             "HTTP/1.1 200 OK",
+             R"({"ok":true,"revision":1,"structure":{},"compte":{"id":"c1","identifiant":"alice","nom_complet":"Nom c1","role":"gestionnaire","actif":true,"premier_acces":false},"tables":{},"tombstones":[]})")},
+        {"mutation conflit absent",
+         requete_brute("POST", "/api/wifi/mutate", R"({"type":"x","table":"t","op_uuid":"u"})",
+                       jeton),
+         reponse_json("HTTP/1.1 400 Bad Request",
+                      R"({"ok":false,"erreur":"Type de mutation inconnu."})")},
+        {"mutation",
+         requete_brute("POST", "/api/wifi/mutate",
+                       R"({"type":"delete","table":"t","op_uuid":"u","id":"a"})", jeton),
          reponse_json("HTTP/1.1 200 OK", R"({"ok":true,"revision":2})")},
         {"delete 405", requete_brute("DELETE", "/api/wifi/mutate"),
-         entete_attendu("HTTP/1.1 405 Method Not Allowed", "text/plain", 18) + "Method Not Allowed"},
+         entete_attendu("HTTP/1.1 405 Method Not Allowed", "text/plain", 18) +
+             "Method Not Allowed"},
         {"index", "GET /rejoindre-equipe?invite=123456 HTTP/1.1\r\n\r\n",
          entete_attendu("HTTP/1.1 200 OK", type_html, std::strlen(index)) + index},
-        {"head", "HEAD /api/wifi/info HTTP/1.1\r\n\r\n", entete_attendu("HTTP/1.1 200 OK", type_html, std::strlen(index))},
+        {"head", "HEAD /api/wifi/info HTTP/1.1\r\n\r\n",
+         entete_attendu("HTTP/1.1 200 OK", type_html, std::strlen(index))},
         {"remontee", "GET /assets/../index.html HTTP/1.1\r\n\r\n",
          entete_attendu("HTTP/1.1 404 Not Found", "text/plain", 9) + "Not Found"},
-        {"deconnexion", requete_brute("POST", "/api/wifi/logout", "", jeton), reponse_json("HTTP/1.1 200 OK", R"({"ok":true})")},
+        {"deconnexion", requete_brute("POST", "/api/wifi/logout", "", jeton),
+         reponse_json("HTTP/1.1 200 OK", R"({"ok":true})")},
         {"apres deconnexion", requete_brute("GET", "/api/wifi/snapshot", "", jeton),
-         reponse_json("HTTP/1.1 401 Unauthorized", R"({"ok":false,"erreur":"Session révoquée par le Propriétaire."})")},
+         reponse_json("HTTP/1.1 401 Unauthorized",
+                      R"({"ok":false,"erreur":"Session révoquée par le Propriétaire."})")},
     };
-    for (const auto& c : cas) EXPECT_EQ(echanger(s.port, c.requete), c.reponse) << c.nom;
+    for (const auto& c : cas)
+        EXPECT_EQ(echanger(s.port, c.requete), c.reponse) << c.nom;
 }
 
 TEST(ServeurBoucleLocale, FermetureSansReponse) {
@@ -87,9 +110,11 @@ TEST(ServeurBoucleLocale, FermetureSansReponse) {
     EXPECT_EQ(echanger(s.port, "GET / HTTP/1.1\r\nX: " + std::string(70000, 'a')), "");
     // A body cut short is processed as received.
     const int fd = connecter(s.port);
-    envoyer(fd, "POST /api/wifi/login HTTP/1.1\r\nContent-Length: 100\r\n\r\n{\"identifiant\":\"x\"}");
+    envoyer(fd,
+            "POST /api/wifi/login HTTP/1.1\r\nContent-Length: 100\r\n\r\n{\"identifiant\":\"x\"}");
     ::shutdown(fd, SHUT_WR);
-    EXPECT_EQ(corps_de(lire_jusqua_fermeture(fd)), R"({"ok":false,"erreur":"Identifiant introuvable sur l'appareil maître."})");
+    EXPECT_EQ(corps_de(lire_jusqua_fermeture(fd)),
+              R"({"ok":false,"erreur":"Identifiant introuvable sur l'appareil maître."})");
     ::close(fd);
 }
 
@@ -115,9 +140,11 @@ TEST(ServeurBoucleLocale, DelaiGlobalDeLecture) {
 // --- Start and stop --------------------------------------------------------------------------
 
 TEST(ServeurBoucleLocale, ChoixDuPort) {
-    EXPECT_EQ(ports_a_essayer(0), (std::vector<std::uint16_t>{47820, 47821, 47822, 47823, 47824, 47825, 47826, 47827,
-                                                              47828, 47829, 0}));
-    EXPECT_EQ(ports_a_essayer(65530), (std::vector<std::uint16_t>{65530, 65531, 65532, 65533, 65534, 0}));
+    EXPECT_EQ(ports_a_essayer(0),
+              (std::vector<std::uint16_t>{47820, 47821, 47822, 47823, 47824, 47825, 47826, 47827,
+                                          47828, 47829, 0}));
+    EXPECT_EQ(ports_a_essayer(65530),
+              (std::vector<std::uint16_t>{65530, 65531, 65532, 65533, 65534, 0}));
     EXPECT_EQ(ports_a_essayer(65535), (std::vector<std::uint16_t>{0}));
 
     // A port in use: the next one.
@@ -132,7 +159,9 @@ TEST(ServeurBoucleLocale, ChoixDuPort) {
 TEST(ServeurBoucleLocale, ArretRapideEtEtatConserve) {
     ServeurLance s;
     const auto jeton = s.jeton();
-    echanger(s.port, requete_brute("POST", "/api/wifi/mutate", R"({"type":"delete","table":"t","op_uuid":"u","id":"a"})", jeton));
+    echanger(s.port,
+             requete_brute("POST", "/api/wifi/mutate",
+                           R"({"type":"delete","table":"t","op_uuid":"u","id":"a"})", jeton));
 
     const auto debut = std::chrono::steady_clock::now();
     arreter_serveur(*s.serveur);
@@ -142,7 +171,8 @@ TEST(ServeurBoucleLocale, ArretRapideEtEtatConserve) {
 
     // Started again: same sessions and pending changes, same port free to take.
     ASSERT_EQ(std::get<std::uint16_t>(demarrer_serveur(s.serveur, s.port)), s.port);
-    EXPECT_EQ(statut_http(echanger(s.port, requete_brute("GET", "/api/wifi/snapshot", "", jeton))), 200);
+    EXPECT_EQ(statut_http(echanger(s.port, requete_brute("GET", "/api/wifi/snapshot", "", jeton))),
+              200);
     EXPECT_EQ(s.etat().mutations_en_attente.size(), 1u);
 }
 
@@ -151,21 +181,25 @@ TEST(ServeurBoucleLocale, CommandeDemarrerPendantLeFonctionnement) {
     TableCommandes table;
     enregistrer_commandes_wifi(table, t.serveur);
     const auto port = port_libre();
-    const auto premier = table.executer("demarrer_serveur_wifi", json::serialize(json::object{
-                                                                    {"port", port}, {"snapshotJson", "pas du json"}}));
+    const auto premier = table.executer(
+        "demarrer_serveur_wifi",
+        json::serialize(json::object{{"port", port}, {"snapshotJson", "pas du json"}}));
     ASSERT_TRUE(premier.reussi) << premier.texte;
     const auto statut = json::parse(premier.texte).as_object();
     EXPECT_EQ(statut.at("actif"), true);
     EXPECT_EQ(statut.at("port"), port);
-    EXPECT_EQ(statut.at("url_base"), json::string("http://" + std::string(statut.at("ip").as_string()) + ":" + std::to_string(port)));
+    EXPECT_EQ(statut.at("url_base"),
+              json::string("http://" + std::string(statut.at("ip").as_string()) + ":" +
+                           std::to_string(port)));
     EXPECT_EQ(statut.at("revision"), 1); // the invalid snapshot was skipped
 
     // While running: the state file is read again and nothing new is bound.
     t.etat().revision = 1;
     std::filesystem::create_directories(t.fichier_etat().parent_path());
     std::ofstream(t.fichier_etat()) << R"({"sessions":[],"applied_op_uuids":["x"],"revision":30})";
-    const auto second = table.executer("demarrer_serveur_wifi", json::serialize(json::object{
-                                                                   {"port", 0}, {"snapshotJson", "{}"}}));
+    const auto second =
+        table.executer("demarrer_serveur_wifi",
+                       json::serialize(json::object{{"port", 0}, {"snapshotJson", "{}"}}));
     EXPECT_EQ(json::parse(second.texte).at("revision"), 30);
     EXPECT_EQ(json::parse(second.texte).at("port"), port);
     EXPECT_EQ(t.etat().applied_op_uuids, json::array{"x"});

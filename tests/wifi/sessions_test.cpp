@@ -13,27 +13,34 @@ using namespace test;
 // password cc33) and an inactive "carole".
 struct Equipe : ServeurTest {
     Equipe() {
-        etat().comptes = json::array{compte("c1", "Alice", "operateur"), compte("c2", "Bob", "gestionnaire", "bb22", "cc33"),
+        etat().comptes = json::array{compte("c1", "Alice", "operateur"),
+                                     compte("c2", "Bob", "gestionnaire", "bb22", "cc33"),
                                      compte("c3", "carole", "lecteur")};
         etat().comptes[2].as_object()["actif"] = false;
         etat().structure = json::object{{"nomOrganisme", "Faculté"}};
     }
 
-    ReponseHttp appeler(std::string methode, std::string chemin, json::object corps = {}, std::string jeton = {},
-                        std::string requete_brute = {}, std::string adresse = "10.1.1.1") {
-        return traiter_requete(*serveur, requete(methode, chemin, json::serialize(corps), jeton, requete_brute), adresse);
+    ReponseHttp appeler(std::string methode, std::string chemin, json::object corps = {},
+                        std::string jeton = {}, std::string requete_brute = {},
+                        std::string adresse = "10.1.1.1") {
+        return traiter_requete(
+            *serveur, requete(methode, chemin, json::serialize(corps), jeton, requete_brute),
+            adresse);
     }
     ReponseHttp connexion(json::object corps, std::string adresse = "10.1.1.1") {
         return appeler("POST", "/api/wifi/login", std::move(corps), {}, {}, std::move(adresse));
     }
     std::string jeton_de(std::string identifiant, std::string pin, std::string mdp = "") {
-        const auto r = connexion({{"identifiant", identifiant}, {"pin_hash_hex", pin}, {"mot_de_passe_hash_hex", mdp}});
+        const auto r = connexion(
+            {{"identifiant", identifiant}, {"pin_hash_hex", pin}, {"mot_de_passe_hash_hex", mdp}});
         EXPECT_EQ(statut(r), 200) << r.corps;
         return std::string(corps_json(r).at("token").as_string());
     }
 };
 
-json::value erreur(std::string_view message) { return json::object{{"ok", false}, {"erreur", message}}; }
+json::value erreur(std::string_view message) {
+    return json::object{{"ok", false}, {"erreur", message}};
+}
 
 // --- Info and salt ---------------------------------------------------------------------
 
@@ -49,11 +56,16 @@ TEST(Sessions, InfoEtSel) {
     };
     const Cas cas[] = {
         {"identifiant=%20aLiCe%20", 200,
-         json::object{{"ok", true}, {"sel_hex", "5e1"}, {"a_mot_de_passe", false}, {"premier_acces", false}}},
+         json::object{{"ok", true},
+                      {"sel_hex", "5e1"},
+                      {"a_mot_de_passe", false},
+                      {"premier_acces", false}}},
         {"identifiant=bob", 200,
-         json::object{{"ok", true}, {"sel_hex", "5e1"}, {"a_mot_de_passe", true}, {"premier_acces", false}}},
+         json::object{
+             {"ok", true}, {"sel_hex", "5e1"}, {"a_mot_de_passe", true}, {"premier_acces", false}}},
         {"identifiant=CAROLE", 403, erreur("Ce compte a été révoqué par le Propriétaire.")},
-        {"identifiant=personne", 404, erreur("Identifiant collaborateur introuvable sur l'appareil maître.")},
+        {"identifiant=personne", 404,
+         erreur("Identifiant collaborateur introuvable sur l'appareil maître.")},
         {"", 404, erreur("Identifiant collaborateur introuvable sur l'appareil maître.")},
     };
     for (const auto& c : cas) {
@@ -67,7 +79,9 @@ TEST(Sessions, InfoEtSel) {
 
 TEST(Sessions, ConnexionCreeUneSessionDontLeJetonNestGardeQuEnEmpreinte) {
     Equipe e;
-    const auto r = e.connexion({{"identifiant", " ALICE "}, {"pin_hash_hex", "aa11"}, {"mot_de_passe_hash_hex", "ignore"}});
+    const auto r = e.connexion({{"identifiant", " ALICE "},
+                                {"pin_hash_hex", "aa11"},
+                                {"mot_de_passe_hash_hex", "ignore"}});
     ASSERT_EQ(statut(r), 200);
     const auto corps = corps_json(r).as_object();
     const std::string jeton(corps.at("token").as_string());
@@ -80,9 +94,11 @@ TEST(Sessions, ConnexionCreeUneSessionDontLeJetonNestGardeQuEnEmpreinte) {
     ASSERT_EQ(e.etat().sessions.size(), 1u);
     const auto& session = e.etat().sessions[0].as_object();
     std::vector<std::string> cles;
-    for (const auto& [cle, valeur] : session) cles.emplace_back(cle);
-    EXPECT_EQ(cles, (std::vector<std::string>{"token", "compte_id", "identifiant", "nom_complet", "role", "device_label",
-                                              "cree_le_ms", "derniere_activite_ms", "expire_le_ms", "revoquee"}));
+    for (const auto& [cle, valeur] : session)
+        cles.emplace_back(cle);
+    EXPECT_EQ(cles, (std::vector<std::string>{"token", "compte_id", "identifiant", "nom_complet",
+                                              "role", "device_label", "cree_le_ms",
+                                              "derniere_activite_ms", "expire_le_ms", "revoquee"}));
     EXPECT_EQ(session.at("token"), json::string(empreinte_jeton(jeton)));
     EXPECT_EQ(session.at("device_label"), "Appareil collaborateur");
     EXPECT_EQ(session.at("expire_le_ms"), instant_initial + 86'400'000);
@@ -96,9 +112,12 @@ TEST(Sessions, ConnexionCreeUneSessionDontLeJetonNestGardeQuEnEmpreinte) {
     EXPECT_EQ(infos.st_mode & 0777, 0600);
 
     // The bearer token opens the session; its stored digest does not.
-    EXPECT_TRUE(std::holds_alternative<const json::object*>(verifier_session(e.etat(), jeton, instant_initial)));
-    EXPECT_EQ(std::get<RefusSession>(verifier_session(e.etat(), empreinte_jeton(jeton), instant_initial)).message,
-              "Session inconnue ou expirée.");
+    EXPECT_TRUE(std::holds_alternative<const json::object*>(
+        verifier_session(e.etat(), jeton, instant_initial)));
+    EXPECT_EQ(
+        std::get<RefusSession>(verifier_session(e.etat(), empreinte_jeton(jeton), instant_initial))
+            .message,
+        "Session inconnue ou expirée.");
 }
 
 TEST(Sessions, ConnexionsRefuseesNeChangentRien) {
@@ -108,14 +127,18 @@ TEST(Sessions, ConnexionsRefuseesNeChangentRien) {
         const char* message;
     };
     const Cas cas[] = {
-        {{{"identifiant", "inconnu"}, {"pin_hash_hex", "aa11"}}, 401, "Identifiant introuvable sur l'appareil maître."},
-        {{{"identifiant", "carole"}, {"pin_hash_hex", "aa11"}}, 403,
+        {{{"identifiant", "inconnu"}, {"pin_hash_hex", "aa11"}},
+         401,
+         "Identifiant introuvable sur l'appareil maître."},
+        {{{"identifiant", "carole"}, {"pin_hash_hex", "aa11"}},
+         403,
          "Ce compte collaborateur a été révoqué par le Propriétaire."},
         {{{"identifiant", "alice"}, {"pin_hash_hex", "aa12"}}, 401, "Code PIN incorrect."},
         {{{"identifiant", "alice"}, {"pin_hash_hex", "aa1"}}, 401, "Code PIN incorrect."},
         {{{"identifiant", "alice"}, {"pin_hash_hex", ""}}, 401, "Code PIN incorrect."},
         {{{"identifiant", "alice"}, {"pin_hash_hex", 7}}, 401, "Code PIN incorrect."},
-        {{{"identifiant", "bob"}, {"pin_hash_hex", "bb22"}, {"mot_de_passe_hash_hex", "cc34"}}, 401,
+        {{{"identifiant", "bob"}, {"pin_hash_hex", "bb22"}, {"mot_de_passe_hash_hex", "cc34"}},
+         401,
          "Mot de passe incorrect."},
         {{{"identifiant", "bob"}, {"pin_hash_hex", "bb22"}}, 401, "Mot de passe incorrect."},
     };
@@ -136,14 +159,19 @@ TEST(Sessions, PremierAcces) {
     bob["premier_acces"] = true;
     e.etat().invitations = json::array{json::object{{"code", "123456"}, {"statut", "reservee"}},
                                        json::object{{"code", "999999"}, {"statut", "en_attente"}}};
-    json::object corps{{"identifiant", "bob"}, {"pin_hash_hex", "bb22"}, {"mot_de_passe_hash_hex", "cc33"},
-                       {"nouveau_sel_hex", "5e2"}, {"nouveau_pin_hash_hex", "dd44"}, {"nouveau_mdp_hash_hex", ""},
+    json::object corps{{"identifiant", "bob"},
+                       {"pin_hash_hex", "bb22"},
+                       {"mot_de_passe_hash_hex", "cc33"},
+                       {"nouveau_sel_hex", "5e2"},
+                       {"nouveau_pin_hash_hex", "dd44"},
+                       {"nouveau_mdp_hash_hex", ""},
                        {"code_invite", " 123456 "}};
 
     const auto refus = e.connexion(corps);
     EXPECT_EQ(statut(refus), 400);
-    EXPECT_EQ(corps_json(refus).at("erreur"), "Premier accès : vous devez définir votre nouveau mot de passe personnel "
-                                              "(6+ caractères) et votre nouveau PIN à 6 chiffres.");
+    EXPECT_EQ(corps_json(refus).at("erreur"),
+              "Premier accès : vous devez définir votre nouveau mot de passe personnel "
+              "(6+ caractères) et votre nouveau PIN à 6 chiffres.");
     EXPECT_EQ(bob.at("pin_hash_hex"), "bb22");
     EXPECT_TRUE(e.etat().sessions.empty());
     EXPECT_FALSE(e.etat().comptes_modifies);
@@ -159,9 +187,11 @@ TEST(Sessions, PremierAcces) {
     EXPECT_EQ(e.etat().invitations[1].at("statut"), "en_attente");
     EXPECT_TRUE(e.etat().invitations_modifiees);
     // The old credentials no longer open the account.
-    EXPECT_EQ(statut(e.connexion({{"identifiant", "bob"}, {"pin_hash_hex", "bb22"}, {"mot_de_passe_hash_hex", "cc33"}},
-                                 "10.9.9.9")),
-              401);
+    EXPECT_EQ(
+        statut(e.connexion(
+            {{"identifiant", "bob"}, {"pin_hash_hex", "bb22"}, {"mot_de_passe_hash_hex", "cc33"}},
+            "10.9.9.9")),
+        401);
 }
 
 TEST(Sessions, LibelleDAppareil) {
@@ -175,7 +205,10 @@ TEST(Sessions, LibelleDAppareil) {
     };
     for (const auto& [label, attendu] : cas) {
         Equipe e;
-        ASSERT_EQ(statut(e.connexion({{"identifiant", "alice"}, {"pin_hash_hex", "aa11"}, {"device_label", label}})), 200);
+        ASSERT_EQ(
+            statut(e.connexion(
+                {{"identifiant", "alice"}, {"pin_hash_hex", "aa11"}, {"device_label", label}})),
+            200);
         EXPECT_EQ(e.etat().sessions[0].at("device_label"), json::string(attendu));
     }
 }
@@ -195,7 +228,8 @@ TEST(Sessions, ValiditeAvecHorlogeInjectee) {
     EXPECT_EQ(std::get<RefusSession>(verdict(instant_initial + 600'001)).message,
               "Session expirée après 5 minutes d'inactivité.");
     EXPECT_EQ(e.etat().sessions[0].at("revoquee"), true);
-    EXPECT_EQ(std::get<RefusSession>(verdict(instant_initial + 600'001)).message, "Session révoquée par le Propriétaire.");
+    EXPECT_EQ(std::get<RefusSession>(verdict(instant_initial + 600'001)).message,
+              "Session révoquée par le Propriétaire.");
     EXPECT_TRUE(sessions_valides(e.etat(), instant_initial + 600'001).empty());
 }
 
@@ -205,14 +239,17 @@ TEST(Sessions, OrdreDesRefusDeSession) {
     auto& session = e.etat().sessions[0].as_object();
     auto refus = [&](std::string_view j, std::int64_t instant) {
         const auto v = verifier_session(e.etat(), j, instant);
-        return std::holds_alternative<RefusSession>(v) ? std::string(std::get<RefusSession>(v).message) : "accepte";
+        return std::holds_alternative<RefusSession>(v)
+                   ? std::string(std::get<RefusSession>(v).message)
+                   : "accepte";
     };
     EXPECT_EQ(refus("", instant_initial), "Jeton de session manquant.");
     EXPECT_EQ(refus("autre", instant_initial), "Session inconnue ou expirée.");
 
     // 24 hours are a hard limit, however active the session.
     session["derniere_activite_ms"] = instant_initial + 86'400'001;
-    EXPECT_EQ(refus(jeton, instant_initial + 86'400'001), "Session expirée (durée maximale de 24 heures atteinte).");
+    EXPECT_EQ(refus(jeton, instant_initial + 86'400'001),
+              "Session expirée (durée maximale de 24 heures atteinte).");
     EXPECT_EQ(session.at("revoquee"), true);
 
     // An activity time in the future counts as no idle time; a missing one as idle.
@@ -246,7 +283,8 @@ TEST(Sessions, DeconnexionEtRevocation) {
 
     EXPECT_EQ(statut(e.appeler("POST", "/api/wifi/logout", {}, a)), 200);
     // The owner revokes by the handle shown in the status, or by the raw token.
-    const auto poignee = std::string(sessions_valides(e.etat(), instant_initial)[0].at("token").as_string());
+    const auto poignee =
+        std::string(sessions_valides(e.etat(), instant_initial)[0].at("token").as_string());
     EXPECT_EQ(poignee, empreinte_jeton(b));
     revoquer_session(e.etat(), poignee, e.serveur->services.environnement);
     revoquer_session(e.etat(), c, e.serveur->services.environnement);
@@ -267,37 +305,68 @@ TEST(Sessions, RejoindreUneEquipe) {
     const auto futur = instant_initial + 60'000;
     const auto passe = instant_initial - 1;
     const Cas cas[] = {
-        {{{"code", "111111"}, {"statut", "en_attente"}, {"collaborateur_id", "c2"}, {"expire_le_ms", futur}}, 200,
-         nullptr, "reservee"},
-        {{{"code", "111111"}, {"statut", "reservee"}, {"identifiant", "BOB"}, {"expire_le_ms", 0}}, 200, nullptr,
+        {{{"code", "111111"},
+          {"statut", "en_attente"},
+          {"collaborateur_id", "c2"},
+          {"expire_le_ms", futur}},
+         200,
+         nullptr,
          "reservee"},
-        {{{"code", "111111"}, {"statut", "consommee"}, {"collaborateur_id", "c2"}}, 400,
-         "Cette invitation a déjà été utilisée.", "consommee"},
-        {{{"code", "111111"}, {"statut", "annulee"}, {"collaborateur_id", "c2"}}, 400, "Cette invitation a été annulée.",
+        {{{"code", "111111"}, {"statut", "reservee"}, {"identifiant", "BOB"}, {"expire_le_ms", 0}},
+         200,
+         nullptr,
+         "reservee"},
+        {{{"code", "111111"}, {"statut", "consommee"}, {"collaborateur_id", "c2"}},
+         400,
+         "Cette invitation a déjà été utilisée.",
+         "consommee"},
+        {{{"code", "111111"}, {"statut", "annulee"}, {"collaborateur_id", "c2"}},
+         400,
+         "Cette invitation a été annulée.",
          "annulee"},
-        {{{"code", "111111"}, {"statut", "en_attente"}, {"collaborateur_id", "c2"}, {"expire_le_ms", passe}}, 400,
-         "Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire.", "expiree"},
-        {{{"code", "111111"}, {"statut", "en_attente"}, {"collaborateur_id", "zz"}, {"identifiant", "zz"}}, 404,
-         "Compte collaborateur associé introuvable.", "en_attente"},
-        {{{"code", "111111"}, {"statut", "en_attente"}, {"collaborateur_id", "c3"}}, 403,
-         "Ce compte collaborateur a été révoqué.", "en_attente"},
-        {{{"code", "222222"}, {"statut", "en_attente"}, {"collaborateur_id", "c2"}}, 404,
-         "Code d'invitation introuvable sur l'appareil maître.", "en_attente"},
+        {{{"code", "111111"},
+          {"statut", "en_attente"},
+          {"collaborateur_id", "c2"},
+          {"expire_le_ms", passe}},
+         400,
+         "Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire.",
+         "expiree"},
+        {{{"code", "111111"},
+          {"statut", "en_attente"},
+          {"collaborateur_id", "zz"},
+          {"identifiant", "zz"}},
+         404,
+         "Compte collaborateur associé introuvable.",
+         "en_attente"},
+        {{{"code", "111111"}, {"statut", "en_attente"}, {"collaborateur_id", "c3"}},
+         403,
+         "Ce compte collaborateur a été révoqué.",
+         "en_attente"},
+        {{{"code", "222222"}, {"statut", "en_attente"}, {"collaborateur_id", "c2"}},
+         404,
+         "Code d'invitation introuvable sur l'appareil maître.",
+         "en_attente"},
     };
     for (const auto& c : cas) {
         Equipe e;
         e.etat().invitations = json::array{c.invitation};
-        const auto r = e.appeler("POST", "/api/wifi/rejoindre", {{"code", " 111111 "}, {"device_label", "x"}});
+        const auto r =
+            e.appeler("POST", "/api/wifi/rejoindre", {{"code", " 111111 "}, {"device_label", "x"}});
         EXPECT_EQ(statut(r), c.statut) << json::serialize(c.invitation);
         if (c.erreur) {
             EXPECT_EQ(corps_json(r), erreur(c.erreur));
         } else {
-            EXPECT_EQ(corps_json(r), (json::object{{"ok", true}, {"identifiant", "Bob"}, {"nom_complet", "Nom c2"},
-                                                   {"role", "gestionnaire"}, {"premier_acces", false},
-                                                   {"a_mot_de_passe", true}, {"sel_hex", "5e1"}}));
+            EXPECT_EQ(corps_json(r), (json::object{{"ok", true},
+                                                   {"identifiant", "Bob"},
+                                                   {"nom_complet", "Nom c2"},
+                                                   {"role", "gestionnaire"},
+                                                   {"premier_acces", false},
+                                                   {"a_mot_de_passe", true},
+                                                   {"sel_hex", "5e1"}}));
         }
         EXPECT_EQ(e.etat().invitations[0].at("statut"), c.statut_apres);
-        EXPECT_EQ(e.etat().invitations_modifiees, c.statut == 200 || std::string_view(c.statut_apres) == "expiree");
+        EXPECT_EQ(e.etat().invitations_modifiees,
+                  c.statut == 200 || std::string_view(c.statut_apres) == "expiree");
         EXPECT_TRUE(e.etat().sessions.empty());
     }
 }
@@ -309,10 +378,12 @@ TEST(Sessions, TentativesLimiteesParCompteEtParAdresse) {
     const json::object mauvais{{"identifiant", "alice"}, {"pin_hash_hex", "0000"}};
     const json::object bon{{"identifiant", "alice"}, {"pin_hash_hex", "aa11"}};
     auto message = [](int secondes) {
-        return erreur("Trop de tentatives. Réessayez dans " + std::to_string(secondes) + " secondes.");
+        return erreur("Trop de tentatives. Réessayez dans " + std::to_string(secondes) +
+                      " secondes.");
     };
 
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(statut(e.connexion(mauvais)), 401);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(statut(e.connexion(mauvais)), 401);
     // Blocked, even with the right PIN, from this address and for this account elsewhere.
     for (const auto& [corps, adresse] : {std::pair{bon, "10.1.1.1"}, std::pair{bon, "10.2.2.2"}}) {
         const auto r = e.connexion(corps, adresse);
@@ -321,8 +392,10 @@ TEST(Sessions, TentativesLimiteesParCompteEtParAdresse) {
     }
     // Another account from the blocked address is refused too.
     e.avancer(10'500);
-    EXPECT_EQ(corps_json(e.connexion({{"identifiant", "bob"}, {"pin_hash_hex", "bb22"}, {"mot_de_passe_hash_hex", "cc33"}})),
-              message(20));
+    EXPECT_EQ(
+        corps_json(e.connexion(
+            {{"identifiant", "bob"}, {"pin_hash_hex", "bb22"}, {"mot_de_passe_hash_hex", "cc33"}})),
+        message(20));
 
     // The delay doubles with each further failure, up to 15 minutes.
     e.avancer(19'500);
@@ -337,17 +410,23 @@ TEST(Sessions, TentativesLimiteesParCompteEtParAdresse) {
     // A success resets the count.
     e.avancer(900'000);
     EXPECT_EQ(statut(e.connexion(bon)), 200);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(statut(e.connexion(mauvais)), 401);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(statut(e.connexion(mauvais)), 401);
     EXPECT_EQ(statut(e.connexion(bon)), 200);
 }
 
 TEST(Sessions, CodesDInvitationLimitesParAdresse) {
     Equipe e;
-    e.etat().invitations = json::array{json::object{{"code", "424242"}, {"collaborateur_id", "c1"}}};
+    e.etat().invitations =
+        json::array{json::object{{"code", "424242"}, {"collaborateur_id", "c1"}}};
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(statut(e.appeler("POST", "/api/wifi/rejoindre", {{"code", std::to_string(100000 + i)}})), 404);
+        EXPECT_EQ(statut(e.appeler("POST", "/api/wifi/rejoindre",
+                                   {{"code", std::to_string(100000 + i)}})),
+                  404);
     EXPECT_EQ(statut(e.appeler("POST", "/api/wifi/rejoindre", {{"code", "424242"}})), 429);
-    EXPECT_EQ(statut(e.appeler("POST", "/api/wifi/rejoindre", {{"code", "424242"}}, {}, {}, "10.3.3.3")), 200);
+    EXPECT_EQ(
+        statut(e.appeler("POST", "/api/wifi/rejoindre", {{"code", "424242"}}, {}, {}, "10.3.3.3")),
+        200);
 }
 
 } // namespace
