@@ -3,6 +3,7 @@
 #include "outils_wifi.hpp"
 #include "wifi/routes.hpp"
 
+#include <condition_variable>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <set>
@@ -144,8 +145,12 @@ TEST(Charge, CinqCentsClientsLentsNeRetardentPasLesAutres) {
         ::close(fd);
     }
     EXPECT_EQ(fermees, lents.size());
-    EXPECT_TRUE(attendre_fin_serveur(*t.serveur, 0ms) == false); // still running
-    EXPECT_LE(t.serveur->connexions_vivantes.load(), 1u);
+    // Their threads are all released, and the server still runs.
+    const auto limite = std::chrono::steady_clock::now() + 5s;
+    while (t.serveur->connexions_vivantes.load() != 0 && std::chrono::steady_clock::now() < limite)
+        std::this_thread::yield();
+    EXPECT_EQ(t.serveur->connexions_vivantes.load(), 0u);
+    EXPECT_TRUE(t.serveur->actif.load());
 }
 
 // --- Throttling over the wire -------------------------------------------------------------------
@@ -248,6 +253,7 @@ TEST(Charge, ProcessusTueEnPleineRafale) {
         const auto jeton = ouvrir_session(port, "alice");
 
         std::mutex verrou;
+        std::condition_variable assez;
         std::atomic<bool> fin{false};
         std::vector<std::thread> rafale;
         for (int c = 0; c < 4; ++c) {
@@ -268,6 +274,7 @@ TEST(Charge, ProcessusTueEnPleineRafale) {
                     if (code == 200) {
                         std::lock_guard v(verrou);
                         acquittes.insert(op);
+                        assez.notify_one();
                     } else if (code != 0) {
                         ADD_FAILURE() << r;
                     }
@@ -275,13 +282,9 @@ TEST(Charge, ProcessusTueEnPleineRafale) {
             });
         }
         // Kill it once a good number of changes are acknowledged, in the middle of the burst.
-        const auto limite = std::chrono::steady_clock::now() + 60s;
-        while (std::chrono::steady_clock::now() < limite) {
-            {
-                std::lock_guard v(verrou);
-                if (acquittes.size() >= 150) break;
-            }
-            std::this_thread::sleep_for(5ms);
+        {
+            std::unique_lock v(verrou);
+            assez.wait_for(v, 60s, [&] { return acquittes.size() >= 150; });
         }
         principal.tuer();
         fin = true;
