@@ -116,7 +116,13 @@ export function TableauLarge(props: ProprietesTableau & { peutEcrire: boolean; s
                 {colonnes.map(({ cle, champ, alignement }, i) => (
                   <td key={cle} style={{ textAlign: alignement }}>
                     {i === 0 && fiche.est_exemple === true && <span className="velkor-badge-exemple">{T.exemple}</span>}
-                    {champ?.type === 'statut' ? <BadgeStatut statut={fiche[cle]} /> : valeurAffichee(champ, fiche[cle], devise)}
+                    {champ?.type === 'statut' ? (
+                      <BadgeStatut statut={fiche[cle]} />
+                    ) : (
+                      <span className="velkor-contenu-cellule" title={enTexte(fiche[cle])}>
+                        {valeurAffichee(champ, fiche[cle], devise)}
+                      </span>
+                    )}
                   </td>
                 ))}
                 <td className="velkor-colonne-actions">
@@ -146,6 +152,13 @@ export function TableauEtroit(props: ProprietesTableau & { surActions: (fiche: F
   const totaux = totauxEtroits(colonnes, fiches as readonly ValeursFiche[], devise);
   return (
     <table className="velkor-tableau velkor-tableau-fiches velkor-tableau-etroit">
+      <colgroup>
+        <col className="velkor-col-case" />
+        {colonnes.map((c) => (
+          <col key={c.cle} className={c.argent ? 'velkor-col-argent' : c.champ?.type === 'date' ? 'velkor-col-date' : c.champ?.type === 'statut' ? 'velkor-col-statut' : undefined} />
+        ))}
+        <col className="velkor-col-points" />
+      </colgroup>
       <thead>
         <tr>
           <th scope="col" className="velkor-colonne-case">
