@@ -127,6 +127,9 @@ bool ecrire_reponse_socket(int fd, const ReponseHttp& reponse,
 }
 
 void vidanger(int fd) {
+    // Nothing left unread (the usual case): closing sends a plain end of stream.
+    char octet;
+    if (::recv(fd, &octet, 1, MSG_DONTWAIT | MSG_PEEK) <= 0) return;
     ::shutdown(fd, SHUT_WR);
     regler_delai(fd, SO_RCVTIMEO,
                  std::chrono::duration_cast<std::chrono::milliseconds>(delai_vidange));
