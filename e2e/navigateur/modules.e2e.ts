@@ -7,7 +7,7 @@ import { aujourdhuiFr } from '../../frontend/core/dates';
 import { textesCreationRapide, textesFormulaire, textesListe } from '../../frontend/modules/textes';
 import { textesQuestion } from '../../frontend/shell/textes';
 import { ajouterCollaborateur, EcranVerrouModele, premierDemarrage, ShellModele } from '../modeles/application';
-import { EcranModuleModele, tombstones } from '../modeles/modules';
+import { EcranModuleModele, semerUnites, tombstones } from '../modeles/modules';
 import { lancerChromium, nouveauContexte } from '../outils/chromium';
 import { servirDist, type ServeurStatique } from '../outils/serveur-statique';
 
@@ -221,6 +221,33 @@ describe('la liste', () => {
     await ecran.filtre().selectOption('TOUS');
     expect(await ecran.colonne(1)).toEqual(['EXEMPLETD-SDX-103']);
     expect((await tombstones(page)).map((t) => t.id).sort()).toEqual(['ex-module2-1', 'ex-module2-2']);
+  });
+
+  it('une longue liste : peu de lignes dans la page, « Tout sélectionner » exact, défilement retrouvé au retour de la fiche', async () => {
+    const { ecran } = await demarrer();
+    await semerUnites(page, 400);
+    await ecran.ouvrir(UE);
+    expect(await ecran.compteur().innerText()).toBe('400 éléments');
+    expect(await page.locator('tbody tr[data-ligne]').count()).toBeLessThan(60);
+    await ecran.bouton('Code UE').click();
+    await page.mouse.wheel(0, 9000);
+    await expect.poll(() => page.evaluate(() => window.scrollY)).toBeGreaterThan(5000);
+    // the first row in the middle of the window
+    const code = await page.evaluate(
+      () => [...document.querySelectorAll('tbody tr[data-ligne]')].find((l) => l.getBoundingClientRect().top > 300)!.querySelectorAll('td')[1]!.textContent!,
+    );
+    const defilement = await page.evaluate(() => window.scrollY);
+    await page.getByRole('row', { name: new RegExp(code) }).getByRole('button', { name: textesListe.ouvrir }).click();
+    await page.getByRole('heading', { name: new RegExp(`— ${code}$`) }).waitFor();
+    await ecran.bouton(textesListe.retourListe).click();
+    await expect.poll(() => page.evaluate(() => window.scrollY)).toBe(defilement);
+    expect(await page.getByRole('row', { name: new RegExp(code) }).isVisible()).toBe(true);
+
+    await page.getByLabel(textesListe.toutSelectionner).check();
+    await ecran.bouton('Supprimer (400)').waitFor();
+    await ecran.recherche().fill('UE-0001');
+    expect(await ecran.compteur().innerText()).toBe('10 éléments');
+    expect(await page.getByLabel(textesListe.toutSelectionner).isChecked()).toBe(false);
   });
 
   it('un lecteur ne voit ni « + », ni crayon, ni « Supprimer »', async () => {

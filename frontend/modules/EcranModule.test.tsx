@@ -249,3 +249,53 @@ describe('la liste', () => {
     expect(screen.getByRole('alertdialog').textContent).toContain('ADM-1');
   });
 });
+
+describe('la fiche et le mode formation', () => {
+  it.each([
+    ['sans hôte, un nouvel onglet', undefined, true],
+    ['avec l’hôte, sa commande de lien externe', vi.fn(async () => null), false],
+    ['l’hôte refuse : un nouvel onglet', vi.fn(async () => Promise.reject(new Error('refusé'))), true],
+  ])('le récapitulatif WhatsApp part %s', async (_cas, invoquer, onglet) => {
+    window.__velkorHote = invoquer ? { invoquer } : undefined;
+    const ouvrirOnglet = vi.spyOn(window, 'open').mockImplementation(() => null);
+    await enregistrerFiche(ue.table, ueComplete('UE-W', { observations: '' }), 'admin');
+    ouvrir();
+    fireEvent.click(await screen.findByRole('button', { name: textesListe.ouvrir }));
+    fireEvent.click(bouton('WhatsApp'));
+    await screen.findByText('WhatsApp ouvert avec le récapitulatif de la fiche.');
+    expect(ouvrirOnglet).toHaveBeenCalledTimes(onglet ? 1 : 0);
+    if (invoquer) expect(invoquer).toHaveBeenCalledWith('ouvrir_url_externe', { url: expect.any(String) });
+    const lien = onglet ? (ouvrirOnglet.mock.calls[0]![0] as string) : (invoquer!.mock.calls[0] as unknown as [string, { url: string }])[1].url;
+    const [debut, texte] = lien.split('?text=');
+    expect(debut).toMatch(/^https:\/\/wa\.me\/\d+$/);
+    expect(decodeURIComponent(texte!).split('\n').slice(0, 3)).toEqual([
+      "*Mon Entreprise — Unité d'enseignement (UE)*",
+      '- Code UE : UE-W',
+      '- Intitulé matière : Matière UE-W',
+    ]);
+    expect(decodeURIComponent(texte!)).toContain('- Coût polycopiés : 8\u00a0500 FCFA');
+    expect(decodeURIComponent(texte!)).not.toContain('Plan du cours');
+    ouvrirOnglet.mockRestore();
+    window.__velkorHote = undefined;
+  });
+
+  it('« S’entraîner sur ce formulaire » passe en formation, où seules les fiches de formation et leur brouillon comptent', async () => {
+    await enregistrerFiche(ue.table, ueComplete('UE-REELLE'), 'admin');
+    await enregistrerFiche(ue.table, ueComplete('UE-FICTIVE'), 'admin', true);
+    const rappels = ouvrir();
+    await screen.findByText('1 élément');
+    fireEvent.click(bouton(/^Ajouter /));
+    taper(/^Intitulé matière/, 'Brouillon réel');
+    fireEvent.click(bouton(textesFormulaire.entrainer));
+    expect(rappels.surFormation).toHaveBeenCalled();
+    cleanup();
+
+    ouvrir({ formation: true });
+    await screen.findByText('1 élément');
+    expect(screen.getByText('UE-FICTIVE')).toBeTruthy();
+    fireEvent.click(bouton(/^Ajouter /));
+    expect(champ(/^Intitulé matière/).value).toBe('');
+    expect(screen.queryByRole('button', { name: textesFormulaire.entrainer })).toBeNull();
+    expect(JSON.parse(localStorage.getItem('velkor-draft-module1-op')!).intitule_ue).toBe('Brouillon réel');
+  });
+});
