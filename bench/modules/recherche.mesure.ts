@@ -12,6 +12,7 @@
 import type { Browser, Page } from 'playwright-core';
 import { expect, it } from 'vitest';
 import { premierDemarrage } from '../../e2e/modeles/application';
+import { semerUnites } from '../../e2e/modeles/modules';
 import { lancerChromium, nouveauContexte } from '../../e2e/outils/chromium';
 import { servirDist } from '../../e2e/outils/serveur-statique';
 
@@ -23,50 +24,6 @@ declare global {
   interface Window {
     attenteMesure?: Promise<number>;
   }
-}
-
-/** Stores n teaching units straight into the database, as the record store would. */
-async function semer(page: Page, nombre: number) {
-  await page.evaluate(async (n) => {
-    const intitules = ['Droit constitutionnel', 'Macroéconomie', 'Statistiques descriptives', 'Algèbre linéaire'];
-    const base = await new Promise<IDBDatabase>((fin, echec) => {
-      const o = indexedDB.open('velkor_com_velkor_studelio');
-      o.onsuccess = () => fin(o.result);
-      o.onerror = () => echec(o.error);
-    });
-    const tx = base.transaction('unites_enseignement', 'readwrite');
-    const store = tx.objectStore('unites_enseignement');
-    const debut = Date.UTC(2026, 0, 1);
-    for (let i = 0; i < n; i++) {
-      const instant = new Date(debut + i * 60_000).toISOString();
-      store.put({
-        code_ue: `UE-${String(i).padStart(5, '0')}`,
-        intitule_ue: `${intitules[i % 4]} ${i}`,
-        semestre_niveau: 'Licence 2 — S3',
-        type_cours: 'CM + TD',
-        enseignant_amphi: `Pr. Kerval — Amphi ${i % 600}`,
-        credits_ects: (i % 6) + 1,
-        date_debut: `${String((i % 28) + 1).padStart(2, '0')}/${String((i % 12) + 1).padStart(2, '0')}/2026`,
-        montant_attendu: 8500,
-        montant_verse: i % 9000,
-        reste_a_payer: Math.max(0, 8500 - (i % 9000)),
-        statut: i % 3 ? 'En cours' : 'Validée',
-        observations: '',
-        id: crypto.randomUUID(),
-        op_uuid: crypto.randomUUID(),
-        version_enregistrement: 1,
-        cree_le: instant,
-        modifie_le: instant,
-        est_exemple: false,
-        est_formation: false,
-      });
-    }
-    await new Promise<void>((fin, echec) => {
-      tx.oncomplete = () => fin();
-      tx.onerror = () => echec(tx.error);
-    });
-    base.close();
-  }, nombre);
 }
 
 /** Arms a timer from the next key press (or click) to the frame after the counter changes. */
@@ -102,7 +59,7 @@ async function preparer(navigateur: Browser, adresse: string, nombre: number, ou
   const page = await contexte.newPage();
   await page.goto(`${adresse}/`);
   await premierDemarrage(page);
-  await semer(page, nombre);
+  await semerUnites(page, nombre);
   const entree = page.locator('.velkor-menu-lateral').getByRole('button', { name: MODULE, exact: true });
   const accueil = page.locator('.velkor-menu-lateral').getByRole('button', { name: 'Accueil', exact: true });
   for (let i = 0; i < (ouvertures ? 5 : 1); i++) {

@@ -99,9 +99,13 @@ export function tombstones(page: Page): Promise<{ table: string; id: string }[]>
   );
 }
 
-/** Stores n teaching units straight into the device's database, as the record store would. */
+/**
+ * Stores n teaching units straight into the device's database, as the record store
+ * would: codes UE-00000 onwards, a quarter of the subjects holding the letter "q".
+ */
 export async function semerUnites(page: Page, nombre: number): Promise<void> {
   await page.evaluate(async (n) => {
+    const intitules = ['Droit constitutionnel', 'Macroéconomie', 'Statistiques descriptives', 'Algèbre linéaire'];
     const base = await new Promise<IDBDatabase>((fin, echec) => {
       const o = indexedDB.open('velkor_com_velkor_studelio');
       o.onsuccess = () => fin(o.result);
@@ -112,7 +116,7 @@ export async function semerUnites(page: Page, nombre: number): Promise<void> {
       const instant = new Date(Date.UTC(2026, 0, 1) + i * 60_000).toISOString();
       tx.objectStore('unites_enseignement').put({
         code_ue: `UE-${String(i).padStart(5, '0')}`,
-        intitule_ue: `Matière ${i}`,
+        intitule_ue: `${intitules[i % 4]} ${i}`,
         semestre_niveau: 'Licence 2 — S3',
         type_cours: 'CM + TD',
         enseignant_amphi: 'Pr. Kerval',

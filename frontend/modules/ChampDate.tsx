@@ -12,6 +12,7 @@ import { textesDate as T } from './textes';
 export const ANNEE_CALENDRIER_MIN = 1920;
 export const ANNEE_CALENDRIER_MAX = 2050;
 const DOUBLE_TOUCHER_MS = 320;
+const LARGEUR_CALENDRIER = 320; // as drawn by the style sheet
 
 const borner = (annee: number) => Math.min(ANNEE_CALENDRIER_MAX, Math.max(ANNEE_CALENDRIER_MIN, annee));
 const deux = (n: number) => String(n).padStart(2, '0');
@@ -53,6 +54,8 @@ export function ChampDate({
 }) {
   const [message, setMessage] = useState<string | null>(null);
   const [vue, setVue] = useState<{ annee: number; mois: number } | null>(null);
+  // a field near the right edge opens its calendar towards the left
+  const [versGauche, setVersGauche] = useState(false);
   const racine = useRef<HTMLDivElement>(null);
   const saisie = useRef<HTMLInputElement>(null);
   const natif = useRef<HTMLInputElement>(null);
@@ -148,7 +151,11 @@ export function ChampDate({
           title={T.infoCalendrier}
           aria-label={T.ouvrirCalendrier(libelle)}
           aria-expanded={ouvert}
-          onClick={() => setVue(ouvert ? null : moisInitial(valeur))}
+          onClick={() => {
+            const bord = racine.current?.getBoundingClientRect().left ?? 0;
+            setVersGauche(bord + LARGEUR_CALENDRIER > window.innerWidth - 12);
+            setVue(ouvert ? null : moisInitial(valeur));
+          }}
         >
           <Icone nom="calendrier" />
         </button>
@@ -164,7 +171,7 @@ export function ChampDate({
         />
       </div>
       {vue && (
-        <div className="velkor-calendrier" role="dialog" aria-label={T.ouvrirCalendrier(libelle)}>
+        <div className={versGauche ? 'velkor-calendrier velkor-calendrier-gauche' : 'velkor-calendrier'} role="dialog" aria-label={T.ouvrirCalendrier(libelle)}>
           <div className="velkor-calendrier-tete">
             <button type="button" className="velkor-bouton" title={T.infoMoinsDix} onClick={() => setVue({ ...vue, annee: borner(vue.annee - 10) })}>
               {T.moinsDix}

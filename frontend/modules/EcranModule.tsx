@@ -413,7 +413,7 @@ function EcranModuleInterne({
   return (
     <section className="velkor-ecran-module" data-vue={vue}>
       {vue !== 'liste' && (
-        <div className="velkor-barre-contexte-module velkor-non-imprime">
+        <div className="velkor-barre-contextuelle velkor-barre-contexte-module velkor-non-imprime">
           <button type="button" className="velkor-bouton-contexte" onClick={() => window.dispatchEvent(new Event(evenementsRetour.retour))}>
             <Icone nom="chevron-gauche" />
             {T.retour}

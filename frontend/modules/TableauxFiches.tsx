@@ -13,6 +13,7 @@ import {
   libelleFiche,
   totauxEtroits,
   valeurAffichee,
+  type Alignement,
   type Sens,
 } from './regles-liste';
 import { textesListe as T } from './textes';
@@ -40,6 +41,27 @@ interface ProprietesTableau {
 function CaseToutSelectionner({ fiches, selection, surToutSelectionner }: Pick<ProprietesTableau, 'fiches' | 'selection' | 'surToutSelectionner'>) {
   const coche = fiches.length > 0 && selection.size === fiches.length;
   return <input type="checkbox" aria-label={T.toutSelectionner} checked={coche} onChange={surToutSelectionner} />;
+}
+
+/** A sortable column header: a click sorts, the sort column shows its direction. */
+function EnteteTri({ cle, libelle, alignement, tri, marques, surTri }: { cle: string; libelle: string; alignement: Alignement; tri: ProprietesTableau['tri']; marques: [string, string]; surTri: (cle: string) => void }) {
+  const trie = tri.colonne === cle;
+  return (
+    <th scope="col" style={{ textAlign: alignement }} aria-sort={trie ? (tri.sens === 'asc' ? 'ascending' : 'descending') : undefined}>
+      <button type="button" className="velkor-entete-tri" title={T.infoTri} onClick={() => surTri(cle)}>
+        {libelle}
+        {trie ? (tri.sens === 'asc' ? marques[0] : marques[1]) : ''}
+      </button>
+    </th>
+  );
+}
+
+function CaseLigne({ fiche, libelle, selection, surSelection }: { fiche: Fiche; libelle: string } & Pick<ProprietesTableau, 'selection' | 'surSelection'>) {
+  return (
+    <td className="velkor-colonne-case">
+      <input type="checkbox" aria-label={T.selectionner(libelle)} checked={selection.has(fiche.id)} onChange={(e) => surSelection(fiche.id, e.target.checked)} />
+    </td>
+  );
 }
 
 /** The rows near the window, between two spacer rows. */
@@ -87,17 +109,9 @@ export function TableauLarge(props: ProprietesTableau & { peutEcrire: boolean; s
             <th scope="col" className="velkor-colonne-case">
               <CaseToutSelectionner {...props} />
             </th>
-            {colonnes.map(({ cle, champ, alignement }) => {
-              const trie = tri.colonne === cle;
-              return (
-                <th key={cle} scope="col" style={{ textAlign: alignement }} aria-sort={trie ? (tri.sens === 'asc' ? 'ascending' : 'descending') : undefined}>
-                  <button type="button" className="velkor-entete-tri" title={T.infoTri} onClick={() => props.surTri(cle)}>
-                    {champ?.libelle ?? cle}
-                    {trie ? (tri.sens === 'asc' ? T.triAsc : T.triDesc) : ''}
-                  </button>
-                </th>
-              );
-            })}
+            {colonnes.map(({ cle, champ, alignement }) => (
+              <EnteteTri key={cle} cle={cle} libelle={champ?.libelle ?? cle} alignement={alignement} tri={tri} marques={[T.triAsc, T.triDesc]} surTri={props.surTri} />
+            ))}
             <th scope="col" className="velkor-colonne-actions">
               {T.actions}
             </th>
@@ -110,9 +124,7 @@ export function TableauLarge(props: ProprietesTableau & { peutEcrire: boolean; s
             const libelle = libelleFiche(module, fiche);
             return (
               <tr key={fiche.id} data-ligne="">
-                <td className="velkor-colonne-case">
-                  <input type="checkbox" aria-label={T.selectionner(libelle)} checked={selection.has(fiche.id)} onChange={(e) => props.surSelection(fiche.id, e.target.checked)} />
-                </td>
+                <CaseLigne fiche={fiche} libelle={libelle} selection={selection} surSelection={props.surSelection} />
                 {colonnes.map(({ cle, champ, alignement }, i) => (
                   <td key={cle} style={{ textAlign: alignement }}>
                     {i === 0 && fiche.est_exemple === true && <span className="velkor-badge-exemple">{T.exemple}</span>}
@@ -164,17 +176,9 @@ export function TableauEtroit(props: ProprietesTableau & { surActions: (fiche: F
           <th scope="col" className="velkor-colonne-case">
             <CaseToutSelectionner {...props} />
           </th>
-          {colonnes.map((c) => {
-            const trie = tri.colonne === c.cle;
-            return (
-              <th key={c.cle} scope="col" style={{ textAlign: c.alignement }} aria-sort={trie ? (tri.sens === 'asc' ? 'ascending' : 'descending') : undefined}>
-                <button type="button" className="velkor-entete-tri" title={T.infoTri} onClick={() => props.surTri(c.cle)}>
-                  {c.libelle}
-                  {trie ? (tri.sens === 'asc' ? T.triAscCourt : T.triDescCourt) : ''}
-                </button>
-              </th>
-            );
-          })}
+          {colonnes.map((c) => (
+            <EnteteTri key={c.cle} cle={c.cle} libelle={c.libelle} alignement={c.alignement} tri={tri} marques={[T.triAscCourt, T.triDescCourt]} surTri={props.surTri} />
+          ))}
           <th scope="col" className="velkor-colonne-points" aria-label={T.actions}>
             ⋮
           </th>
@@ -187,9 +191,7 @@ export function TableauEtroit(props: ProprietesTableau & { surActions: (fiche: F
           const libelle = libelleFiche(module, fiche);
           return (
             <tr key={fiche.id} data-ligne="">
-              <td className="velkor-colonne-case">
-                <input type="checkbox" aria-label={T.selectionner(libelle)} checked={selection.has(fiche.id)} onChange={(e) => props.surSelection(fiche.id, e.target.checked)} />
-              </td>
+              <CaseLigne fiche={fiche} libelle={libelle} selection={selection} surSelection={props.surSelection} />
               {colonnes.map((c, i) => {
                 const valeur = fiche[c.cle];
                 let contenu: ReactNode;
