@@ -131,6 +131,17 @@ describe('le formulaire d’une nouvelle fiche', () => {
   });
 });
 
+it('une lecture impossible donne un message et une liste vide', async () => {
+  const source: SourceFiches = {
+    charger: async () => Promise.reject(new Error('base fermée')),
+    ecrire: async () => ({ ok: false, conflit: false }),
+    supprimer: async () => ({ ok: false }),
+  };
+  ouvrir({ source });
+  await screen.findByText(textesListe.echecLecture);
+  expect(screen.getByText(textesListe.aucunElement(ue.nom))).toBeTruthy();
+});
+
 describe('la liste', () => {
   async function troisFiches(): Promise<Fiche[]> {
     return [

@@ -155,9 +155,9 @@ function EcranModuleInterne({
       : vue === 'fiche'
         ? titresSousVue.fiche(module.objetCentral)
         : module.nom;
-  useEffect(() => surSousVue(vue, titreVue), [vue, titreVue]); // eslint-disable-line react-hooks/exhaustive-deps
+  useEffect(() => surSousVue(vue, titreVue), [vue, titreVue]);
   const nonEnregistre = vue === 'formulaire' && formulaire?.modifie === true;
-  useEffect(() => surNonEnregistre(nonEnregistre), [nonEnregistre]); // eslint-disable-line react-hooks/exhaustive-deps
+  useEffect(() => surNonEnregistre(nonEnregistre), [nonEnregistre]);
 
   // Back on the list, the scroll position saved when it was left comes back at once.
   useEffect(() => {

@@ -330,4 +330,7 @@ export function verifierFormulaire(module: DefinitionModule, valeurs: ValeursFic
   return erreurs;
 }
 
+// The draft of a new record: in the page's local storage under this key, the JSON object
+// of the form's field values (computed fields included), rewritten on every change and
+// removed once that record is saved. Editing an existing record never writes one.
 export const cleBrouillon = (moduleId: string, formation: boolean) => `velkor-draft-${moduleId}-${formation ? 'form' : 'op'}`;
