@@ -18,6 +18,15 @@ mkdir -p "$dossier/corpus" "$dossier/artefacts"
   wifi/requete_http.cpp wifi/texte.cpp tests/fuzz/lecteur_requete_fuzz.cpp \
   -o "$dossier/fuzz_lecteur_requete"
 
-"$dossier/fuzz_lecteur_requete" -max_total_time="$duree" -max_len=70000 -timeout=10 \
+# The fuzzer's progress lines (one per new input) go to a log; its end is shown, and the
+# whole log when it fails.
+journal="$dossier/fuzz.log"
+if "$dossier/fuzz_lecteur_requete" -max_total_time="$duree" -max_len=70000 -timeout=10 \
   -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$dossier/artefacts/" \
-  "$dossier/corpus" tests/fuzz/corpus/lecteur_requete
+  "$dossier/corpus" tests/fuzz/corpus/lecteur_requete >"$journal" 2>&1; then
+  tail -n 15 "$journal"
+else
+  code=$?
+  cat "$journal"
+  exit "$code"
+fi
