@@ -205,7 +205,12 @@ export function TableauEtroit(props: ProprietesTableau & { surActions: (fiche: F
                     </>
                   );
                 return (
-                  <td key={c.cle} className={c.argent ? 'velkor-cellule-argent' : undefined} style={{ textAlign: c.alignement }} onClick={() => props.surOuvrir(fiche)}>
+                  <td
+                    key={c.cle}
+                    className={c.argent ? 'velkor-cellule-argent' : c.champ?.type === 'date' ? 'velkor-cellule-date' : undefined}
+                    style={{ textAlign: c.alignement }}
+                    onClick={() => props.surOuvrir(fiche)}
+                  >
                     {contenu}
                   </td>
                 );
