@@ -15,6 +15,7 @@ export class EcranModuleModele {
     if (await lateral.isVisible()) await lateral.click();
     else await new ShellModele(this.page).choisirDansModules(nom);
     await this.page.getByRole('heading', { level: 1, name: nom }).waitFor();
+    await this.page.locator('.velkor-compteur[data-pret="oui"]').waitFor();
   }
 
   compteur() {

@@ -98,7 +98,7 @@ describe('le formulaire d’une unité d’enseignement', () => {
     await ecran.champ('Statut UE').selectOption('Validée');
     await ecran.enregistrer();
     await ecran.message().getByText(textesFormulaire.cree).waitFor();
-    expect(await ecran.compteur().innerText()).toBe('1 élément');
+    await expect.poll(() => ecran.compteur().innerText()).toBe('1 élément');
     await ecran.nouveau();
     expect(await ecran.champ('Intitulé matière').inputValue()).toBe('');
   });
@@ -196,7 +196,7 @@ describe('la liste', () => {
     const { shell, ecran } = await demarrer();
     await chargerExemples(shell);
     await ecran.ouvrir(PLANNING);
-    expect(await ecran.compteur().innerText()).toBe('3 éléments (exemples)');
+    await expect.poll(() => ecran.compteur().innerText()).toBe('3 éléments (exemples)');
     // default sort: date ascending, the calendar's order
     expect(await ecran.colonne(2)).toEqual(['28/11/2026', '03/12/2026', '05/12/2026']);
     await ecran.bouton('Date séance / rendu [A-Z]').click();
@@ -208,7 +208,7 @@ describe('la liste', () => {
     expect(await ecran.colonne(1)).toEqual(['EXEMPLETD-SDX-101']);
     await ecran.recherche().fill('rien de tel');
     await ecran.bouton(textesListe.effacerFiltres).click();
-    expect(await ecran.compteur().innerText()).toBe('3 éléments (exemples)');
+    await expect.poll(() => ecran.compteur().innerText()).toBe('3 éléments (exemples)');
 
     await ecran.caseDe('TD-SDX-101').check();
     await ecran.caseDe('TD-SDX-102').check();
@@ -227,7 +227,7 @@ describe('la liste', () => {
     const { ecran } = await demarrer();
     await semerUnites(page, 400);
     await ecran.ouvrir(UE);
-    expect(await ecran.compteur().innerText()).toBe('400 éléments');
+    await expect.poll(() => ecran.compteur().innerText()).toBe('400 éléments');
     expect(await page.locator('tbody tr[data-ligne]').count()).toBeLessThan(60);
     await ecran.bouton('Code UE').click();
     await page.mouse.wheel(0, 9000);
@@ -241,12 +241,12 @@ describe('la liste', () => {
     await page.getByRole('heading', { name: new RegExp(`— ${code}$`) }).waitFor();
     await ecran.bouton(textesListe.retourListe).click();
     await expect.poll(() => page.evaluate(() => window.scrollY)).toBe(defilement);
-    expect(await page.getByRole('row', { name: new RegExp(code) }).isVisible()).toBe(true);
+    await expect.poll(() => page.getByRole('row', { name: new RegExp(code) }).isVisible()).toBe(true);
 
     await page.getByLabel(textesListe.toutSelectionner).check();
     await ecran.bouton('Supprimer (400)').waitFor();
     await ecran.recherche().fill('UE-0001');
-    expect(await ecran.compteur().innerText()).toBe('10 éléments');
+    await expect.poll(() => ecran.compteur().innerText()).toBe('10 éléments');
     expect(await page.getByLabel(textesListe.toutSelectionner).isChecked()).toBe(false);
   });
 
@@ -260,7 +260,7 @@ describe('la liste', () => {
     await verrou.deverrouiller(undefined, '111111');
     await shell.titreAccueil().waitFor({ timeout: 20_000 });
     await ecran.ouvrir(UE);
-    expect(await ecran.compteur().innerText()).toBe('3 éléments (exemples) · Lecture seule');
+    await expect.poll(() => ecran.compteur().innerText()).toBe('3 éléments (exemples) · Lecture seule');
     await ecran.caseDe('UE-L2-301').check();
     expect(await ecran.boutonAjouter().count()).toBe(0);
     expect(await ecran.bouton(textesListe.modifier).count()).toBe(0);

@@ -427,7 +427,11 @@ function EcranModuleInterne({
       <header className="velkor-tete-module">
         <div>
           <h1>{module.nom}</h1>
-          <p className="velkor-compteur">{texteCompteur(visibles.length, tousExemples, !capacites.peutEcrire)}</p>
+          {/* No count until the records are read ("0 élément" would be false meanwhile); the
+              line keeps its height so the page does not shift when the count appears. */}
+          <p className="velkor-compteur" data-pret={fiches !== null ? 'oui' : 'non'}>
+            {fiches !== null ? texteCompteur(visibles.length, tousExemples, !capacites.peutEcrire) : '\u00a0'}
+          </p>
         </div>
         {vue !== 'liste' && (
           <button type="button" className="velkor-bouton velkor-cache-telephone" onClick={vue === 'formulaire' ? quitterFormulaire : revenirListe}>
