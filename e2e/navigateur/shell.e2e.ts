@@ -69,13 +69,11 @@ describe('la navigation', () => {
     await shell.choisirDansModules('Emploi du temps, TD et devoirs');
     await shell.choisirDansModules('Examens, notes et rattrapages');
     await shell.choisirDansModules(textesMenus.parametres);
-    expect(await shell.titreEcran().textContent()).toBe('Paramètres');
-    const titres: (string | null)[] = [];
-    for (let i = 0; i < 3; i++) {
+    await expect.poll(() => shell.titreEcran().textContent()).toBe('Paramètres');
+    for (const attendu of ['Examens, notes et rattrapages', 'Emploi du temps, TD et devoirs', 'Tableau de bord — Mon Entreprise']) {
       await shell.retour();
-      titres.push(await shell.titreEcran().textContent());
+      await expect.poll(() => shell.titreEcran().textContent()).toBe(attendu);
     }
-    expect(titres).toEqual(['Examens, notes et rattrapages', 'Emploi du temps, TD et devoirs', 'Tableau de bord — Mon Entreprise']);
     // on the dashboard with an empty history, back does nothing
     await shell.retour();
     expect(await shell.titreEcran().textContent()).toBe('Tableau de bord — Mon Entreprise');
@@ -85,8 +83,9 @@ describe('la navigation', () => {
     const shell = await premierDemarrage(page);
     await shell.choisirDansModules('Examens, notes et rattrapages');
     await shell.menuModules().click();
+    await page.locator('.velkor-menu').waitFor();
     await shell.retour();
-    expect(await page.locator('.velkor-menu').count()).toBe(0);
+    await expect.poll(() => page.locator('.velkor-menu').count()).toBe(0);
     expect(await shell.titreEcran().textContent()).toBe('Examens, notes et rattrapages');
   });
 
