@@ -3,11 +3,11 @@
 # nothing when everything is there).
 
 paquets_debian=(
-  build-essential cmake ninja-build pkg-config clang
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver libsoup-3.0-dev
   libbrotli-dev libboost-json1.81-dev libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth x11-utils xdotool
+  xvfb xauth x11-utils xdotool fonts-dejavu-core
   chromium
   nginx-light wrk curl
 )
