@@ -2,25 +2,19 @@
 // nothing may overflow the window sideways. The screenshots land in build/captures for
 // a person to look at.
 import { mkdirSync } from 'node:fs';
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { lancerChromium, nouveauContexte } from '../outils/chromium';
-import { servirDist, type ServeurStatique } from '../outils/serveur-statique';
+import type { Page } from 'playwright-core';
+import { beforeAll, describe, expect, it } from 'vitest';
+import { nouveauContexte } from '../outils/chromium';
 import { Assistant, EcranVerrouModele, ShellModele } from '../modeles/application';
+import { bancNavigateur } from '../outils/banc-navigateur';
+
+const banc = bancNavigateur();
 
 const dossierCaptures = new URL('../../build/captures/', import.meta.url).pathname;
 const largeurs = [360, 800, 1280];
 
-let serveur: ServeurStatique;
-let navigateur: Browser;
 beforeAll(async () => {
   mkdirSync(dossierCaptures, { recursive: true });
-  serveur = await servirDist();
-  navigateur = await lancerChromium();
-});
-afterAll(async () => {
-  await navigateur?.close();
-  await serveur?.fermer();
 });
 
 async function debordement(page: Page): Promise<number> {
@@ -34,9 +28,9 @@ async function capturer(page: Page, nom: string) {
 
 describe('les écrans à chaque largeur', () => {
   it.each(largeurs)('%i px, thèmes clair et sombre', async (largeur) => {
-    const contexte = await nouveauContexte(navigateur, largeur, largeur < 640 ? 740 : 800);
+    const contexte = await nouveauContexte(banc.navigateur, largeur, largeur < 640 ? 740 : 800);
     const page = await contexte.newPage();
-    await page.goto(`${serveur.adresse}/`);
+    await page.goto(`${banc.serveur.adresse}/`);
     const assistant = new Assistant(page);
     await assistant.attendre();
     for (const theme of ['clair', 'sombre']) {

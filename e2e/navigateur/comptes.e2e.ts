@@ -1,28 +1,20 @@
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import type { BrowserContext, Page } from 'playwright-core';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { messagesVerrou, raisonsVerrou, textesAssistant } from '../../frontend/comptes/textes';
-import { lancerChromium, nouveauContexte } from '../outils/chromium';
-import { servirDist, type ServeurStatique } from '../outils/serveur-statique';
+import { nouveauContexte } from '../outils/chromium';
 import { Assistant, EcranVerrouModele, ShellModele } from '../modeles/application';
+import { bancNavigateur } from '../outils/banc-navigateur';
 
-let serveur: ServeurStatique;
-let navigateur: Browser;
-beforeAll(async () => {
-  serveur = await servirDist();
-  navigateur = await lancerChromium();
-});
-afterAll(async () => {
-  await navigateur?.close();
-  await serveur?.fermer();
-});
+const banc = bancNavigateur();
+
 
 describe('premier démarrage et verrou', () => {
   let contexte: BrowserContext;
   let page: Page;
   beforeEach(async () => {
-    contexte = await nouveauContexte(navigateur);
+    contexte = await nouveauContexte(banc.navigateur);
     page = await contexte.newPage();
-    await page.goto(`${serveur.adresse}/`);
+    await page.goto(`${banc.serveur.adresse}/`);
   });
   afterEach(async () => contexte.close());
 
@@ -63,7 +55,7 @@ describe('premier démarrage et verrou', () => {
 
     // A new tab has its own session storage: it asks for the PIN.
     const autre = await contexte.newPage();
-    await autre.goto(`${serveur.adresse}/`);
+    await autre.goto(`${banc.serveur.adresse}/`);
     const verrou = new EcranVerrouModele(autre);
     await verrou.champPin.waitFor();
     expect(await autre.getByText(raisonsVerrou.demarrage).count()).toBe(1);

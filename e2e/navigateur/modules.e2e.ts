@@ -1,15 +1,17 @@
 // The module screens in Chromium, as a new user meets them: creating, checking,
 // drafting, dating, quick creation, editing, searching, deleting, roles and phones.
 import { mkdirSync } from 'node:fs';
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import type { BrowserContext, Page } from 'playwright-core';
+import { afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { aujourdhuiFr } from '../../frontend/core/dates';
 import { textesCreationRapide, textesFormulaire, textesListe } from '../../frontend/modules/textes';
 import { textesQuestion } from '../../frontend/shell/textes';
 import { ajouterCollaborateur, EcranVerrouModele, premierDemarrage, ShellModele } from '../modeles/application';
 import { EcranModuleModele, semerUnites, tombstones } from '../modeles/modules';
-import { lancerChromium, nouveauContexte } from '../outils/chromium';
-import { servirDist, type ServeurStatique } from '../outils/serveur-statique';
+import { nouveauContexte } from '../outils/chromium';
+import { bancNavigateur } from '../outils/banc-navigateur';
+
+const banc = bancNavigateur();
 
 const UE = "Unités d'enseignement et cours";
 const PLANNING = 'Emploi du temps, TD et devoirs';
@@ -19,16 +21,8 @@ const fine = (t: string) => t.replace(/ /g, '\u202f');
 const insecable = (t: string) => t.replace(/ (?=\d)/g, '\u00a0');
 const dossierCaptures = new URL('../../build/captures/', import.meta.url).pathname;
 
-let serveur: ServeurStatique;
-let navigateur: Browser;
 beforeAll(async () => {
   mkdirSync(dossierCaptures, { recursive: true });
-  serveur = await servirDist();
-  navigateur = await lancerChromium();
-});
-afterAll(async () => {
-  await navigateur?.close();
-  await serveur?.fermer();
 });
 
 let contexte: BrowserContext;
@@ -36,9 +30,9 @@ let page: Page;
 afterEach(async () => contexte?.close());
 
 async function demarrer(largeur = 1280, hauteur = 800): Promise<{ shell: ShellModele; ecran: EcranModuleModele }> {
-  contexte = await nouveauContexte(navigateur, largeur, hauteur);
+  contexte = await nouveauContexte(banc.navigateur, largeur, hauteur);
   page = await contexte.newPage();
-  await page.goto(`${serveur.adresse}/`);
+  await page.goto(`${banc.serveur.adresse}/`);
   const shell = await premierDemarrage(page);
   return { shell, ecran: new EcranModuleModele(page) };
 }

@@ -1,31 +1,23 @@
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import type { BrowserContext, Page } from 'playwright-core';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { messagesVerrou, raisonsVerrou } from '../../frontend/comptes/textes';
 import { textesMenus } from '../../frontend/shell/textes';
-import { lancerChromium, nouveauContexte } from '../outils/chromium';
-import { servirDist, type ServeurStatique } from '../outils/serveur-statique';
+import { nouveauContexte } from '../outils/chromium';
 import { ajouterCollaborateur, EcranVerrouModele, premierDemarrage, ShellModele } from '../modeles/application';
+import { bancNavigateur } from '../outils/banc-navigateur';
 
-let serveur: ServeurStatique;
-let navigateur: Browser;
-beforeAll(async () => {
-  serveur = await servirDist();
-  navigateur = await lancerChromium();
-});
-afterAll(async () => {
-  await navigateur?.close();
-  await serveur?.fermer();
-});
+const banc = bancNavigateur();
+
 
 let contexte: BrowserContext;
 let page: Page;
 afterEach(async () => contexte?.close());
 
 async function ouvrir(largeur = 1280, horloge = false) {
-  contexte = await nouveauContexte(navigateur, largeur, 800);
+  contexte = await nouveauContexte(banc.navigateur, largeur, 800);
   page = await contexte.newPage();
   if (horloge) await page.clock.install();
-  await page.goto(`${serveur.adresse}/`);
+  await page.goto(`${banc.serveur.adresse}/`);
 }
 
 function masquer(page: Page, masque: boolean) {
