@@ -1,32 +1,33 @@
-import { useEffect, useRef } from 'react';
+import { Question } from '../shell/Question';
 import { Icone } from '../shell/Icone';
 import { textesListe as L, textesSuppression as T } from './textes';
 
 // The deletion question (the only way to delete) and the phones' action sheet of a row.
 
 export function QuestionSuppression({ quoi, surAnnuler, surConfirmer }: { quoi: string; surAnnuler: () => void; surConfirmer: () => void }) {
-  const annuler = useRef<HTMLButtonElement>(null);
-  useEffect(() => annuler.current?.focus(), []);
   return (
-    <div className="velkor-voile">
-      <div className="velkor-dialogue" role="alertdialog" aria-modal="true" aria-labelledby="suppression-titre" aria-describedby="suppression-texte">
-        <h2 id="suppression-titre">{T.titre}</h2>
-        <p id="suppression-texte">
+    <Question
+      id="suppression"
+      titre={T.titre}
+      texte={
+        <>
           {T.avant}
           <strong>{quoi}</strong>
           {T.apres}
-        </p>
-        <div className="velkor-actions-dialogue">
-          <button ref={annuler} type="button" className="velkor-bouton" onClick={surAnnuler}>
+        </>
+      }
+      boutons={
+        <>
+          <button type="button" className="velkor-bouton" onClick={surAnnuler}>
             {T.annuler}
           </button>
           <button type="button" className="velkor-bouton velkor-bouton-destructif" onClick={surConfirmer}>
             <Icone nom="corbeille" />
             {T.confirmer}
           </button>
-        </div>
-      </div>
-    </div>
+        </>
+      }
+    />
   );
 }
 

@@ -1,7 +1,8 @@
-import { useEffect, useRef, type FormEvent } from 'react';
+import type { FormEvent } from 'react';
 import type { DefinitionChamp, DefinitionModule, ValeursFiche } from '../core/catalogue';
 import { moduleParTable } from '../core/catalogue';
 import { Icone } from '../shell/Icone';
+import { Question } from '../shell/Question';
 import { ChampFormulaire, GrilleChamps, useDisposition } from './Champs';
 import { textesFormulaire as T, textesQuestionFormulaire as Q } from './textes';
 
@@ -105,15 +106,14 @@ export function FormulaireFiche({
 }
 
 function QuestionFormulaire({ surContinuer, surAbandonner, surEnregistrer }: { surContinuer: () => void; surAbandonner: () => void; surEnregistrer: () => void }) {
-  const continuer = useRef<HTMLButtonElement>(null);
-  useEffect(() => continuer.current?.focus(), []);
   return (
-    <div className="velkor-voile">
-      <div className="velkor-dialogue" role="alertdialog" aria-modal="true" aria-labelledby="question-formulaire-titre" aria-describedby="question-formulaire-texte">
-        <h2 id="question-formulaire-titre">{Q.titre}</h2>
-        <p id="question-formulaire-texte">{Q.texte}</p>
-        <div className="velkor-actions-dialogue">
-          <button ref={continuer} type="button" className="velkor-bouton" onClick={surContinuer}>
+    <Question
+      id="question-formulaire"
+      titre={Q.titre}
+      texte={Q.texte}
+      boutons={
+        <>
+          <button type="button" className="velkor-bouton" onClick={surContinuer}>
             {Q.continuer}
           </button>
           <button type="button" className="velkor-bouton velkor-bouton-destructif" onClick={surAbandonner}>
@@ -122,8 +122,8 @@ function QuestionFormulaire({ surContinuer, surAbandonner, surEnregistrer }: { s
           <button type="button" className="velkor-bouton velkor-bouton-primaire" onClick={surEnregistrer}>
             {Q.enregistrer}
           </button>
-        </div>
-      </div>
-    </div>
+        </>
+      }
+    />
   );
 }
