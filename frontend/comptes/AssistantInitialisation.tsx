@@ -1,9 +1,8 @@
 import { useEffect, useState, type FormEvent } from 'react';
 import type { Compte } from '../core/comptes';
-import { identiteApplication } from '../core/identite';
 import { CODE_PAYS_PAR_DEFAUT, libelleOptionPays, listePays } from '../core/pays';
 import { ecrireStockage, lireObjetLocal, supprimerStockage } from '../core/stockage-navigateur';
-import { BarreReduite } from './BarreReduite';
+import { CarteAcces } from './CarteAcces';
 import { creerProprietaire, PIN_VALIDE } from './session';
 import { CLE_BROUILLON_ASSISTANT, nettoyerPin, textesAssistant as T } from './textes';
 
@@ -81,68 +80,61 @@ export function AssistantInitialisation({ surCree }: { surCree: (compte: Compte)
   );
 
   return (
-    <div className="velkor-face">
-      <BarreReduite />
-      <main className="velkor-face-contenu">
-        <form className="velkor-carte-acces" onSubmit={soumettre} noValidate>
-          <img className="velkor-carte-logo" src="/medias/logos/logo-studelio.svg" alt="" />
-          <h1>{identiteApplication.nom}</h1>
-          <p className="velkor-sous-titre">{T.sousTitre}</p>
+    <CarteAcces
+      sousTitre={T.sousTitre}
+      erreur={erreur}
+      surSoumettre={soumettre}
+      actions={
+        <div className="velkor-actions-acces">
           {etape === 1 ? (
-            <>
-              {champTexte('assistant-identifiant', T.identifiant, 'identifiant')}
-              <div className="velkor-champ">
-                <label htmlFor="assistant-pin">{T.pin}</label>
-                <input
-                  id="assistant-pin"
-                  type="password"
-                  inputMode="numeric"
-                  autoComplete="new-password"
-                  maxLength={6}
-                  value={pin}
-                  onChange={(e) => setPin(nettoyerPin(e.target.value))}
-                />
-              </div>
-              <div className="velkor-champ">
-                <label htmlFor="assistant-pays">{T.pays}</label>
-                <select id="assistant-pays" value={brouillon.paysCode} onChange={(e) => changer('paysCode')(e.target.value)}>
-                  {listePays.map((p) => (
-                    <option key={p.code} value={p.code}>
-                      {libelleOptionPays(p)}
-                    </option>
-                  ))}
-                </select>
-              </div>
-            </>
-          ) : (
-            <>
-              {champTexte('assistant-structure', T.nomStructure, 'nomOrganisme')}
-              {champTexte('assistant-ville', T.ville, 'villeSignature')}
-              {champTexte('assistant-signataire', T.signataire, 'signataireNom')}
-              {champTexte('assistant-fonction', T.fonction, 'signataireFonction')}
-            </>
-          )}
-          {erreur && (
-            <p className="velkor-erreur" role="alert">
-              {erreur}
-            </p>
-          )}
-          <div className="velkor-actions-acces">
-            {etape === 1 ? (
-              <button type="button" className="velkor-bouton" onClick={() => changer('etape')(2)}>
-                {T.configurer}
-              </button>
-            ) : (
-              <button type="button" className="velkor-bouton" onClick={() => changer('etape')(1)}>
-                {T.precedent}
-              </button>
-            )}
-            <button type="submit" className="velkor-bouton velkor-bouton-primaire" disabled={enCours}>
-              {enCours ? T.creation : T.creer}
+            <button type="button" className="velkor-bouton" onClick={() => changer('etape')(2)}>
+              {T.configurer}
             </button>
+          ) : (
+            <button type="button" className="velkor-bouton" onClick={() => changer('etape')(1)}>
+              {T.precedent}
+            </button>
+          )}
+          <button type="submit" className="velkor-bouton velkor-bouton-primaire" disabled={enCours}>
+            {enCours ? T.creation : T.creer}
+          </button>
+        </div>
+      }
+    >
+      {etape === 1 ? (
+        <>
+          {champTexte('assistant-identifiant', T.identifiant, 'identifiant')}
+          <div className="velkor-champ">
+            <label htmlFor="assistant-pin">{T.pin}</label>
+            <input
+              id="assistant-pin"
+              type="password"
+              inputMode="numeric"
+              autoComplete="new-password"
+              maxLength={6}
+              value={pin}
+              onChange={(e) => setPin(nettoyerPin(e.target.value))}
+            />
           </div>
-        </form>
-      </main>
-    </div>
+          <div className="velkor-champ">
+            <label htmlFor="assistant-pays">{T.pays}</label>
+            <select id="assistant-pays" value={brouillon.paysCode} onChange={(e) => changer('paysCode')(e.target.value)}>
+              {listePays.map((p) => (
+                <option key={p.code} value={p.code}>
+                  {libelleOptionPays(p)}
+                </option>
+              ))}
+            </select>
+          </div>
+        </>
+      ) : (
+        <>
+          {champTexte('assistant-structure', T.nomStructure, 'nomOrganisme')}
+          {champTexte('assistant-ville', T.ville, 'villeSignature')}
+          {champTexte('assistant-signataire', T.signataire, 'signataireNom')}
+          {champTexte('assistant-fonction', T.fonction, 'signataireFonction')}
+        </>
+      )}
+    </CarteAcces>
   );
 }

@@ -1,7 +1,6 @@
 import { useRef, useState, type FormEvent } from 'react';
 import type { Compte } from '../core/comptes';
-import { identiteApplication } from '../core/identite';
-import { BarreReduite } from './BarreReduite';
+import { CarteAcces } from './CarteAcces';
 import { deverrouiller } from './session';
 import { nettoyerPin, statutPin, textesVerrou as T } from './textes';
 
@@ -46,78 +45,71 @@ export function EcranVerrou({
   }
 
   return (
-    <div className="velkor-face">
-      <BarreReduite />
-      <main className="velkor-face-contenu">
-        <form className="velkor-carte-acces" onSubmit={soumettre} noValidate>
-          <img className="velkor-carte-logo" src="/medias/logos/logo-studelio.svg" alt="" />
-          <h1>{identiteApplication.nom}</h1>
-          <p className="velkor-sous-titre">{raison || T.sansRaison}</p>
-          <div className="velkor-champ">
-            <label htmlFor="verrou-compte">{T.compte}</label>
-            {actifs.length > 1 ? (
-              <select
-                id="verrou-compte"
-                value={identifiant}
-                onChange={(e) => {
-                  setIdentifiant(e.target.value);
-                  setErreur('');
-                }}
-              >
-                {actifs.map((c) => (
-                  <option key={c.id} value={String(c.identifiant)}>
-                    {`${c.nom_complet} (${c.identifiant})`}
-                  </option>
-                ))}
-              </select>
-            ) : (
-              <input
-                id="verrou-compte"
-                autoComplete="username"
-                value={identifiant}
-                onChange={(e) => {
-                  setIdentifiant(e.target.value);
-                  setErreur('');
-                }}
-              />
-            )}
-          </div>
-          <div className="velkor-champ">
-            <label htmlFor="verrou-pin">{T.pin}</label>
-            <input
-              id="verrou-pin"
-              ref={champPin}
-              type="password"
-              inputMode="numeric"
-              autoComplete="current-password"
-              placeholder={T.indicePin}
-              maxLength={6}
-              autoFocus
-              value={pin}
-              onChange={(e) => {
-                setPin(nettoyerPin(e.target.value));
-                setErreur('');
-              }}
-            />
-            <div className="velkor-points-pin" aria-hidden="true">
-              {Array.from({ length: 6 }, (_, i) => (
-                <span key={i} className={i < pin.length ? 'velkor-point-plein' : 'velkor-point'} />
-              ))}
-            </div>
-            <p className="velkor-statut-pin" aria-live="polite">
-              {statutPin(pin.length, verification)}
-            </p>
-          </div>
-          {erreur && (
-            <p className="velkor-erreur" role="alert">
-              {erreur}
-            </p>
-          )}
-          <button type="submit" className="velkor-bouton velkor-bouton-primaire" disabled={verification}>
-            {verification ? T.verification : T.deverrouiller}
-          </button>
-        </form>
-      </main>
-    </div>
+    <CarteAcces
+      sousTitre={raison || T.sansRaison}
+      erreur={erreur}
+      surSoumettre={soumettre}
+      actions={
+        <button type="submit" className="velkor-bouton velkor-bouton-primaire" disabled={verification}>
+          {verification ? T.verification : T.deverrouiller}
+        </button>
+      }
+    >
+      <div className="velkor-champ">
+        <label htmlFor="verrou-compte">{T.compte}</label>
+        {actifs.length > 1 ? (
+          <select
+            id="verrou-compte"
+            value={identifiant}
+            onChange={(e) => {
+              setIdentifiant(e.target.value);
+              setErreur('');
+            }}
+          >
+            {actifs.map((c) => (
+              <option key={c.id} value={String(c.identifiant)}>
+                {`${c.nom_complet} (${c.identifiant})`}
+              </option>
+            ))}
+          </select>
+        ) : (
+          <input
+            id="verrou-compte"
+            autoComplete="username"
+            value={identifiant}
+            onChange={(e) => {
+              setIdentifiant(e.target.value);
+              setErreur('');
+            }}
+          />
+        )}
+      </div>
+      <div className="velkor-champ">
+        <label htmlFor="verrou-pin">{T.pin}</label>
+        <input
+          id="verrou-pin"
+          ref={champPin}
+          type="password"
+          inputMode="numeric"
+          autoComplete="current-password"
+          placeholder={T.indicePin}
+          maxLength={6}
+          autoFocus
+          value={pin}
+          onChange={(e) => {
+            setPin(nettoyerPin(e.target.value));
+            setErreur('');
+          }}
+        />
+        <div className="velkor-points-pin" aria-hidden="true">
+          {Array.from({ length: 6 }, (_, i) => (
+            <span key={i} className={i < pin.length ? 'velkor-point-plein' : 'velkor-point'} />
+          ))}
+        </div>
+        <p className="velkor-statut-pin" aria-live="polite">
+          {statutPin(pin.length, verification)}
+        </p>
+      </div>
+    </CarteAcces>
   );
 }
