@@ -35,16 +35,25 @@ ResultatCommande statut(ServeurWifi& serveur) {
 }
 } // namespace
 
-std::optional<std::string> erreur_snapshot(std::string_view texte) {
+std::variant<json::value, std::string> lire_snapshot(std::string_view texte) {
     std::error_code erreur;
-    (void)lire_json(texte, erreur);
-    if (!erreur) return std::nullopt;
-    // A second pass only to tell where the fault lies.
+    auto snapshot = lire_json(texte, erreur);
+    if (!erreur) {
+        // Depth is already bounded by the reader; a number that overflowed to infinity
+        // would make every collaborator's snapshot something other than JSON.
+        if (defaut_stockage(snapshot))
+            return std::string("Snapshot JSON invalide : nombre hors limites");
+        return snapshot;
+    }
+    // A second pass only to tell where the fault lies, on the text the reader saw (the
+    // repair keeps every length, so positions hold for the text sent).
+    const auto repare = reparer_surrogats_isoles(texte);
+    const std::string_view lu = repare ? std::string_view(*repare) : texte;
     json::parse_options options;
-    options.max_depth = 64;
+    options.max_depth = profondeur_max_json;
     json::stream_parser lecteur({}, options);
     std::error_code ignore;
-    const auto lus = lecteur.write_some(texte.data(), texte.size(), ignore);
+    const auto lus = lecteur.write_some(lu.data(), lu.size(), ignore);
     if (!ignore) lecteur.finish(ignore);
     return "Snapshot JSON invalide : " + description_erreur_json(erreur) + " (position " +
            std::to_string(lus) + ")";
@@ -54,13 +63,12 @@ void enregistrer_commandes_wifi(TableCommandes& table, std::shared_ptr<ServeurWi
     table.enregistrer("demarrer_serveur_wifi",
                       {{"port", TypeArgument::port}, {"snapshotJson", TypeArgument::texte}},
                       [serveur](const json::object& arguments) {
-                          std::error_code erreur;
-                          auto snapshot = lire_json(texte(arguments, "snapshotJson"), erreur);
-                          // A snapshot that is not JSON is skipped: the server starts with what it
-                          // had.
-                          if (!erreur) {
+                          auto lu = lire_snapshot(texte(arguments, "snapshotJson"));
+                          // A snapshot that cannot be taken is skipped: the server starts with
+                          // what it had.
+                          if (auto* snapshot = std::get_if<json::value>(&lu)) {
                               std::lock_guard verrou(serveur->verrou);
-                              appliquer_snapshot(serveur->etat, std::move(snapshot));
+                              appliquer_snapshot(serveur->etat, std::move(*snapshot));
                               charger_etat_wifi(serveur->etat, serveur->services.environnement,
                                                 serveur->services.horloge());
                           }
@@ -84,21 +92,21 @@ void enregistrer_commandes_wifi(TableCommandes& table, std::shared_ptr<ServeurWi
 
     table.enregistrer("maj_snapshot_wifi", {{"snapshotJson", TypeArgument::texte}},
                       [serveur](const json::object& arguments) {
-                          const auto texte_snapshot = texte(arguments, "snapshotJson");
-                          std::error_code erreur;
-                          auto snapshot = lire_json(texte_snapshot, erreur);
-                          if (erreur)
-                              return ResultatCommande::echec(*erreur_snapshot(texte_snapshot));
+                          auto lu = lire_snapshot(texte(arguments, "snapshotJson"));
+                          if (auto* echec = std::get_if<std::string>(&lu))
+                              return ResultatCommande::echec(std::move(*echec));
                           std::lock_guard verrou(serveur->verrou);
-                          appliquer_snapshot(serveur->etat, std::move(snapshot));
+                          appliquer_snapshot(serveur->etat, std::move(std::get<json::value>(lu)));
                           return ResultatCommande::succes(json::serialize(
                               json::object{{"ok", true}, {"revision", serveur->etat.revision}}));
                       });
 
     table.enregistrer("tirer_mutations_wifi", {}, [serveur](const json::object&) {
         std::lock_guard verrou(serveur->verrou);
-        return ResultatCommande::succes(json::serialize(tirer_mutations(
-            serveur->etat, serveur->services.horloge(), serveur->services.environnement)));
+        auto lot = tirer_mutations(serveur->etat, serveur->services.horloge(),
+                                   serveur->services.environnement);
+        if (!lot.erreur.empty()) return ResultatCommande::echec(std::move(lot.erreur));
+        return ResultatCommande::succes(std::move(lot.json));
     });
 
     table.enregistrer("revoquer_session_wifi", {{"token", TypeArgument::texte}},

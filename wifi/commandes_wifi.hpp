@@ -5,15 +5,18 @@
 #include "host/commandes.hpp"
 #include "wifi/etat_wifi.hpp"
 
+#include <boost/json/value.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace velkor::wifi {
 
 void enregistrer_commandes_wifi(TableCommandes& table, std::shared_ptr<ServeurWifi> serveur);
 
-// "Snapshot JSON invalide : " and where and why the text is not JSON; nullopt when it is.
-std::optional<std::string> erreur_snapshot(std::string_view texte);
+// The published snapshot read from its text, or "Snapshot JSON invalide : " and where
+// and why it cannot be taken.
+std::variant<boost::json::value, std::string> lire_snapshot(std::string_view texte);
 
 } // namespace velkor::wifi

@@ -18,6 +18,25 @@ constexpr std::string_view role_lecteur = "lecteur";
 constexpr std::string_view role_operateur = "operateur";
 constexpr std::string_view utilisateur_par_defaut = "collab";
 
+// JavaScript counts exactly up to 2^53 - 1: a version past it could no longer be raised,
+// and every later stale edit would win without a conflict.
+constexpr std::uint64_t version_max = (std::uint64_t{1} << 53) - 1;
+// The state file ({"mutations_en_attente": [{"record": …}]}) and the snapshot
+// ({"tables": {name: […]}}) hold a record three levels down: a stored record leaves them
+// that much room under the limit every JSON text is read with.
+constexpr std::size_t profondeur_max_fiche = profondeur_max_json - 3;
+
+constexpr std::string_view message_table_inconnue = "Table inconnue sur l'appareil maître.";
+constexpr std::string_view message_version_invalide =
+    "Version de base invalide : elle dépasse 9007199254740991.";
+constexpr std::string_view message_nombre_hors_limites =
+    "Fiche refusée : un nombre est trop grand pour être enregistré.";
+constexpr std::string_view message_fiche_trop_profonde =
+    "Fiche refusée : elle est trop imbriquée pour être enregistrée.";
+constexpr std::string_view message_lot_illisible =
+    "Changements en attente illisibles : un nombre est hors limites. Rien n'a été retiré de la "
+    "file.";
+
 bool meme_id(const json::value& element, std::string_view id) {
     return element.is_object() ? texte(element.get_object(), "id") == id : id.empty();
 }
@@ -60,18 +79,27 @@ ReponseHttp upsert(EtatWifi& etat, const json::object& corps, std::string_view t
                    const std::string& maintenant, const ContexteRequete& contexte) {
     const auto* envoye = corps.if_contains("record");
     if (envoye == nullptr || !envoye->is_object()) return refuser(400, "Enregistrement manquant.");
-    json::object enregistrement = envoye->get_object();
-    const auto id = std::string(texte(enregistrement, "id"));
+    const auto id = std::string(texte(envoye->get_object(), "id"));
     if (id.empty()) return refuser(400, "Identifiant d'enregistrement manquant.");
     const auto base = entier_non_negatif(corps.if_contains("base_version"));
+    if (base && *base > version_max) return refuser(400, message_version_invalide);
 
-    auto& valeur_table = etat.tables[table];
-    if (valeur_table.is_null()) valeur_table = json::array();
+    // Only the tables the main device published: any other name would be handed to every
+    // collaborator and queued for a store the main device does not have.
+    auto* valeur_table = etat.tables.if_contains(table);
+    if (valeur_table == nullptr) return refuser(400, message_table_inconnue);
     // Snapshots of the main device only hold arrays here; anything else is refused
     // rather than guessed at.
-    if (!valeur_table.is_array())
+    if (!valeur_table->is_array())
         return refuser(400, "Table de données invalide sur l'appareil maître.");
-    auto& enregistrements = valeur_table.get_array();
+    // What is stored must be written back as JSON (state file, snapshot, pull) and read
+    // again: refused here rather than lost later.
+    if (const auto defaut = defaut_stockage(*envoye, profondeur_max_fiche))
+        return refuser(400, *defaut == DefautStockage::nombre_hors_limites
+                                ? message_nombre_hors_limites
+                                : message_fiche_trop_profonde);
+    json::object enregistrement = envoye->get_object();
+    auto& enregistrements = valeur_table->get_array();
 
     const auto trouve = std::find_if(enregistrements.begin(), enregistrements.end(),
                                      [&](const json::value& e) { return meme_id(e, id); });
@@ -128,9 +156,9 @@ ReponseHttp supprimer(EtatWifi& etat, const json::object& corps, std::string_vie
                       const std::string& maintenant, const ContexteRequete& contexte) {
     const auto id = std::string(texte(corps, "id"));
     if (id.empty()) return refuser(400, "Identifiant à supprimer manquant.");
-    if (auto* valeur_table = etat.tables.if_contains(table);
-        valeur_table && valeur_table->is_array())
-        retirer_par_id(valeur_table->get_array(), id);
+    auto* valeur_table = etat.tables.if_contains(table);
+    if (valeur_table == nullptr) return refuser(400, message_table_inconnue);
+    if (valeur_table->is_array()) retirer_par_id(valeur_table->get_array(), id);
     retirer_marqueurs(etat.tombstones, table, id);
     etat.tombstones.push_back(json::object{
         {"table", table}, {"id", id}, {"deleted_at", maintenant}, {"deleted_by", utilisateur}});
@@ -321,25 +349,25 @@ json::object etat_json(const EtatWifi& etat, bool actif, std::int64_t maintenant
         {"revision", etat.revision}};
 }
 
-json::object tirer_mutations(EtatWifi& etat, std::int64_t maintenant_ms, const Environnement& env) {
-    json::array mutations = std::move(etat.mutations_en_attente);
+LotMutations tirer_mutations(EtatWifi& etat, std::int64_t maintenant_ms, const Environnement& env) {
+    json::object lot{
+        {"mutations", std::move(etat.mutations_en_attente)},
+        {"comptes_maj", etat.comptes_modifies ? json::value(etat.comptes) : nullptr},
+        {"invitations_maj", etat.invitations_modifiees ? json::value(etat.invitations) : nullptr},
+        {"sessions", sessions_valides(etat, maintenant_ms)},
+        {"revision", etat.revision}};
     etat.mutations_en_attente = json::array();
-    json::value comptes = nullptr;
-    json::value invitations = nullptr;
-    if (etat.comptes_modifies) {
-        etat.comptes_modifies = false;
-        comptes = etat.comptes;
+    // The main device reads the batch without a nesting limit; what it cannot read at all
+    // stays queued rather than being handed over as text that is not JSON.
+    if (defaut_stockage(lot, std::numeric_limits<std::size_t>::max())) {
+        etat.mutations_en_attente = std::move(lot.at("mutations").get_array());
+        return {{}, std::string(message_lot_illisible)};
     }
-    if (etat.invitations_modifiees) {
-        etat.invitations_modifiees = false;
-        invitations = etat.invitations;
-    }
-    if (!mutations.empty()) (void)sauver_etat_wifi(etat, env);
-    return json::object{{"mutations", std::move(mutations)},
-                        {"comptes_maj", std::move(comptes)},
-                        {"invitations_maj", std::move(invitations)},
-                        {"sessions", sessions_valides(etat, maintenant_ms)},
-                        {"revision", etat.revision}};
+    auto texte_lot = json::serialize(lot);
+    etat.comptes_modifies = false;
+    etat.invitations_modifiees = false;
+    if (!lot.at("mutations").get_array().empty()) (void)sauver_etat_wifi(etat, env);
+    return {std::move(texte_lot), {}};
 }
 
 } // namespace velkor::wifi

@@ -38,11 +38,15 @@ ReponseHttp route_mutate(EtatWifi& etat, const RequeteHttp& requete,
 // {"actif", "ip", "port", "url_base", "sessions", "revision"}
 boost::json::object etat_json(const EtatWifi& etat, bool actif, std::int64_t maintenant_ms);
 
-// Takes the whole queue and the changed account and invitation lists:
-// {"mutations", "comptes_maj", "invitations_maj", "sessions", "revision"}. When changes
-// were taken, the state file is rewritten so that they are not delivered again after a
-// restart.
-boost::json::object tirer_mutations(EtatWifi& etat, std::int64_t maintenant_ms,
-                                    const Environnement& env);
+// The pull batch, as JSON text, or why it could not be made.
+struct LotMutations {
+    std::string json;   // {"mutations", "comptes_maj", "invitations_maj", "sessions", "revision"}
+    std::string erreur; // set when nothing was taken
+};
+
+// Takes the whole queue and the changed account and invitation lists — only once the
+// batch is known to serialise to valid JSON; otherwise nothing is taken. When changes were
+// taken, the state file is rewritten so that they are not delivered again after a restart.
+LotMutations tirer_mutations(EtatWifi& etat, std::int64_t maintenant_ms, const Environnement& env);
 
 } // namespace velkor::wifi

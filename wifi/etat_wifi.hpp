@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace velkor::wifi {
 
@@ -73,6 +74,9 @@ inline constexpr std::chrono::milliseconds delai_total_requete{20000};
 // And its answer fully written within this one.
 inline constexpr std::chrono::milliseconds delai_total_reponse{60000};
 inline constexpr std::size_t connexions_max = 1024;
+// One device may hold this many at once (a browser opens a handful), so that one device's
+// idle sockets never take every place and shut the others out.
+inline constexpr std::size_t connexions_max_par_adresse = 128;
 inline constexpr std::size_t taille_pile_connexion = 512 * 1024;
 
 // What the server takes from its surroundings; tests give their own. Set before the
@@ -80,12 +84,19 @@ inline constexpr std::size_t taille_pile_connexion = 512 * 1024;
 struct ServicesWifi {
     Environnement environnement = Environnement::systeme();
     HorlogeMs horloge = maintenant_ms_systeme;
-    LecteurEmbarque lire_embarque;                           // empty: the built-in table
-    std::filesystem::path dossier_developpement = "../dist"; // relative to the current folder
+    LecteurEmbarque lire_embarque; // empty: the built-in table
+    // Files not embedded are looked for here (empty: nowhere). Only development builds set
+    // it; the installed application serves its embedded files only.
+#ifdef VELKOR_DOSSIER_DEVELOPPEMENT
+    std::filesystem::path dossier_developpement = VELKOR_DOSSIER_DEVELOPPEMENT;
+#else
+    std::filesystem::path dossier_developpement;
+#endif
     std::chrono::milliseconds delai_lecture = delai_lecture_socket;
     std::chrono::milliseconds delai_requete = delai_total_requete;
     std::chrono::milliseconds delai_reponse = delai_total_reponse;
     std::size_t connexions_max = wifi::connexions_max;
+    std::size_t connexions_max_par_adresse = wifi::connexions_max_par_adresse;
 };
 
 // One per process, created at start-up and shared by the command bridge and the
@@ -99,6 +110,8 @@ struct ServeurWifi {
     // True while an accept loop runs (it may outlive `actif` by one poll interval).
     std::atomic<bool> boucle_en_cours{false};
     std::atomic<std::size_t> connexions_vivantes{0};
+    std::mutex verrou_adresses;
+    std::unordered_map<std::string, std::size_t> connexions_par_adresse;
 };
 
 } // namespace velkor::wifi

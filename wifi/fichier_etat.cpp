@@ -56,15 +56,18 @@ std::optional<fs::path> chemin_fichier_etat(const Environnement& env,
            nettoyer_nom_dossier(identifiant_paquet, paquet_par_defaut) / nom_fichier_etat;
 }
 
-std::optional<std::string> sauver_etat_wifi(const EtatWifi& etat, const Environnement& env) {
-    const auto chemin = chemin_fichier_etat(env, etat.identifiant_paquet);
-    if (!chemin) return std::nullopt;
-
+std::string texte_etat_wifi(const EtatWifi& etat) {
     const json::object contenu{{"sessions", etat.sessions},
                                {"applied_op_uuids", etat.applied_op_uuids},
                                {"revision", etat.revision},
                                {"mutations_en_attente", etat.mutations_en_attente}};
-    const auto octets = json::serialize(contenu);
+    return json::serialize(contenu);
+}
+
+std::optional<std::string> sauver_etat_wifi(const EtatWifi& etat, const Environnement& env) {
+    const auto chemin = chemin_fichier_etat(env, etat.identifiant_paquet);
+    if (!chemin) return std::nullopt;
+    const auto octets = texte_etat_wifi(etat);
 
     std::error_code erreur;
     fs::create_directories(chemin->parent_path(), erreur);
@@ -97,10 +100,13 @@ std::optional<std::string> sauver_etat_wifi(const EtatWifi& etat, const Environn
 void charger_etat_wifi(EtatWifi& etat, const Environnement& env, std::int64_t maintenant_ms) {
     const auto chemin = chemin_fichier_etat(env, etat.identifiant_paquet);
     if (!chemin) return;
-    const auto contenu = lire_texte(*chemin);
-    if (!contenu) return;
+    if (const auto contenu = lire_texte(*chemin))
+        reprendre_etat_wifi(etat, *contenu, maintenant_ms);
+}
+
+void reprendre_etat_wifi(EtatWifi& etat, std::string_view contenu, std::int64_t maintenant_ms) {
     std::error_code erreur;
-    auto valeur = lire_json(*contenu, erreur);
+    auto valeur = lire_json(contenu, erreur);
     if (erreur || !valeur.is_object()) return;
     auto& objet = valeur.get_object();
 

@@ -20,6 +20,9 @@ inline constexpr std::string_view nom_fichier_etat = "wifi_state.json";
 std::optional<std::filesystem::path> chemin_fichier_etat(const Environnement& env,
                                                          std::string_view identifiant_paquet);
 
+// The file's content: {"sessions", "applied_op_uuids", "revision", "mutations_en_attente"}.
+std::string texte_etat_wifi(const EtatWifi& etat);
+
 // Writes the state file so that a crash at any point leaves either the old or the new
 // file whole: a temporary file in the same folder (owner-only), flushed to disk, then
 // renamed over the old one. Returns the failure's text, or nullopt on success.
@@ -28,5 +31,7 @@ std::optional<std::string> sauver_etat_wifi(const EtatWifi& etat, const Environn
 // Reads the state file back into `etat`; a file that is missing or damaged changes
 // nothing, and each key is taken only when it has the expected type.
 void charger_etat_wifi(EtatWifi& etat, const Environnement& env, std::int64_t maintenant_ms);
+// The same from the file's content.
+void reprendre_etat_wifi(EtatWifi& etat, std::string_view contenu, std::int64_t maintenant_ms);
 
 } // namespace velkor::wifi

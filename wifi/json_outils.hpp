@@ -1,6 +1,11 @@
 #pragma once
-// Reading fields of generic JSON objects the lenient way the API wants: a field that is
-// missing or of another type counts as empty, false or absent.
+// Reading JSON that arrives from outside, and fields of generic JSON objects the lenient
+// way the API wants: a field that is missing or of another type counts as empty, false or
+// absent.
+//
+// Every text the server reads goes through `lire_json`, with one nesting limit. What the
+// server stores must also be readable again once it is wrapped in the state file or in a
+// snapshot, and must serialise back to JSON: `defaut_stockage` tells what stands in the way.
 
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
@@ -12,11 +17,31 @@
 
 namespace velkor::wifi {
 
-// Parses JSON text with a nesting limit that fits published records.
+// Nesting limit of every JSON text read: records hold a few levels, and a hostile body
+// cannot build an unbounded tree.
+inline constexpr std::size_t profondeur_max_json = 64;
+
+// Parses JSON text with the nesting limit. A \u escape of half a surrogate pair (what
+// slicing an emoji in JavaScript leaves) is read as U+FFFD instead of failing the text.
 boost::json::value lire_json(std::string_view texte, std::error_code& erreur);
 
 // A request body as an object; anything that is not a JSON object counts as {}.
 boost::json::object lire_objet(std::string_view texte);
+
+// The text with every \u escape of an unpaired surrogate replaced by \ufffd; nullopt when
+// there is none (the usual case: nothing is copied).
+std::optional<std::string> reparer_surrogats_isoles(std::string_view texte);
+
+enum class DefautStockage {
+    nombre_hors_limites, // a number parsed as infinite: serialising it would not be JSON
+    trop_profond,        // nesting beyond the budget given
+};
+
+// What would keep the value from being written as JSON and read back with at most
+// `profondeur_max` levels of arrays and objects (the value itself being the first when it
+// is one); nullopt when nothing does.
+std::optional<DefautStockage> defaut_stockage(const boost::json::value& valeur,
+                                              std::size_t profondeur_max = profondeur_max_json);
 
 std::string_view texte(const boost::json::object& objet, std::string_view cle);
 bool est_texte(const boost::json::object& objet, std::string_view cle);

@@ -57,6 +57,15 @@ void completer_entete(ReponseHttp& reponse, int statut, std::string_view type) {
     e += "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
 }
 
+void ajouter_entete(ReponseHttp& reponse, std::string_view nom, std::string_view valeur) {
+    // Before the blank line that ends the header.
+    std::string ligne(nom);
+    ligne += ": ";
+    ligne += valeur;
+    ligne += "\r\n";
+    reponse.entete.insert(reponse.entete.size() - 2, ligne);
+}
+
 ReponseHttp ecrire_reponse(int statut, std::string_view type, std::string corps) {
     ReponseHttp reponse;
     reponse.corps = std::move(corps);

@@ -1,7 +1,8 @@
 #pragma once
 // Responses of the sharing server. Every response is the status line, the four headers
-// (Content-Type, Content-Length, Cache-Control: no-store, Connection: close), a blank
-// line and the body; the connection is closed after it.
+// (Content-Type, Content-Length, Cache-Control: no-store, Connection: close), any further
+// header (pages carry their security policy), a blank line and the body; the connection
+// is closed after it.
 
 #include <boost/json/value.hpp>
 #include <memory>
@@ -40,5 +41,8 @@ ReponseHttp refuser(int statut, std::string_view message);
 
 // Fixes the header for the body parts already set on `reponse`.
 void completer_entete(ReponseHttp& reponse, int statut, std::string_view type);
+
+// One more header line, after the usual ones.
+void ajouter_entete(ReponseHttp& reponse, std::string_view nom, std::string_view valeur);
 
 } // namespace velkor::wifi

@@ -149,8 +149,14 @@ ResultatLecture lire_requete(SourceOctets& source) {
     if (interrogation != std::string_view::npos)
         requete.requete = std::string(cible.substr(interrogation + 1));
 
-    while (!reste.empty())
-        lire_ligne_entete(ligne_suivante(), requete);
+    while (!reste.empty()) {
+        const auto ligne = ligne_suivante();
+        // A line that starts with white space continues the previous one. Read as a header
+        // of its own it would hide one (an Authorization) from whatever reads the block
+        // the other way; current HTTP/1.1 has servers refuse it.
+        if (ligne.starts_with(' ') || ligne.starts_with('\t')) return EchecLecture::ligne_repliee;
+        lire_ligne_entete(ligne, requete);
+    }
 
     // 3. The body: what followed the blank line, then further reads up to the declared
     // length. A stream that ends early leaves the body short.

@@ -45,11 +45,13 @@ class SourceMemoire final : public SourceOctets {
     std::size_t morceau_;
 };
 
-// Why a connection is closed without an answer.
+// Why a request cannot be served. All but the last close the connection without an
+// answer; the last is answered 400.
 enum class EchecLecture {
-    lecture_interrompue,   // read error, time-out or end of stream before the blank line
-    entete_trop_long,      // more than taille_max_entete bytes without a blank line
-    ligne_requete_invalide // no method or no target on the request line
+    lecture_interrompue,    // read error, time-out or end of stream before the blank line
+    entete_trop_long,       // more than taille_max_entete bytes without a blank line
+    ligne_requete_invalide, // no method or no target on the request line
+    ligne_repliee,          // a header line continued on the next (obsolete folding)
 };
 
 using ResultatLecture = std::variant<RequeteHttp, EchecLecture>;

@@ -54,7 +54,8 @@ ReponseHttp executer_route(RouteApi route, EtatWifi& etat, const RequeteHttp& re
 }
 
 std::optional<std::string> lire_fichier_regulier(const std::filesystem::path& chemin) {
-    const int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC);
+    // The path has no link left in it; one put in its place meanwhile is not followed.
+    const int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return std::nullopt;
     struct stat infos {};
     std::optional<std::string> octets;
@@ -72,8 +73,26 @@ std::optional<std::string> lire_fichier_regulier(const std::filesystem::path& ch
     return octets;
 }
 
+// A file of the development folder whose real path, links resolved, lies inside it.
+std::optional<std::string> lire_fichier_developpement(const std::filesystem::path& dossier,
+                                                      std::string_view relatif) {
+    std::error_code erreur;
+    const auto racine = std::filesystem::canonical(dossier, erreur);
+    if (erreur) return std::nullopt;
+    const auto reel = std::filesystem::canonical(racine / std::string(relatif), erreur);
+    if (erreur || !reel.string().starts_with(racine.string() + "/")) return std::nullopt;
+    return lire_fichier_regulier(reel);
+}
+
 ReponseHttp non_trouve(std::string corps) {
     return ecrire_reponse(404, type_texte, std::move(corps));
+}
+
+ReponseHttp reponse_fichier(std::string_view type, std::string octets) {
+    auto reponse = ecrire_reponse(200, type, std::move(octets));
+    if (type.starts_with("text/html"))
+        ajouter_entete(reponse, "Content-Security-Policy", politique_securite_partage);
+    return reponse;
 }
 } // namespace
 
@@ -87,8 +106,8 @@ std::optional<FichierServi> servir_fichier(std::string_view chemin, const Servic
     auto embarque =
         services.lire_embarque ? services.lire_embarque(cle) : lire_fichier_embarque(cle);
     if (embarque) return FichierServi{std::move(*embarque), std::string(type_contenu(cle))};
-    if (chemin.empty()) return std::nullopt;
-    if (auto octets = lire_fichier_regulier(services.dossier_developpement / std::string(chemin)))
+    if (chemin.empty() || services.dossier_developpement.empty()) return std::nullopt;
+    if (auto octets = lire_fichier_developpement(services.dossier_developpement, chemin))
         return FichierServi{std::move(*octets), std::string(type_contenu(chemin))};
     return std::nullopt;
 }
@@ -97,22 +116,22 @@ ReponseHttp page_index(const ServicesWifi& services) {
     const auto fichier = servir_fichier("index.html", services);
     if (!fichier) return non_trouve("index.html introuvable");
     const auto texte = vers_utf8_valide(fichier->octets);
-    std::string page;
+    std::string marquee;
     if (texte.find(fin_head) == std::string::npos) {
-        page = std::string(marqueur_collaborateur) + texte;
+        marquee = std::string(marqueur_collaborateur) + texte;
     } else {
-        page.reserve(texte.size() + 64);
+        marquee.reserve(texte.size() + 64);
         std::size_t debut = 0;
         for (auto trouve = texte.find(fin_head); trouve != std::string::npos;
              trouve = texte.find(fin_head, debut)) {
-            page.append(texte, debut, trouve - debut);
-            page += marqueur_collaborateur;
-            page += fin_head;
+            marquee.append(texte, debut, trouve - debut);
+            marquee += marqueur_collaborateur;
+            marquee += fin_head;
             debut = trouve + fin_head.size();
         }
-        page.append(texte, debut);
+        marquee.append(texte, debut);
     }
-    return ecrire_reponse(200, type_html, std::move(page));
+    return reponse_fichier(type_html, std::move(marquee));
 }
 
 ReponseHttp requete_statique(const RequeteHttp& requete, const ServicesWifi& services) {
@@ -125,7 +144,7 @@ ReponseHttp requete_statique(const RequeteHttp& requete, const ServicesWifi& ser
         dernier.find('.') == std::string_view::npos) {
         reponse = page_index(services);
     } else if (auto fichier = servir_fichier(chemin, services)) {
-        reponse = ecrire_reponse(200, fichier->type, std::move(fichier->octets));
+        reponse = reponse_fichier(fichier->type, std::move(fichier->octets));
     } else {
         reponse = non_trouve("Not Found");
     }

@@ -16,6 +16,14 @@ namespace velkor::wifi {
 inline constexpr std::string_view marqueur_collaborateur =
     R"(<meta name="velkor-wifi-host" content="1" />)";
 
+// Sent with every page: the policy of the page's own meta element, which cannot forbid
+// framing (a hostile page on the network could frame the sign-in form) and which keeps
+// 'unsafe-eval' that nothing served here needs.
+inline constexpr std::string_view politique_securite_partage =
+    "default-src 'self' 'unsafe-inline' data: blob:; img-src 'self' data: blob:; "
+    "font-src 'self' data:; connect-src 'self' http://127.0.0.1:* http://localhost:*; "
+    "frame-ancestors 'none'";
+
 ReponseHttp traiter_requete(ServeurWifi& serveur, const RequeteHttp& requete,
                             std::string_view adresse_client);
 
@@ -24,8 +32,10 @@ struct FichierServi {
     std::string type;
 };
 
-// A file of the front end: the embedded table first, then the development build folder.
-// No path may climb out of the front end.
+// A file of the front end: the embedded table first, then, in development builds, the
+// front end's build folder. No path may climb out of the front end, and in that folder
+// only regular files whose real path stays inside it are served (a link to anything
+// else is not found).
 std::optional<FichierServi> servir_fichier(std::string_view chemin, const ServicesWifi& services);
 
 // The index page, marked so that the front end knows a collaborator loaded it.

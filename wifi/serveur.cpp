@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <netinet/in.h>
+#include <optional>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/socket.h>
@@ -150,6 +151,34 @@ struct Connexion {
     std::string adresse;
 };
 
+// A place for one more connection from `adresse`, within the overall cap and the cap per
+// address; false when either is reached.
+bool prendre_place(ServeurWifi& serveur, const std::string& adresse) {
+    if (serveur.connexions_vivantes.fetch_add(1) >= serveur.services.connexions_max) {
+        serveur.connexions_vivantes.fetch_sub(1);
+        return false;
+    }
+    std::lock_guard verrou(serveur.verrou_adresses);
+    auto& nombre = serveur.connexions_par_adresse[adresse];
+    if (nombre >= serveur.services.connexions_max_par_adresse) {
+        if (nombre == 0) serveur.connexions_par_adresse.erase(adresse);
+        serveur.connexions_vivantes.fetch_sub(1);
+        return false;
+    }
+    ++nombre;
+    return true;
+}
+
+void rendre_place(ServeurWifi& serveur, const std::string& adresse) {
+    {
+        std::lock_guard verrou(serveur.verrou_adresses);
+        if (const auto it = serveur.connexions_par_adresse.find(adresse);
+            it != serveur.connexions_par_adresse.end() && --it->second == 0)
+            serveur.connexions_par_adresse.erase(it);
+    }
+    serveur.connexions_vivantes.fetch_sub(1);
+}
+
 // One accepted connection: one request read, one answer written, then closed. Nothing
 // escapes this function, whatever the request did.
 void traiter_connexion(Connexion& connexion) {
@@ -162,17 +191,19 @@ void traiter_connexion(Connexion& connexion) {
         SourceSocket source(fd, serveur.services.delai_lecture,
                             horloge_stable::now() + serveur.services.delai_requete);
         auto lecture = lire_requete(source);
-        if (auto* requete = std::get_if<RequeteHttp>(&lecture)) {
-            const auto reponse = traiter_requete(serveur, *requete, connexion.adresse);
-            if (ecrire_reponse_socket(fd, reponse,
-                                      horloge_stable::now() + serveur.services.delai_reponse))
-                vidanger(fd);
-        }
+        std::optional<ReponseHttp> reponse;
+        if (auto* requete = std::get_if<RequeteHttp>(&lecture))
+            reponse = traiter_requete(serveur, *requete, connexion.adresse);
+        else if (std::get<EchecLecture>(lecture) == EchecLecture::ligne_repliee)
+            reponse = ecrire_reponse(400, type_texte, "Bad Request");
+        if (reponse && ecrire_reponse_socket(
+                           fd, *reponse, horloge_stable::now() + serveur.services.delai_reponse))
+            vidanger(fd);
     } catch (...) {
         // A failure while serving one connection only closes that connection.
     }
     ::close(fd);
-    serveur.connexions_vivantes.fetch_sub(1);
+    rendre_place(serveur, connexion.adresse);
 }
 
 // Connection threads are recycled: each connection still has a thread of its own for as
@@ -251,7 +282,7 @@ class ReserveFils {
         }
         if (!lance) {
             ::close(amorce->connexion->fd);
-            amorce->connexion->serveur->connexions_vivantes.fetch_sub(1);
+            rendre_place(*amorce->connexion->serveur, amorce->connexion->adresse);
             delete amorce;
         }
         return lance;
@@ -291,15 +322,15 @@ void boucle_acceptation(std::shared_ptr<ServeurWifi> serveur, int ecoute) {
                     std::this_thread::sleep_for(pause_apres_erreur);
                 break;
             }
-            // Past the cap, the newcomer is closed at once rather than left waiting.
-            if (serveur->connexions_vivantes.fetch_add(1) >= serveur->services.connexions_max) {
-                serveur->connexions_vivantes.fetch_sub(1);
+            // Past a cap, the newcomer is closed at once rather than left waiting.
+            auto texte_adresse = adresse_texte(adresse);
+            if (!prendre_place(*serveur, texte_adresse)) {
                 ::close(fd);
                 continue;
             }
             // When no thread can be had the connection is closed and the loop goes on.
             reserve_fils().confier(
-                std::make_unique<Connexion>(Connexion{serveur, fd, adresse_texte(adresse)}));
+                std::make_unique<Connexion>(Connexion{serveur, fd, std::move(texte_adresse)}));
         }
     }
     ::close(ecoute);

@@ -2,6 +2,7 @@
 
 #include "wifi/fichier_etat.hpp"
 #include "wifi/json_outils.hpp"
+#include "wifi/limitation.hpp"
 #include "wifi/texte.hpp"
 
 #include <algorithm>
@@ -16,8 +17,19 @@ namespace json = boost::json;
 namespace {
 constexpr std::string_view nom_structure_par_defaut = "Mon Entreprise";
 constexpr std::size_t octets_jeton = 32;
-// Beyond this many throttling entries, those no longer relevant are dropped.
-constexpr std::size_t entrees_tentatives_max = 4096;
+constexpr std::string_view message_identifiant_trop_long = "Identifiant trop long.";
+
+// Why a session was revoked by a check, so that the next call with its token is told the
+// same thing rather than that the owner revoked it.
+constexpr std::string_view cle_motif = "revoquee_motif";
+constexpr std::string_view motif_duree = "duree";
+constexpr std::string_view motif_inactivite = "inactivite";
+constexpr std::string_view motif_compte = "compte";
+constexpr std::string_view message_revoquee = "Session révoquée par le Propriétaire.";
+constexpr std::string_view message_duree =
+    "Session expirée (durée maximale de 24 heures atteinte).";
+constexpr std::string_view message_inactivite = "Session expirée après 5 minutes d'inactivité.";
+constexpr std::string_view message_compte_revoque = "Ce compte a été révoqué par le Propriétaire.";
 
 std::string hexa(const unsigned char* octets, std::size_t taille) {
     static constexpr char chiffres[] = "0123456789abcdef";
@@ -33,11 +45,19 @@ std::string identifiant_compare(std::string_view identifiant) {
     return minuscules_unicode(identifiant);
 }
 
+// Throttling keys. The address comes first in a pair: it holds no "|", so no identifier
+// can make two pairs share a key.
+std::string cle_paire(std::string_view identifiant, std::string_view adresse) {
+    return "paire:" + std::string(adresse) + "|" + std::string(identifiant);
+}
 std::string cle_compte(std::string_view identifiant) {
     return "compte:" + std::string(identifiant);
 }
 std::string cle_adresse(std::string_view adresse) {
     return "adresse:" + std::string(adresse);
+}
+std::string cle_invitation(std::string_view adresse) {
+    return "rejoindre:" + std::string(adresse);
 }
 
 std::string message_attente(std::int64_t secondes) {
@@ -89,38 +109,6 @@ struct EchecConnexion {
     std::string_view message;
 };
 } // namespace
-
-// --- Throttling --------------------------------------------------------------------
-
-std::optional<std::int64_t> attente_restante(const EtatWifi& etat, std::string_view cle,
-                                             std::int64_t maintenant_ms) {
-    const auto it = etat.tentatives.find(cle);
-    if (it == etat.tentatives.end() || it->second.bloque_jusqua_ms <= maintenant_ms)
-        return std::nullopt;
-    return (it->second.bloque_jusqua_ms - maintenant_ms + 999) / 1000;
-}
-
-void noter_echec(EtatWifi& etat, const std::string& cle, std::int64_t maintenant_ms) {
-    if (etat.tentatives.size() >= entrees_tentatives_max) {
-        std::erase_if(etat.tentatives, [&](const auto& entree) {
-            return entree.second.bloque_jusqua_ms <= maintenant_ms &&
-                   maintenant_ms - entree.second.dernier_echec_ms > blocage_max_ms;
-        });
-    }
-    auto& suite = etat.tentatives[cle];
-    ++suite.echecs;
-    suite.dernier_echec_ms = maintenant_ms;
-    if (suite.echecs < echecs_avant_blocage) return;
-    std::int64_t delai = premier_blocage_ms;
-    for (int i = echecs_avant_blocage; i < suite.echecs && delai < blocage_max_ms; ++i)
-        delai *= 2;
-    suite.bloque_jusqua_ms = maintenant_ms + std::min(delai, blocage_max_ms);
-}
-
-void noter_succes(EtatWifi& etat, std::string_view cle) {
-    if (const auto it = etat.tentatives.find(cle); it != etat.tentatives.end())
-        etat.tentatives.erase(it);
-}
 
 // --- Tokens and comparisons -----------------------------------------------------------
 
@@ -179,23 +167,26 @@ verifier_session(EtatWifi& etat, std::string_view jeton, std::int64_t maintenant
         }
     }
     if (session == nullptr) return RefusSession{401, "Session inconnue ou expirée."};
-    if (est_vrai(*session, "revoquee"))
-        return RefusSession{401, "Session révoquée par le Propriétaire."};
-    if (maintenant_ms > entier(session->if_contains("expire_le_ms")).value_or(0)) {
-        (*session)["revoquee"] = true;
-        return RefusSession{401, "Session expirée (durée maximale de 24 heures atteinte)."};
+    if (est_vrai(*session, "revoquee")) {
+        const auto motif = texte(*session, cle_motif);
+        if (motif == motif_duree) return RefusSession{401, message_duree};
+        if (motif == motif_inactivite) return RefusSession{401, message_inactivite};
+        if (motif == motif_compte) return RefusSession{401, message_compte_revoque};
+        return RefusSession{401, message_revoquee};
     }
+    auto revoquer = [&](std::string_view motif, std::string_view message) {
+        (*session)["revoquee"] = true;
+        (*session)[cle_motif] = motif;
+        return RefusSession{401, message};
+    };
+    if (maintenant_ms > entier(session->if_contains("expire_le_ms")).value_or(0))
+        return revoquer(motif_duree, message_duree);
     const auto activite = entier(session->if_contains("derniere_activite_ms"));
-    if (!activite || maintenant_ms - std::min(*activite, maintenant_ms) > inactivite_max_ms) {
-        (*session)["revoquee"] = true;
-        return RefusSession{401, "Session expirée après 5 minutes d'inactivité."};
-    }
+    if (!activite || maintenant_ms - std::min(*activite, maintenant_ms) > inactivite_max_ms)
+        return revoquer(motif_inactivite, message_inactivite);
     const auto* compte = compte_par_id(etat, texte(*session, "compte_id"));
     if (compte == nullptr) return RefusSession{401, "Compte collaborateur introuvable."};
-    if (!est_vrai(*compte, "actif")) {
-        (*session)["revoquee"] = true;
-        return RefusSession{401, "Ce compte a été révoqué par le Propriétaire."};
-    }
+    if (!est_vrai(*compte, "actif")) return revoquer(motif_compte, message_compte_revoque);
     (*session)["derniere_activite_ms"] = maintenant_ms;
     return compte;
 }
@@ -244,11 +235,12 @@ ReponseHttp route_salt(const EtatWifi& etat, const RequeteHttp& requete) {
 
 ReponseHttp route_rejoindre(EtatWifi& etat, const RequeteHttp& requete,
                             const ContexteRequete& contexte) {
-    const auto adresse = cle_adresse(contexte.adresse_client);
-    if (auto refus = refus_si_bloque(etat, {adresse}, contexte.maintenant_ms))
-        return std::move(*refus);
+    // Codes have a counter of their own, which no success clears: reserving a code proves
+    // nothing about the codes tried before it.
+    const auto cle = cle_invitation(contexte.adresse_client);
+    if (auto refus = refus_si_bloque(etat, {cle}, contexte.maintenant_ms)) return std::move(*refus);
     auto echec = [&](int statut, std::string_view message) {
-        noter_echec(etat, adresse, contexte.maintenant_ms);
+        noter_echec(etat, cle, echecs_avant_blocage_invitation, contexte.maintenant_ms);
         return refuser(statut, message);
     };
 
@@ -294,7 +286,6 @@ ReponseHttp route_rejoindre(EtatWifi& etat, const RequeteHttp& requete,
 
     (*invitation)["statut"] = "reservee";
     etat.invitations_modifiees = true;
-    noter_succes(etat, adresse);
     return repondre_json(200,
                          json::object{{"ok", true},
                                       {"identifiant", texte(*compte, "identifiant")},
@@ -309,14 +300,23 @@ ReponseHttp route_rejoindre(EtatWifi& etat, const RequeteHttp& requete,
 ReponseHttp route_login(EtatWifi& etat, const RequeteHttp& requete,
                         const ContexteRequete& contexte) {
     const auto corps = lire_objet(requete.corps);
-    const auto identifiant = identifiant_compare(rogner(texte(corps, "identifiant")));
-    const auto cle_id = cle_compte(identifiant);
+    const auto m = contexte.maintenant_ms;
     const auto cle_ip = cle_adresse(contexte.adresse_client);
-    if (auto refus = refus_si_bloque(etat, {cle_id, cle_ip}, contexte.maintenant_ms))
-        return std::move(*refus);
+    const auto saisi = rogner(texte(corps, "identifiant"));
+    // No account has such an identifier; it is not kept, even as a throttling key.
+    if (saisi.size() > longueur_max_identifiant) {
+        if (auto refus = refus_si_bloque(etat, {cle_ip}, m)) return std::move(*refus);
+        noter_echec(etat, cle_ip, echecs_avant_blocage_adresse, m);
+        return refuser(400, message_identifiant_trop_long);
+    }
+    const auto identifiant = identifiant_compare(saisi);
+    const auto cle_p = cle_paire(identifiant, contexte.adresse_client);
+    const auto cle_c = cle_compte(identifiant);
+    if (auto refus = refus_si_bloque(etat, {cle_p, cle_c, cle_ip}, m)) return std::move(*refus);
     auto echec = [&](int statut, std::string_view message) {
-        noter_echec(etat, cle_id, contexte.maintenant_ms);
-        noter_echec(etat, cle_ip, contexte.maintenant_ms);
+        if (noter_echec(etat, cle_p, echecs_avant_blocage, m) <= echecs_avant_blocage)
+            noter_echec(etat, cle_c, echecs_avant_blocage_compte, m);
+        noter_echec(etat, cle_ip, echecs_avant_blocage_adresse, m);
         return refuser(statut, message);
     };
 
@@ -369,7 +369,6 @@ ReponseHttp route_login(EtatWifi& etat, const RequeteHttp& requete,
         if (consommee) etat.invitations_modifiees = true;
     }
 
-    const auto m = contexte.maintenant_ms;
     etat.sessions.push_back(json::object{
         {"token", empreinte_jeton(*jeton)},
         {"compte_id", texte(*compte, "id")},
@@ -381,8 +380,9 @@ ReponseHttp route_login(EtatWifi& etat, const RequeteHttp& requete,
         {"derniere_activite_ms", m},
         {"expire_le_ms", m + duree_session_ms},
         {"revoquee", false}});
-    noter_succes(etat, cle_id);
-    noter_succes(etat, cle_ip);
+    // The right credentials prove nothing about what this address tried elsewhere.
+    oublier_echecs(etat, cle_p);
+    oublier_echecs(etat, cle_c);
     sauver(etat, contexte);
 
     return repondre_json(200, json::object{{"ok", true},

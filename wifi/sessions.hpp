@@ -34,11 +34,18 @@ inline constexpr std::size_t longueur_max_appareil = 80;     // characters of de
 inline constexpr std::string_view appareil_par_defaut = "Appareil collaborateur";
 inline constexpr std::string_view role_par_defaut = "operateur";
 
-// Throttling: after this many consecutive failures for one key, attempts are refused
-// for a delay that starts here and doubles with every further failure, up to the cap.
-inline constexpr int echecs_avant_blocage = 5;
-inline constexpr std::int64_t premier_blocage_ms = 30'000;
-inline constexpr std::int64_t blocage_max_ms = 900'000;
+// Throttling (wifi/limitation.hpp). Sign-in failures count for the account from that
+// address (the short delay), for the account from every address (a higher threshold, to
+// which one address adds at most its first streak, so a single device cannot lock a
+// colleague out) and for the address (which bounds what one device may try across
+// identifiers). Invitation codes count for the address, on a counter of their own. A
+// success clears only what it proves: a sign-in, that account's counts; a join, nothing.
+inline constexpr int echecs_avant_blocage = 5;          // one account from one address
+inline constexpr int echecs_avant_blocage_compte = 20;  // one account from every address
+inline constexpr int echecs_avant_blocage_adresse = 10; // any account from one address
+inline constexpr int echecs_avant_blocage_invitation = 5;
+// Longer identifiers are refused before anything is remembered about them.
+inline constexpr std::size_t longueur_max_identifiant = 128; // bytes
 
 ReponseHttp route_info(const EtatWifi& etat);
 ReponseHttp route_salt(const EtatWifi& etat, const RequeteHttp& requete);
@@ -76,11 +83,5 @@ bool egal_temps_constant(std::string_view a, std::string_view b);
 
 // The account without its salt and hashes.
 boost::json::object compte_public(const boost::json::object& compte);
-
-// Seconds left before `cle` may try again, or nullopt when it is not blocked.
-std::optional<std::int64_t> attente_restante(const EtatWifi& etat, std::string_view cle,
-                                             std::int64_t maintenant_ms);
-void noter_echec(EtatWifi& etat, const std::string& cle, std::int64_t maintenant_ms);
-void noter_succes(EtatWifi& etat, std::string_view cle);
 
 } // namespace velkor::wifi

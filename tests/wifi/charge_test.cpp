@@ -36,6 +36,7 @@ TEST(Charge, VingtClientsSurLesMemesDixFiches) {
     for (int i = 0; i < 20; ++i)
         t.etat().comptes.push_back(
             compte("c" + std::to_string(i), "u" + std::to_string(i), "operateur"));
+    t.etat().tables = json::object{{"examens_notes", json::array{}}};
     const auto port = std::get<std::uint16_t>(demarrer_serveur(t.serveur, port_libre()));
 
     struct Accepte {
@@ -113,9 +114,11 @@ TEST(Charge, CinqCentsClientsLentsNeRetardentPasLesAutres) {
     t.serveur->services.delai_requete = 6s; // the overall deadline, shortened for the test
     const auto port = std::get<std::uint16_t>(demarrer_serveur(t.serveur, port_libre()));
 
+    // From five devices, each under its own cap.
+    const char* appareils[] = {"127.0.1.1", "127.0.1.2", "127.0.1.3", "127.0.1.4", "127.0.1.5"};
     std::vector<int> lents;
     for (int i = 0; i < 500; ++i) {
-        const int fd = connecter(port);
+        const int fd = connecter(port, appareils[i % 5]);
         ASSERT_GE(fd, 0);
         envoyer(fd, "G");
         lents.push_back(fd);
@@ -151,6 +154,48 @@ TEST(Charge, CinqCentsClientsLentsNeRetardentPasLesAutres) {
         std::this_thread::yield();
     EXPECT_EQ(t.serveur->connexions_vivantes.load(), 0u);
     EXPECT_TRUE(t.serveur->actif.load());
+}
+
+// --- One device's idle sockets
+// ---------------------------------------------------------------------
+
+TEST(Charge, LesSocketsInactivesDUnAppareilNExcluentPasLesAutres) {
+    ServeurTest t;
+    const auto port = std::get<std::uint16_t>(demarrer_serveur(t.serveur, port_libre()));
+    // Twice the cap from one device, each having sent one byte and then nothing.
+    std::vector<int> inactives;
+    for (std::size_t i = 0; i < 2 * connexions_max_par_adresse; ++i) {
+        const int fd = connecter(port, "127.0.0.1");
+        ASSERT_GE(fd, 0);
+        envoyer(fd, "G");
+        inactives.push_back(fd);
+    }
+    // Past its cap, that device's connections are closed at once without an answer.
+    auto fermees = [&] {
+        std::vector<pollfd> attentes;
+        for (const int fd : inactives)
+            attentes.push_back(pollfd{fd, POLLIN, 0});
+        ::poll(attentes.data(), attentes.size(), 0);
+        return std::count_if(attentes.begin(), attentes.end(),
+                             [](const pollfd& p) { return p.revents != 0; });
+    };
+    const auto fin = std::chrono::steady_clock::now() + 5s;
+    while (fermees() < static_cast<long>(connexions_max_par_adresse) &&
+           std::chrono::steady_clock::now() < fin)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(fermees(), static_cast<long>(connexions_max_par_adresse));
+    EXPECT_EQ(t.serveur->connexions_vivantes.load(), connexions_max_par_adresse);
+    EXPECT_EQ(statut_http(echanger(port, "GET /api/wifi/info HTTP/1.1\r\n\r\n", "127.0.0.1")), 0);
+    // …while another device is served as usual.
+    EXPECT_EQ(statut_http(echanger(port, "GET /api/wifi/info HTTP/1.1\r\n\r\n", "127.0.0.2")), 200);
+
+    // Once they are gone, the first device is served again.
+    for (const int fd : inactives)
+        ::close(fd);
+    const auto limite = std::chrono::steady_clock::now() + 5s;
+    while (t.serveur->connexions_vivantes.load() != 0 && std::chrono::steady_clock::now() < limite)
+        std::this_thread::yield();
+    EXPECT_EQ(statut_http(echanger(port, "GET /api/wifi/info HTTP/1.1\r\n\r\n", "127.0.0.1")), 200);
 }
 
 // --- Throttling over the wire -------------------------------------------------------------------

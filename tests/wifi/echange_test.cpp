@@ -3,9 +3,11 @@
 #include "wifi/commandes_wifi.hpp"
 #include "wifi/echange.hpp"
 #include "wifi/fichier_etat.hpp"
+#include "wifi/json_outils.hpp"
 #include "wifi/routes.hpp"
 #include "wifi/sessions.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace velkor::wifi {
@@ -37,9 +39,12 @@ struct Echange : ServeurTest {
     }
 
     ReponseHttp muter(json::object corps, std::string role = "gestionnaire") {
-        return traiter_requete(
-            *serveur, requete("POST", "/api/wifi/mutate", json::serialize(corps), jetons[role]),
-            "127.0.0.1");
+        return muter_texte(json::serialize(corps), std::move(role));
+    }
+    ReponseHttp muter_texte(std::string corps, std::string role = "gestionnaire") {
+        return traiter_requete(*serveur,
+                               requete("POST", "/api/wifi/mutate", std::move(corps), jetons[role]),
+                               "127.0.0.1");
     }
     json::object upsert(std::string id, std::string op, json::object extra = {}) {
         json::object corps{{"type", "upsert"},
@@ -213,27 +218,48 @@ TEST(Mutation, SuppressionPuisRecreation) {
                                                                   {"id", "n1"},
                                                                   {"utilisateur", "gina"}}));
 
-    // Deleting from a table that does not exist creates no table.
-    EXPECT_EQ(
-        statut(e.muter({{"type", "delete"}, {"table", "absente"}, {"op_uuid", "d2"}, {"id", "x"}})),
-        200);
-    EXPECT_FALSE(e.etat().tables.contains("absente"));
-
     // Writing the record again removes its marker; an operator may do that.
     EXPECT_EQ(statut(e.muter(e.upsert("n1", "u1"), "operateur")), 200);
-    EXPECT_EQ(e.etat().tombstones.size(), 1u);
-    EXPECT_EQ(e.etat().tombstones[0].at("table"), "absente");
+    EXPECT_TRUE(e.etat().tombstones.empty());
     EXPECT_EQ(e.etat().mutations_en_attente.back().at("utilisateur"), "omar");
 }
 
-TEST(Mutation, TableInconnueCreeeEtTableNonListeRefusee) {
+// --- What the server must never store ----------------------------------------------------------
+
+// Each refused change leaves the state as it was: nothing stored, queued, published or
+// remembered as applied.
+void verifier_refus(Echange& e, const std::string& corps, int statut_attendu,
+                    std::string_view message) {
+    const auto tables = e.etat().tables;
+    const auto tombstones = e.etat().tombstones;
+    const auto revision = e.etat().revision;
+    const auto r = e.muter_texte(corps);
+    EXPECT_EQ(statut(r), statut_attendu) << corps;
+    EXPECT_EQ(corps_json(r), (json::object{{"ok", false}, {"erreur", message}})) << corps;
+    EXPECT_EQ(e.etat().tables, tables);
+    EXPECT_EQ(e.etat().tombstones, tombstones);
+    EXPECT_EQ(e.etat().revision, revision);
+    EXPECT_TRUE(e.etat().mutations_en_attente.empty());
+    EXPECT_TRUE(e.etat().applied_op_uuids.empty());
+}
+void verifier_refus(Echange& e, const json::object& corps, int statut_attendu,
+                    std::string_view message) {
+    verifier_refus(e, json::serialize(corps), statut_attendu, message);
+}
+
+TEST(Mutation, SeulesLesTablesPublieesRecoiventDesChangements) {
     Echange e;
-    EXPECT_EQ(statut(e.muter({{"type", "upsert"},
-                              {"table", "nouvelle"},
-                              {"op_uuid", "u1"},
-                              {"record", json::object{{"id", "a"}}}})),
-              200);
-    EXPECT_EQ(e.etat().tables.at("nouvelle").as_array().size(), 1u);
+    for (const char* table : {"comptes", "__proto__", "../../x", "nouvelle"}) {
+        verifier_refus(e,
+                       {{"type", "upsert"},
+                        {"table", table},
+                        {"op_uuid", "u1"},
+                        {"record", json::object{{"id", "a"}}}},
+                       400, "Table inconnue sur l'appareil maître.");
+        verifier_refus(e, {{"type", "delete"}, {"table", table}, {"op_uuid", "d1"}, {"id", "a"}},
+                       400, "Table inconnue sur l'appareil maître.");
+    }
+    // A published table that is not a list is refused rather than guessed at.
     e.etat().tables["bizarre"] = json::object{};
     const auto r = e.muter({{"type", "upsert"},
                             {"table", "bizarre"},
@@ -241,6 +267,97 @@ TEST(Mutation, TableInconnueCreeeEtTableNonListeRefusee) {
                             {"record", json::object{{"id", "a"}}}});
     EXPECT_EQ(statut(r), 400);
     EXPECT_EQ(e.etat().tables.at("bizarre"), json::object{});
+}
+
+std::string imbrication(std::size_t niveaux) {
+    // A record whose own object is the first level: {"id":"p","v":[[…[1]…]]}.
+    return R"({"id":"p","v":)" + std::string(niveaux - 1, '[') + "1" +
+           std::string(niveaux - 1, ']') + "}";
+}
+
+std::string corps_complet(const ReponseHttp& r) {
+    return r.corps + (r.partage ? *r.partage : std::string()) + r.suite;
+}
+
+TEST(Mutation, NombresEtImbricationQueJsonNePeutRelire) {
+    const std::string nombre_hors_limites =
+        "Fiche refusée : un nombre est trop grand pour être enregistré.";
+    struct Cas {
+        std::string record; // JSON text
+        std::string message;
+    };
+    const Cas cas[] = {
+        {R"({"id":"n1","note":1e400})", nombre_hors_limites},
+        {R"({"id":"n1","l":[2,-1e400]})", nombre_hors_limites},
+        {R"({"id":"n1","note":)" + std::string(400, '9') + "}", nombre_hors_limites},
+        {imbrication(62), "Fiche refusée : elle est trop imbriquée pour être enregistrée."},
+    };
+    for (const auto& c : cas) {
+        Echange e;
+        const auto corps =
+            R"({"type":"upsert","table":"examens_notes","op_uuid":"u1","record":)" + c.record + "}";
+        verifier_refus(e, corps, 400, c.message);
+    }
+}
+
+TEST(Mutation, CeQuiEstAccepteSurvitAuFichierEtAuSnapshot) {
+    // The deepest record accepted, and texts holding half an emoji (read as U+FFFD).
+    const std::string corps[] = {
+        R"({"type":"upsert","table":"examens_notes","op_uuid":"u1","record":)" + imbrication(61) +
+            "}",
+        R"({"type":"upsert","table":"examens_notes","op_uuid":"u\ud83d","record":{"id":"n\udc00","t":"a\ud83db","ok":"\ud83d\ude00","e":"\\ud83d"}})",
+    };
+    for (const auto& texte : corps) {
+        Echange e;
+        const auto r = traiter_requete(
+            *e.serveur, requete("POST", "/api/wifi/mutate", texte, e.jetons["gestionnaire"]),
+            "127.0.0.1");
+        ASSERT_EQ(statut(r), 200) << r.corps;
+
+        // The state file is read back whole by a new process that publishes the table.
+        EtatWifi neuf;
+        neuf.tables = json::object{{"examens_notes", json::array{}}};
+        reprendre_etat_wifi(neuf, texte_etat_wifi(e.etat()), instant_initial);
+        EXPECT_EQ(neuf.mutations_en_attente, e.etat().mutations_en_attente);
+        EXPECT_EQ(neuf.tables, e.etat().tables);
+
+        // The snapshot parses, and the main device can publish those tables again.
+        const auto snapshot = traiter_requete(
+            *e.serveur, requete("GET", "/api/wifi/snapshot", {}, e.jetons["lecteur"]), "127.0.0.1");
+        std::error_code erreur;
+        const auto lu = lire_json(corps_complet(snapshot), erreur);
+        ASSERT_FALSE(erreur) << erreur.message();
+        const auto publication =
+            lire_snapshot(json::serialize(json::object{{"tables", lu.at("tables")}}));
+        EXPECT_TRUE(std::holds_alternative<json::value>(publication));
+    }
+    // Half an emoji is replaced; a whole one, and an escaped backslash before "u", are kept.
+    Echange e;
+    const auto r = traiter_requete(
+        *e.serveur, requete("POST", "/api/wifi/mutate", corps[1], e.jetons["gestionnaire"]),
+        "127.0.0.1");
+    const auto reponse = corps_json(r);
+    const auto& fiche = reponse.at("record");
+    EXPECT_EQ(fiche.at("id"), "n\xEF\xBF\xBD");
+    EXPECT_EQ(fiche.at("t"), "a\xEF\xBF\xBD"
+                             "b");
+    EXPECT_EQ(fiche.at("ok"), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(fiche.at("e"), "\\ud83d");
+    EXPECT_EQ(e.etat().mutations_en_attente[0].at("op_uuid"), "u\xEF\xBF\xBD");
+}
+
+TEST(Mutation, VersionDeBaseQueJavaScriptNePeutPlusCompter) {
+    for (const std::uint64_t base :
+         {std::uint64_t{18446744073709551615u}, std::uint64_t{1} << 53}) {
+        Echange e;
+        e.notes().push_back(json::object{{"id", "n1"}, {"version_enregistrement", 3}});
+        verifier_refus(e, e.upsert("n1", "u1", {{"base_version", base}}), 400,
+                       "Version de base invalide : elle dépasse 9007199254740991.");
+    }
+    Echange e;
+    e.notes().push_back(json::object{{"id", "n1"}, {"version_enregistrement", 3}});
+    const auto r = e.muter(e.upsert("n1", "u1", {{"base_version", (std::uint64_t{1} << 53) - 1}}));
+    EXPECT_EQ(statut(r), 200);
 }
 
 TEST(Mutation, LesMilleDernieresOperations) {
@@ -260,6 +377,7 @@ TEST(Mutation, LesMilleDernieresOperations) {
 
 TEST(Snapshot, RejeuDesChangementsEnAttente) {
     Echange e;
+    e.etat().tables["autres"] = json::array{};
     e.muter(e.upsert("n1", "u1"));
     e.muter(e.upsert("n9", "u9"));
     e.muter({{"type", "delete"}, {"table", "autres"}, {"op_uuid", "d1"}, {"id", "z"}});
@@ -300,12 +418,14 @@ TEST(Snapshot, ComptesProtegesJusquAuTirage) {
     EXPECT_EQ(e.etat().app_nom, "Studelio");
     EXPECT_EQ(e.etat().identifiant_paquet, "com.autre");
 
-    const auto lot = tirer_mutations(e.etat(), instant_initial, e.serveur->services.environnement);
+    auto tirer = [&] {
+        return json::parse(
+            tirer_mutations(e.etat(), instant_initial, e.serveur->services.environnement).json);
+    };
+    const auto lot = tirer();
     EXPECT_EQ(lot.at("comptes_maj").as_array().size(), 4u);
     EXPECT_TRUE(lot.at("invitations_maj").is_null());
-    EXPECT_TRUE(tirer_mutations(e.etat(), instant_initial, e.serveur->services.environnement)
-                    .at("comptes_maj")
-                    .is_null());
+    EXPECT_TRUE(tirer().at("comptes_maj").is_null());
 
     // Now the main device's list wins; sessions of accounts gone or inactive are revoked.
     auto comptes = e.etat().comptes;
@@ -378,6 +498,22 @@ TEST(CommandesWifi, ResultatsEtErreurs) {
     EXPECT_FALSE(invalide.reussi);
     EXPECT_TRUE(invalide.texte.starts_with("Snapshot JSON invalide : ")) << invalide.texte;
     EXPECT_EQ(e.etat().revision, revision);
+    // A number that would be written back as something other than JSON is refused too…
+    const auto infini = table.executer(
+        "maj_snapshot_wifi",
+        json::object{{"snapshotJson", R"({"tables":{"examens_notes":[{"id":"a","n":1e400}]}})"}});
+    EXPECT_FALSE(infini.reussi);
+    EXPECT_EQ(infini.texte, "Snapshot JSON invalide : nombre hors limites");
+    EXPECT_EQ(e.etat().revision, revision);
+    // …while half an emoji no longer freezes the publication.
+    const auto emoji = table.executer(
+        "maj_snapshot_wifi",
+        json::object{
+            {"snapshotJson",
+             R"({"structure":{"nomOrganisme":"Fac \ud83d"},"tables":{"examens_notes":[]}})"}});
+    EXPECT_TRUE(emoji.reussi) << emoji.texte;
+    EXPECT_EQ(e.etat().structure.at("nomOrganisme"), "Fac \xEF\xBF\xBD");
+    e.etat().revision = revision;
 
     const auto maj =
         table.executer("maj_snapshot_wifi", R"({"snapshotJson":"{\"app_version\":\"2.0\"}"})");
@@ -405,6 +541,18 @@ TEST(CommandesWifi, ResultatsEtErreurs) {
                     .at("mutations")
                     .as_array()
                     .empty());
+
+    // A queue that cannot be handed over as JSON is not emptied.
+    e.etat().mutations_en_attente.push_back(
+        json::object{{"op_uuid", "x"}, {"record", json::object{{"n", HUGE_VAL}}}});
+    e.etat().comptes_modifies = true;
+    const auto illisible = table.executer("tirer_mutations_wifi", "");
+    EXPECT_FALSE(illisible.reussi);
+    EXPECT_EQ(illisible.texte, "Changements en attente illisibles : un nombre est hors limites. "
+                               "Rien n'a été retiré de la file.");
+    EXPECT_EQ(e.etat().mutations_en_attente.size(), 1u);
+    EXPECT_TRUE(e.etat().comptes_modifies);
+    e.etat().mutations_en_attente.clear();
 
     const auto poignee = std::string(statut_json.at("sessions").at(0).at("token").as_string());
     EXPECT_EQ(

@@ -6,6 +6,7 @@
 #include "wifi/etat_wifi.hpp"
 #include "wifi/reponse_http.hpp"
 #include "wifi/requete_http.hpp"
+#include "wifi/routes.hpp"
 #include "wifi/serveur.hpp"
 
 #include <arpa/inet.h>
@@ -100,8 +101,19 @@ inline json::value corps_json(const ReponseHttp& r) {
 
 // --- Raw loopback client ------------------------------------------------------------------
 
-inline int connecter(std::uint16_t port) {
+// A connection to the server, from `source` when given (any 127.x.y.z address reaches the
+// loopback interface, so tests can play several devices).
+inline int connecter(std::uint16_t port, const char* source = nullptr) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (source != nullptr) {
+        sockaddr_in locale{};
+        locale.sin_family = AF_INET;
+        ::inet_pton(AF_INET, source, &locale.sin_addr);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&locale), sizeof locale) != 0) {
+            ::close(fd);
+            return -1;
+        }
+    }
     sockaddr_in adresse{};
     adresse.sin_family = AF_INET;
     adresse.sin_port = htons(port);
@@ -143,8 +155,9 @@ lire_jusqua_fermeture(int fd, std::chrono::milliseconds limite = std::chrono::se
 
 // Sends the raw bytes, ends the stream and returns the whole answer ("" when the server
 // closed without one).
-inline std::string echanger(std::uint16_t port, std::string_view octets) {
-    const int fd = connecter(port);
+inline std::string echanger(std::uint16_t port, std::string_view octets,
+                            const char* source = nullptr) {
+    const int fd = connecter(port, source);
     if (fd < 0) return "<connexion impossible>";
     envoyer(fd, octets);
     ::shutdown(fd, SHUT_WR);
@@ -169,6 +182,14 @@ inline std::string entete_attendu(std::string_view ligne_statut, std::string_vie
     return std::string(ligne_statut) + "\r\nContent-Type: " + std::string(type) +
            "\r\nContent-Length: " + std::to_string(longueur) +
            "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+}
+
+// The header of a page (HTML), which also carries the security policy.
+inline std::string entete_page_attendu(std::string_view ligne_statut, std::size_t longueur) {
+    auto entete = entete_attendu(ligne_statut, type_html, longueur);
+    entete.insert(entete.size() - 2,
+                  "Content-Security-Policy: " + std::string(politique_securite_partage) + "\r\n");
+    return entete;
 }
 
 inline std::string corps_de(const std::string& reponse) {

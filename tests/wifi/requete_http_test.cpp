@@ -157,6 +157,14 @@ TEST(LectureRequete, EchecsSansReponse) {
     EXPECT_EQ(echec("   \r\n\r\n"), EchecLecture::ligne_requete_invalide);
 }
 
+TEST(LectureRequete, LigneRepliee) {
+    // Obsolete folding: a line that starts with white space continues the previous one.
+    for (const char* octets : {"GET / HTTP/1.1\r\nX: a\r\n Authorization: Bearer t\r\n\r\n",
+                               "GET / HTTP/1.1\r\nX: a\r\n\tAuthorization: Bearer t\r\n\r\n",
+                               "GET / HTTP/1.1\r\n Host: x\r\n\r\n"})
+        EXPECT_EQ(echec(octets), EchecLecture::ligne_repliee) << octets;
+}
+
 TEST(LectureRequete, BlancDecoupeEntreDeuxLectures) {
     const std::string octets = "GET /coupe HTTP/1.1\r\nA: b\r\n\r\n";
     for (std::size_t morceau = 1; morceau <= 5; ++morceau)

@@ -21,8 +21,7 @@ TEST(Routes, TableDesRoutes) {
         const char* chemin;
         std::string attendu; // the whole response
     };
-    const auto index =
-        entete_attendu("HTTP/1.1 200 OK", type_html, index_marque.size()) + index_marque;
+    const auto index = entete_page_attendu("HTTP/1.1 200 OK", index_marque.size()) + index_marque;
     const auto introuvable =
         entete_attendu("HTTP/1.1 404 Not Found", "text/plain", 9) + "Not Found";
     const auto refuse =
@@ -49,11 +48,10 @@ TEST(Routes, TableDesRoutes) {
         {"GET", "//icones/recherche.svg",
          entete_attendu("HTTP/1.1 200 OK", "image/svg+xml", 6) + "<svg/>"},
         {"GET", "/index.html",
-         entete_attendu("HTTP/1.1 200 OK", type_html, (*t.fichiers)["/index.html"].size()) +
+         entete_page_attendu("HTTP/1.1 200 OK", (*t.fichiers)["/index.html"].size()) +
              (*t.fichiers)["/index.html"]},
         // HEAD: the headers of the matching GET, no body — also on API paths.
-        {"HEAD", "/api/wifi/info",
-         entete_attendu("HTTP/1.1 200 OK", type_html, index_marque.size())},
+        {"HEAD", "/api/wifi/info", entete_page_attendu("HTTP/1.1 200 OK", index_marque.size())},
         {"HEAD", "/icones/absent.svg", entete_attendu("HTTP/1.1 404 Not Found", "text/plain", 9)},
     };
     for (const auto& c : cas)
@@ -124,6 +122,21 @@ TEST(Routes, DossierDeDeveloppementApresLesFichiersEmbarques) {
     EXPECT_FALSE(servir_fichier("/dossier.d", t.serveur->services));       // a folder is not a file
     EXPECT_FALSE(servir_fichier("/assets/..app.JS", t.serveur->services)); // ".." anywhere
     EXPECT_FALSE(servir_fichier(std::string("/secret.txt\0.png", 15), t.serveur->services));
+
+    // Links are followed only as far as the folder goes.
+    velkor::test::DossierTemporaire dehors;
+    std::ofstream(dehors.chemin() / "passwd") << "root:x:0:0";
+    std::filesystem::create_symlink(dehors.chemin() / "passwd", dist / "passwd.txt");
+    std::filesystem::create_directory_symlink(dehors.chemin(), dist / "lien");
+    std::filesystem::create_symlink(dist / "secret.txt", dist / "interne.txt");
+    EXPECT_FALSE(servir_fichier("/passwd.txt", t.serveur->services));
+    EXPECT_FALSE(servir_fichier("/lien/passwd", t.serveur->services));
+    EXPECT_EQ(servir_fichier("/interne.txt", t.serveur->services)->octets, "x");
+
+    // Without a development folder (the installed application), only embedded files.
+    EXPECT_TRUE(ServicesWifi{}.dossier_developpement.empty());
+    t.serveur->services.dossier_developpement.clear();
+    EXPECT_FALSE(servir_fichier("/secret.txt", t.serveur->services));
 }
 
 } // namespace

@@ -15,6 +15,7 @@ struct ServeurLance : ServeurTest {
     std::uint16_t port = 0;
     ServeurLance() {
         etat().comptes = json::array{compte("c1", "alice", "gestionnaire")};
+        etat().tables = json::object{{"t", json::array{}}};
         const auto resultat = demarrer_serveur(serveur, port_libre());
         port = std::get<std::uint16_t>(resultat);
     }
@@ -73,7 +74,7 @@ TEST(ServeurBoucleLocale, OctetsExactsParRoute) {
         {"snapshot", requete_brute("GET", "/api/wifi/snapshot", "", jeton),
          reponse_json(
              "HTTP/1.1 200 OK",
-             R"({"ok":true,"revision":1,"structure":{},"compte":{"id":"c1","identifiant":"alice","nom_complet":"Nom c1","role":"gestionnaire","actif":true,"premier_acces":false},"tables":{},"tombstones":[]})")},
+             R"({"ok":true,"revision":1,"structure":{},"compte":{"id":"c1","identifiant":"alice","nom_complet":"Nom c1","role":"gestionnaire","actif":true,"premier_acces":false},"tables":{"t":[]},"tombstones":[]})")},
         {"mutation conflit absent",
          requete_brute("POST", "/api/wifi/mutate", R"({"type":"x","table":"t","op_uuid":"u"})",
                        jeton),
@@ -87,9 +88,14 @@ TEST(ServeurBoucleLocale, OctetsExactsParRoute) {
          entete_attendu("HTTP/1.1 405 Method Not Allowed", "text/plain", 18) +
              "Method Not Allowed"},
         {"index", "GET /rejoindre-equipe?invite=123456 HTTP/1.1\r\n\r\n",
-         entete_attendu("HTTP/1.1 200 OK", type_html, std::strlen(index)) + index},
+         entete_page_attendu("HTTP/1.1 200 OK", std::strlen(index)) + index},
         {"head", "HEAD /api/wifi/info HTTP/1.1\r\n\r\n",
-         entete_attendu("HTTP/1.1 200 OK", type_html, std::strlen(index))},
+         entete_page_attendu("HTTP/1.1 200 OK", std::strlen(index))},
+        // A folded header line is refused, not read as a header of its own.
+        {"ligne repliee",
+         "GET /api/wifi/snapshot HTTP/1.1\r\nX-Note: a\r\n Authorization: Bearer " + jeton +
+             "\r\n\r\n",
+         entete_attendu("HTTP/1.1 400 Bad Request", "text/plain", 11) + "Bad Request"},
         {"remontee", "GET /assets/../index.html HTTP/1.1\r\n\r\n",
          entete_attendu("HTTP/1.1 404 Not Found", "text/plain", 9) + "Not Found"},
         {"deconnexion", requete_brute("POST", "/api/wifi/logout", "", jeton),

@@ -228,9 +228,26 @@ TEST(Sessions, ValiditeAvecHorlogeInjectee) {
     EXPECT_EQ(std::get<RefusSession>(verdict(instant_initial + 600'001)).message,
               "Session expirée après 5 minutes d'inactivité.");
     EXPECT_EQ(e.etat().sessions[0].at("revoquee"), true);
-    EXPECT_EQ(std::get<RefusSession>(verdict(instant_initial + 600'001)).message,
-              "Session révoquée par le Propriétaire.");
     EXPECT_TRUE(sessions_valides(e.etat(), instant_initial + 600'001).empty());
+    // Every later call is told the same: the owner did nothing.
+    EXPECT_EQ(std::get<RefusSession>(verdict(instant_initial + 600'002)).message,
+              "Session expirée après 5 minutes d'inactivité.");
+
+    // Likewise past 24 hours, while a session the owner revoked still says so.
+    const auto longue = e.jeton_de("alice", "aa11");
+    const auto revoquee = e.jeton_de("alice", "aa11");
+    revoquer_session(e.etat(), revoquee, e.serveur->services.environnement);
+    for (int appel = 0; appel < 2; ++appel) {
+        e.etat().sessions[1].as_object()["derniere_activite_ms"] = instant_initial + 86'400'001;
+        EXPECT_EQ(
+            std::get<RefusSession>(verifier_session(e.etat(), longue, instant_initial + 86'400'001))
+                .message,
+            "Session expirée (durée maximale de 24 heures atteinte).");
+        EXPECT_EQ(std::get<RefusSession>(
+                      verifier_session(e.etat(), revoquee, instant_initial + 86'400'001))
+                      .message,
+                  "Session révoquée par le Propriétaire.");
+    }
 }
 
 TEST(Sessions, OrdreDesRefusDeSession) {
@@ -373,60 +390,129 @@ TEST(Sessions, RejoindreUneEquipe) {
 
 // --- Throttling --------------------------------------------------------------------------
 
-TEST(Sessions, TentativesLimiteesParCompteEtParAdresse) {
-    Equipe e;
-    const json::object mauvais{{"identifiant", "alice"}, {"pin_hash_hex", "0000"}};
-    const json::object bon{{"identifiant", "alice"}, {"pin_hash_hex", "aa11"}};
-    auto message = [](int secondes) {
-        return erreur("Trop de tentatives. Réessayez dans " + std::to_string(secondes) +
-                      " secondes.");
-    };
+json::value attendre(int secondes) {
+    return erreur("Trop de tentatives. Réessayez dans " + std::to_string(secondes) + " secondes.");
+}
+const json::object mauvais_pin{{"identifiant", "alice"}, {"pin_hash_hex", "0000"}};
+const json::object bon_pin{{"identifiant", "alice"}, {"pin_hash_hex", "aa11"}};
 
+TEST(Sessions, LeDelaiDoubleParCompteEtAppareil) {
+    Equipe e;
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(statut(e.connexion(mauvais)), 401);
-    // Blocked, even with the right PIN, from this address and for this account elsewhere.
-    for (const auto& [corps, adresse] : {std::pair{bon, "10.1.1.1"}, std::pair{bon, "10.2.2.2"}}) {
-        const auto r = e.connexion(corps, adresse);
-        EXPECT_EQ(r.entete.substr(0, 30), "HTTP/1.1 429 Too Many Requests");
-        EXPECT_EQ(corps_json(r), message(30));
-    }
-    // Another account from the blocked address is refused too.
+        EXPECT_EQ(statut(e.connexion(mauvais_pin)), 401);
+    // This device may no longer try this account, even with the right PIN.
+    const auto r = e.connexion(bon_pin);
+    EXPECT_EQ(r.entete.substr(0, 30), "HTTP/1.1 429 Too Many Requests");
+    EXPECT_EQ(corps_json(r), attendre(30));
     e.avancer(10'500);
-    EXPECT_EQ(
-        corps_json(e.connexion(
-            {{"identifiant", "bob"}, {"pin_hash_hex", "bb22"}, {"mot_de_passe_hash_hex", "cc33"}})),
-        message(20));
+    EXPECT_EQ(corps_json(e.connexion(bon_pin)), attendre(20));
 
     // The delay doubles with each further failure, up to 15 minutes.
     e.avancer(19'500);
-    EXPECT_EQ(statut(e.connexion(mauvais)), 401);
-    EXPECT_EQ(corps_json(e.connexion(mauvais)), message(60));
+    EXPECT_EQ(statut(e.connexion(mauvais_pin)), 401);
+    EXPECT_EQ(corps_json(e.connexion(mauvais_pin)), attendre(60));
     for (const int attendu : {120, 240, 480, 900, 900}) {
         e.avancer(900'000);
-        EXPECT_EQ(statut(e.connexion(mauvais)), 401);
-        EXPECT_EQ(corps_json(e.connexion(mauvais)), message(attendu));
+        EXPECT_EQ(statut(e.connexion(mauvais_pin)), 401);
+        EXPECT_EQ(corps_json(e.connexion(mauvais_pin)), attendre(attendu));
     }
+}
 
-    // A success resets the count.
-    e.avancer(900'000);
-    EXPECT_EQ(statut(e.connexion(bon)), 200);
+TEST(Sessions, UnSuccesNEffaceQueCeQuIlProuve) {
+    Equipe e;
+    // The right credentials clear that account's streak: four more mistakes are allowed.
+    for (int tour = 0; tour < 2; ++tour) {
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(statut(e.connexion(mauvais_pin)), 401);
+        EXPECT_EQ(statut(e.connexion(bon_pin)), 200);
+    }
+    // Not what this device tried elsewhere: its own count went on (eight so far), and two
+    // more failures on any account block it.
+    const json::object autre{{"identifiant", "bob"}, {"pin_hash_hex", "0000"}};
+    EXPECT_EQ(statut(e.connexion(autre)), 401);
+    EXPECT_EQ(statut(e.connexion(autre)), 401);
+    EXPECT_EQ(corps_json(e.connexion(bon_pin)), attendre(30));
+    // A streak with no failure for an hour starts over.
+    e.avancer(3'600'001);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(statut(e.connexion(mauvais)), 401);
-    EXPECT_EQ(statut(e.connexion(bon)), 200);
+        EXPECT_EQ(statut(e.connexion(autre)), 401);
+    EXPECT_EQ(statut(e.connexion(bon_pin)), 200);
+}
+
+TEST(Sessions, UnAppareilHostileNeBloquePasUnCollegue) {
+    Equipe e;
+    // However long one device keeps guessing, the owner of the account still signs in from
+    // their own device.
+    for (int heure = 0; heure < 30; ++heure) {
+        for (int i = 0; i < 6; ++i)
+            e.connexion(mauvais_pin, "10.6.6.6");
+        EXPECT_EQ(statut(e.connexion(bon_pin, "10.1.1.1")), 200) << heure;
+        e.avancer(900'000);
+    }
+}
+
+TEST(Sessions, DesEssaisRepartisSurPlusieursAdressesRestentBornes) {
+    Equipe e;
+    // Four devices, five failures each: the account is now closed to every address.
+    for (const char* adresse : {"10.6.6.1", "10.6.6.2", "10.6.6.3", "10.6.6.4"})
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(statut(e.connexion(mauvais_pin, adresse)), 401);
+    EXPECT_EQ(corps_json(e.connexion(bon_pin, "10.1.1.1")), attendre(30));
+    // Other accounts are not affected.
+    EXPECT_EQ(
+        statut(e.connexion(
+            {{"identifiant", "bob"}, {"pin_hash_hex", "bb22"}, {"mot_de_passe_hash_hex", "cc33"}},
+            "10.1.1.1")),
+        200);
+}
+
+TEST(Sessions, UnAppareilNeParcourtPasLesIdentifiants) {
+    Equipe e;
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(statut(e.connexion(
+                      {{"identifiant", "u" + std::to_string(i)}, {"pin_hash_hex", "0000"}})),
+                  401);
+    EXPECT_EQ(corps_json(e.connexion(bon_pin)), attendre(30));
+    EXPECT_EQ(statut(e.connexion(bon_pin, "10.2.2.2")), 200);
+}
+
+TEST(Sessions, IdentifiantTropLongOublieAussitot) {
+    Equipe e;
+    // 128 bytes is still an identifier like any other; beyond, it is refused before anything
+    // about it is remembered.
+    EXPECT_EQ(corps_json(e.connexion({{"identifiant", std::string(128, 'a')}}, "10.2.2.2")),
+              erreur("Identifiant introuvable sur l'appareil maître."));
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(corps_json(e.connexion({{"identifiant", std::string(100'000 + i, 'a')}})),
+                  erreur("Identifiant trop long."));
+    for (const auto& [cle, suite] : e.etat().tentatives)
+        EXPECT_LT(cle.size(), 200u);
+    // Those attempts still count against the device.
+    EXPECT_EQ(statut(e.connexion({{"identifiant", std::string(200, 'a')}})), 400);
+    EXPECT_EQ(corps_json(e.connexion(bon_pin)), attendre(30));
 }
 
 TEST(Sessions, CodesDInvitationLimitesParAdresse) {
     Equipe e;
     e.etat().invitations =
-        json::array{json::object{{"code", "424242"}, {"collaborateur_id", "c1"}}};
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(statut(e.appeler("POST", "/api/wifi/rejoindre",
-                                   {{"code", std::to_string(100000 + i)}})),
-                  404);
-    EXPECT_EQ(statut(e.appeler("POST", "/api/wifi/rejoindre", {{"code", "424242"}})), 429);
-    EXPECT_EQ(
-        statut(e.appeler("POST", "/api/wifi/rejoindre", {{"code", "424242"}}, {}, {}, "10.3.3.3")),
-        200);
+        json::array{json::object{{"code", "424242"}, {"collaborateur_id", "c1"}},
+                    json::object{{"code", "515151"}, {"collaborateur_id", "c1"}}};
+    auto rejoindre = [&](std::string code, std::string adresse = "10.1.1.1") {
+        return e.appeler("POST", "/api/wifi/rejoindre", {{"code", code}}, {}, {}, adresse);
+    };
+    // Neither reserving a code nor joining it again clears the failures with other codes.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(statut(rejoindre(std::to_string(100000 + i))), 404);
+    EXPECT_EQ(statut(rejoindre("424242")), 200);
+    EXPECT_EQ(statut(rejoindre("424242")), 200);
+    EXPECT_EQ(statut(rejoindre("100009")), 404);
+    EXPECT_EQ(corps_json(rejoindre("515151")), attendre(30));
+    EXPECT_EQ(statut(rejoindre("515151", "10.3.3.3")), 200);
+
+    // Codes have a counter of their own: sign-in from that device goes on, and a signed-in
+    // device clears nothing of it.
+    EXPECT_EQ(statut(e.connexion(bon_pin)), 200);
+    EXPECT_EQ(statut(rejoindre("515151")), 429);
 }
 
 } // namespace
