@@ -6,58 +6,19 @@
 #include "wifi/serveur.hpp"
 #include "wifi/sessions.hpp"
 
-#include <boost/json/error.hpp>
 #include <boost/json/serialize.hpp>
-#include <boost/json/stream_parser.hpp>
 
 namespace velkor::wifi {
 
 namespace json = boost::json;
 
 namespace {
-std::string description_erreur_json(const std::error_code& erreur) {
-    if (erreur == json::error::syntax) return "erreur de syntaxe";
-    if (erreur == json::error::extra_data) return "données en trop après la valeur";
-    if (erreur == json::error::incomplete) return "texte incomplet";
-    if (erreur == json::error::too_deep) return "imbrication trop profonde";
-    if (erreur == json::error::exponent_overflow) return "exposant trop grand";
-    if (erreur == json::error::illegal_leading_surrogate ||
-        erreur == json::error::illegal_trailing_surrogate ||
-        erreur == json::error::expected_hex_digit || erreur == json::error::expected_utf16_escape)
-        return "échappement Unicode invalide";
-    return "JSON mal formé";
-}
-
 ResultatCommande statut(ServeurWifi& serveur) {
     std::lock_guard verrou(serveur.verrou);
     return ResultatCommande::succes(
         json::serialize(etat_json(serveur.etat, serveur.actif.load(), serveur.services.horloge())));
 }
 } // namespace
-
-std::variant<json::value, std::string> lire_snapshot(std::string_view texte) {
-    std::error_code erreur;
-    auto snapshot = lire_json(texte, erreur);
-    if (!erreur) {
-        // Depth is already bounded by the reader; a number that overflowed to infinity
-        // would make every collaborator's snapshot something other than JSON.
-        if (defaut_stockage(snapshot))
-            return std::string("Snapshot JSON invalide : nombre hors limites");
-        return snapshot;
-    }
-    // A second pass only to tell where the fault lies, on the text the reader saw (the
-    // repair keeps every length, so positions hold for the text sent).
-    const auto repare = reparer_surrogats_isoles(texte);
-    const std::string_view lu = repare ? std::string_view(*repare) : texte;
-    json::parse_options options;
-    options.max_depth = profondeur_max_json;
-    json::stream_parser lecteur({}, options);
-    std::error_code ignore;
-    const auto lus = lecteur.write_some(lu.data(), lu.size(), ignore);
-    if (!ignore) lecteur.finish(ignore);
-    return "Snapshot JSON invalide : " + description_erreur_json(erreur) + " (position " +
-           std::to_string(lus) + ")";
-}
 
 void enregistrer_commandes_wifi(TableCommandes& table, std::shared_ptr<ServeurWifi> serveur) {
     table.enregistrer("demarrer_serveur_wifi",

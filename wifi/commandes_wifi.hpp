@@ -5,18 +5,12 @@
 #include "host/commandes.hpp"
 #include "wifi/etat_wifi.hpp"
 
-#include <boost/json/value.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <variant>
 
 namespace velkor::wifi {
 
 void enregistrer_commandes_wifi(TableCommandes& table, std::shared_ptr<ServeurWifi> serveur);
-
-// The published snapshot read from its text, or "Snapshot JSON invalide : " and where
-// and why it cannot be taken.
-std::variant<boost::json::value, std::string> lire_snapshot(std::string_view texte);
 
 } // namespace velkor::wifi

@@ -4,7 +4,9 @@
 #include "wifi/json_outils.hpp"
 
 #include <algorithm>
+#include <boost/json/error.hpp>
 #include <boost/json/serialize.hpp>
+#include <boost/json/stream_parser.hpp>
 #include <chrono>
 #include <cstdio>
 #include <limits>
@@ -68,6 +70,19 @@ std::uint64_t plus_un(std::uint64_t n) {
 
 void sauver(const EtatWifi& etat, const ContexteRequete& contexte) {
     if (contexte.environnement) (void)sauver_etat_wifi(etat, *contexte.environnement);
+}
+
+std::string description_erreur_json(const std::error_code& erreur) {
+    if (erreur == json::error::syntax) return "erreur de syntaxe";
+    if (erreur == json::error::extra_data) return "données en trop après la valeur";
+    if (erreur == json::error::incomplete) return "texte incomplet";
+    if (erreur == json::error::too_deep) return "imbrication trop profonde";
+    if (erreur == json::error::exponent_overflow) return "exposant trop grand";
+    if (erreur == json::error::illegal_leading_surrogate ||
+        erreur == json::error::illegal_trailing_surrogate ||
+        erreur == json::error::expected_hex_digit || erreur == json::error::expected_utf16_escape)
+        return "échappement Unicode invalide";
+    return "JSON mal formé";
 }
 
 ReponseHttp reponse_session_refusee(const RefusSession& refus) {
@@ -204,6 +219,30 @@ std::string maintenant_iso(std::int64_t maintenant_ms) {
                   static_cast<long long>(reste / 60'000 % 60),
                   static_cast<long long>(reste / 1000 % 60), static_cast<long long>(reste % 1000));
     return tampon;
+}
+
+std::variant<json::value, std::string> lire_snapshot(std::string_view texte) {
+    std::error_code erreur;
+    auto snapshot = lire_json(texte, erreur);
+    if (!erreur) {
+        // Depth is already bounded by the reader; a number that overflowed to infinity
+        // would make every collaborator's snapshot something other than JSON.
+        if (defaut_stockage(snapshot))
+            return std::string("Snapshot JSON invalide : nombre hors limites");
+        return snapshot;
+    }
+    // A second pass only to tell where the fault lies, on the text the reader saw (the
+    // repair keeps every length, so positions hold for the text sent).
+    const auto repare = reparer_surrogats_isoles(texte);
+    const std::string_view lu = repare ? std::string_view(*repare) : texte;
+    json::parse_options options;
+    options.max_depth = profondeur_max_json;
+    json::stream_parser lecteur({}, options);
+    std::error_code ignore;
+    const auto lus = lecteur.write_some(lu.data(), lu.size(), ignore);
+    if (!ignore) lecteur.finish(ignore);
+    return "Snapshot JSON invalide : " + description_erreur_json(erreur) + " (position " +
+           std::to_string(lus) + ")";
 }
 
 void rejouer_mutations(json::object& tables, const json::array& mutations) {

@@ -14,6 +14,8 @@
 #include <boost/json/value.hpp>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <variant>
 
 namespace velkor::wifi {
 
@@ -21,6 +23,10 @@ inline constexpr std::size_t operations_retenues = 1000; // applied_op_uuids aft
 
 // "2026-03-01T08:05:09.042Z" for the given milliseconds since 1970-01-01 UTC.
 std::string maintenant_iso(std::int64_t maintenant_ms);
+
+// The published snapshot read from its text, or "Snapshot JSON invalide : " and where
+// and why it cannot be taken.
+std::variant<boost::json::value, std::string> lire_snapshot(std::string_view texte);
 
 // Takes a published snapshot (any JSON value; keys missing or of another type change
 // nothing), keeping the server's accepted but unpulled changes visible. Raises the

@@ -1,6 +1,8 @@
 #include "wifi/json_outils.hpp"
 
-#include <boost/json/parse.hpp>
+#include <boost/json/basic_parser_impl.hpp>
+#include <boost/json/value_stack.hpp>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -33,6 +35,106 @@ std::optional<unsigned> unite_echappee(std::string_view texte, std::size_t posit
         unite = unite * 16 + chiffre;
     }
     return unite;
+}
+
+// Builds the value like the library's own reader, except for numbers with a fraction or
+// an exponent: the library's conversion can land one unit away from the nearest double,
+// so that a number the serialiser wrote (the shortest text that reads back exactly) reads
+// back as another one. Such numbers are converted again from their text, exactly.
+class ConstructeurExact {
+  public:
+    static constexpr std::size_t max_object_size = json::object::max_size();
+    static constexpr std::size_t max_array_size = json::array::max_size();
+    static constexpr std::size_t max_key_size = json::string::max_size();
+    static constexpr std::size_t max_string_size = json::string::max_size();
+
+    ConstructeurExact(unsigned char* tampon, std::size_t taille)
+        : pile_(json::storage_ptr(), tampon, taille) {
+        pile_.reset();
+    }
+    json::value resultat() { return pile_.release(); }
+
+    bool on_document_begin(json::error_code&) { return true; }
+    bool on_document_end(json::error_code&) { return true; }
+    bool on_object_begin(json::error_code&) { return true; }
+    bool on_object_end(std::size_t n, json::error_code&) {
+        pile_.push_object(n);
+        return true;
+    }
+    bool on_array_begin(json::error_code&) { return true; }
+    bool on_array_end(std::size_t n, json::error_code&) {
+        pile_.push_array(n);
+        return true;
+    }
+    bool on_key_part(json::string_view s, std::size_t, json::error_code&) {
+        pile_.push_chars(s);
+        return true;
+    }
+    bool on_key(json::string_view s, std::size_t, json::error_code&) {
+        pile_.push_key(s);
+        return true;
+    }
+    bool on_string_part(json::string_view s, std::size_t, json::error_code&) {
+        pile_.push_chars(s);
+        return true;
+    }
+    bool on_string(json::string_view s, std::size_t, json::error_code&) {
+        pile_.push_string(s);
+        return true;
+    }
+    bool on_number_part(json::string_view s, json::error_code&) {
+        nombre_.append(s.data(), s.size());
+        return true;
+    }
+    bool on_int64(std::int64_t i, json::string_view, json::error_code&) {
+        nombre_.clear();
+        pile_.push_int64(i);
+        return true;
+    }
+    bool on_uint64(std::uint64_t u, json::string_view, json::error_code&) {
+        nombre_.clear();
+        pile_.push_uint64(u);
+        return true;
+    }
+    bool on_double(double d, json::string_view s, json::error_code&) {
+        std::string_view texte(s.data(), s.size());
+        if (!nombre_.empty()) texte = nombre_.append(texte);
+        double exact = 0;
+        const auto [fin, erreur] =
+            std::from_chars(texte.data(), texte.data() + texte.size(), exact);
+        // Out of range (1e400, 1e-400): the library's infinity or zero is kept.
+        if (erreur == std::errc() && fin == texte.data() + texte.size()) d = exact;
+        nombre_.clear();
+        pile_.push_double(d);
+        return true;
+    }
+    bool on_bool(bool b, json::error_code&) {
+        pile_.push_bool(b);
+        return true;
+    }
+    bool on_null(json::error_code&) {
+        pile_.push_null();
+        return true;
+    }
+    bool on_comment_part(json::string_view, json::error_code&) { return true; }
+    bool on_comment(json::string_view, json::error_code&) { return true; }
+
+  private:
+    json::value_stack pile_;
+    std::string nombre_; // a number's text cut into parts
+};
+
+json::value lire_exact(std::string_view texte, std::error_code& erreur) {
+    json::parse_options options;
+    options.max_depth = profondeur_max_json;
+    unsigned char tampon[BOOST_JSON_STACK_BUFFER_SIZE];
+    json::basic_parser<ConstructeurExact> lecteur(options, tampon, sizeof tampon);
+    json::error_code echec;
+    const auto lus = lecteur.write_some(false, texte.data(), texte.size(), echec);
+    if (!echec && lus < texte.size()) echec = json::error::extra_data;
+    erreur = echec;
+    if (echec) return nullptr;
+    return lecteur.handler().resultat();
 }
 
 bool est_surrogat_haut(unsigned u) {
@@ -76,11 +178,8 @@ std::optional<std::string> reparer_surrogats_isoles(std::string_view texte) {
 }
 
 json::value lire_json(std::string_view texte, std::error_code& erreur) {
-    json::parse_options options;
-    options.max_depth = profondeur_max_json;
-    if (const auto repare = reparer_surrogats_isoles(texte))
-        return json::parse(*repare, erreur, {}, options);
-    return json::parse(texte, erreur, {}, options);
+    if (const auto repare = reparer_surrogats_isoles(texte)) return lire_exact(*repare, erreur);
+    return lire_exact(texte, erreur);
 }
 
 json::object lire_objet(std::string_view texte) {

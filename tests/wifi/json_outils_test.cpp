@@ -1,7 +1,11 @@
 #include "wifi/json_outils.hpp"
 
 #include <boost/json.hpp>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace velkor::wifi {
 namespace {
@@ -36,6 +40,28 @@ TEST(JsonOutils, SurrogatsIsolesRemplaces) {
     std::error_code erreur;
     EXPECT_EQ(lire_json(R"(["\ud83d"])", erreur), (json::array{"\xEF\xBF\xBD"}));
     EXPECT_FALSE(erreur);
+}
+
+TEST(JsonOutils, UnNombreEcritSeRelitALIdentique) {
+    // Numbers the serialiser writes read back as the very same double, including those the
+    // library's own reader misses by one unit.
+    for (const char* texte : {"1.3927926388013963E-143", "5.409760742964738E124",
+                              "13.333333333333334", "-2.1284096563219868E-239"}) {
+        std::error_code erreur;
+        const auto lu = lire_json(texte, erreur);
+        ASSERT_FALSE(erreur) << texte;
+        EXPECT_EQ(lu.as_double(), std::strtod(texte, nullptr)) << texte;
+    }
+    std::mt19937_64 hasard(20261213);
+    for (int i = 0; i < 20000; ++i) {
+        const auto bits = hasard();
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        if (!std::isfinite(d)) continue;
+        std::error_code erreur;
+        const auto texte = json::serialize(json::array{d, -d / 3});
+        EXPECT_EQ(lire_json(texte, erreur), (json::array{d, -d / 3})) << texte;
+    }
 }
 
 TEST(JsonOutils, CeQuiNePeutEtreEcritPuisRelu) {
