@@ -72,7 +72,7 @@ describe('le cœur de données dans Chromium', () => {
     expect(resultat.cree.id).toMatch(FORME_UUID_V4);
     expect(resultat.rejouee).toEqual(resultat.cree);
     expect(resultat.modifiee).toMatchObject({ version_enregistrement: 2, code_examen: 'EXA-1', note_obtenue: 14, cree_le: resultat.cree.cree_le });
-    expect(resultat.nb).toBe(2);
+    expect(resultat.nb).toEqual({ supprimes: [resultat.cree.id, 'absente'], refuses: [] });
     expect(resultat.marqueursApresSuppression).toEqual([resultat.cree.id, 'absente']);
     expect(resultat.marqueurs).toEqual(['absente']);
     expect(resultat.revenue).toMatchObject({ version_enregistrement: 1, note_obtenue: 15 });

@@ -20,8 +20,21 @@ export function nouveauSel(): string {
   return bytesToHex(octetsAleatoires(OCTETS_SEL));
 }
 
+const SEL_HEX = /^(?:[0-9a-fA-F]{2})*$/;
+const EMPREINTE_HEX = new RegExp(`^[0-9a-f]{${OCTETS_EMPREINTE * 2}}$`);
+
+/**
+ * Whether an account's stored salt and PIN hash can be checked at all: a salt of
+ * hexadecimal bytes and a hash of 64 lower-case hexadecimal characters. A stored account
+ * whose fields are missing or damaged fails this, whatever PIN is typed.
+ */
+export function credentielsLisibles(selHex: unknown, empreinteHex: unknown): boolean {
+  const selLisible = typeof selHex === 'string' && selHex !== '' && SEL_HEX.test(selHex);
+  return selLisible && typeof empreinteHex === 'string' && EMPREINTE_HEX.test(empreinteHex);
+}
+
 function selEnOctets(selHex: string): Uint8Array {
-  if (!/^(?:[0-9a-fA-F]{2})*$/.test(selHex)) throw new Error('Sel invalide : texte hexadécimal attendu.');
+  if (!SEL_HEX.test(selHex)) throw new Error('Sel invalide : texte hexadécimal attendu.');
   return hexToBytes(selHex.toLowerCase());
 }
 

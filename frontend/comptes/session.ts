@@ -4,7 +4,7 @@
 import { enregistrerProprietaire, lireComptes, type Compte } from '../core/comptes';
 import { lireStockage, ecrireStockage, supprimerStockage } from '../core/stockage-navigateur';
 import { structureInitiale, type SaisieAssistant } from '../core/structure';
-import { hacherSecret, nouveauSel } from './hachage';
+import { credentielsLisibles, hacherSecret, nouveauSel } from './hachage';
 import { messagesVerrou } from './textes';
 
 export const CLE_SESSION = 'velkor-session-uid';
@@ -44,6 +44,11 @@ export async function deverrouiller(identifiantSaisi: string, pin: string): Prom
   const compte = (await lireComptes()).find((c) => String(c.identifiant).toLowerCase() === identifiant);
   if (!compte) return { ok: false, message: messagesVerrou.identifiantInconnu, viderPin: false };
   if (compte.actif !== true) return { ok: false, message: messagesVerrou.compteRevoque, viderPin: false };
+  // No PIN can match a missing or damaged hash: saying "wrong PIN" would send the user
+  // retrying a right one. The PIN typed stays, it was not found wrong.
+  if (!credentielsLisibles(compte.sel_hex, compte.pin_hash_hex)) {
+    return { ok: false, message: messagesVerrou.compteEndommage, viderPin: false };
+  }
   const empreinte = await hacherSecret(pin, compte.sel_hex);
   if (empreinte !== compte.pin_hash_hex) return { ok: false, message: messagesVerrou.pinIncorrect, viderPin: true };
   ouvrirSession(compte);

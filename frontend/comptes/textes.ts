@@ -39,6 +39,10 @@ export const messagesVerrou = {
   identifiantInconnu: 'Identifiant introuvable sur cet appareil.',
   compteRevoque: 'Ce compte a été révoqué par le Propriétaire.',
   pinIncorrect: 'Code PIN incorrect. Veuillez réessayer.',
+  // A backup holds the records, not the accounts: it brings the data back on a fresh
+  // installation, not this account's hash.
+  compteEndommage:
+    "Compte endommagé : l'empreinte du code PIN est absente ou illisible, ce compte ne peut pas être déverrouillé. Déverrouillez avec un autre compte actif, ou réinstallez l'application et restaurez votre dernière sauvegarde chiffrée pour retrouver vos fiches.",
   echecLecture: 'Lecture des comptes impossible : ',
 } as const;
 

@@ -147,7 +147,7 @@ describe('supprimerFiches', () => {
   it('deletes what exists, marks every id given and journals their number', async () => {
     figerHorloge('2026-11-20T09:00:00.000Z');
     const fiche = await enregistrerFiche(UE, valeursUe, 'admin');
-    expect(await supprimerFiches(UE, [fiche.id, 'absente'], 'collab_wifi')).toBe(2);
+    expect(await supprimerFiches(UE, [fiche.id, 'absente'], 'collab_wifi')).toEqual({ supprimes: [fiche.id, 'absente'], refuses: [] });
     expect(await contenuStore(UE)).toEqual([]);
     expect(await tombstonesStockes()).toEqual([
       { table: UE, id: fiche.id, deleted_at: '2026-11-20T09:00:00.000Z', deleted_by: 'collab_wifi' },
@@ -157,8 +157,35 @@ describe('supprimerFiches', () => {
   });
 
   it('returns 0 for an empty list and writes nothing', async () => {
-    expect(await supprimerFiches(UE, [], 'admin')).toBe(0);
+    expect(await supprimerFiches(UE, [], 'admin')).toEqual({ supprimes: [], refuses: [] });
     expect(await journalEnOrdre()).toEqual([]);
+  });
+
+  // A damaged record carries a number where its id should be text: the store keys it by
+  // that number. The list hands back the number it read; other callers may pass its text.
+  it.each<[string, unknown]>([
+    ['the number it carries', 5],
+    ['its text', '5'],
+  ])('deletes a record stored under a number key, named by %s', async (_cas, id) => {
+    await ecrireBrut(UE, { id: 5, code_ue: 'ABIME' });
+    expect(await supprimerFiches(UE, [id, 'absente'], 'admin')).toEqual({ supprimes: [id, 'absente'], refuses: [] });
+    expect(await contenuStore(UE)).toEqual([]);
+    expect(await tombstonesStockes()).toEqual([expect.objectContaining({ id: '5' }), expect.objectContaining({ id: 'absente' })]);
+    expect(await resumeJournal()).toEqual([['admin', 'SUPPRESSION_GROUPEE', UE, 'nb=2']]);
+  });
+
+  it('refuses a text that names several stored records and journals only what went', async () => {
+    await ecrireBrut(UE, { id: 7, code_ue: 'NOMBRE' });
+    await ecrireBrut(UE, { id: [7], code_ue: 'LISTE' });
+    expect(await supprimerFiches(UE, ['7'], 'admin')).toEqual({ supprimes: [], refuses: ['7'] });
+    expect(await journalEnOrdre()).toEqual([]);
+    expect(await tombstonesStockes()).toBeUndefined();
+
+    const fiche = await enregistrerFiche(UE, valeursUe, 'admin');
+    expect(await supprimerFiches(UE, ['7', fiche.id], 'admin')).toEqual({ supprimes: [fiche.id], refuses: ['7'] });
+    expect((await contenuStore(UE)).map((f) => f.code_ue).sort()).toEqual(['LISTE', 'NOMBRE']);
+    expect(await tombstonesStockes()).toEqual([expect.objectContaining({ id: fiche.id })]);
+    expect((await resumeJournal()).at(-1)).toEqual(['admin', 'SUPPRESSION_GROUPEE', UE, 'nb=1']);
   });
 
   it('updates the marker of a record deleted again without moving it', async () => {

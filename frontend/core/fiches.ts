@@ -136,36 +136,91 @@ export async function enregistrerFiche(
   }
 }
 
-// Deletes the given ids (absent ones are ignored) and leaves a marker for every id given,
-// so that the deletion reaches other devices. Returns the number of ids given.
-export async function supprimerFiches(
+/**
+ * What a group deletion did with the ids it was given, each as it was given: `supprimes`
+ * are gone from the store (or were never in it: their marker still goes out), `refuses`
+ * are still stored and were left alone.
+ */
+export interface ResultatSuppressionFiches<Id> {
+  supprimes: Id[];
+  refuses: Id[];
+}
+
+function estCle(valeur: unknown): valeur is IDBValidKey {
+  try {
+    indexedDB.cmp(valeur, valeur);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+const memeCle = (stockee: IDBValidKey, id: unknown) => estCle(id) && indexedDB.cmp(stockee, id) === 0;
+
+// Which stored keys an id names. An id names the record stored under it. A damaged record
+// may be stored under another kind of key (a number where the id should be text) that a
+// caller passes as text: when exactly one stored key reads as that text, it is the one;
+// when several do, none is guessed. `null` means the id names no single record.
+function clesNommees(id: unknown, parTexte: ReadonlyMap<string, IDBValidKey[]>): IDBValidKey[] | null {
+  const memeTexte = parTexte.get(String(id)) ?? [];
+  const exacte = memeTexte.find((cle) => memeCle(cle, id));
+  if (exacte !== undefined) return [exacte];
+  return memeTexte.length > 1 ? null : memeTexte;
+}
+
+// Deletes the given ids and leaves a marker for every id that is gone, so that the
+// deletion reaches other devices; an id that is not stored counts as gone. Each id is
+// deleted under the key the store holds for it (see clesNommees), so a damaged record
+// is really deleted and never reported gone while it stays. The journal entry counts
+// what is gone; when nothing is, nothing is written.
+export async function supprimerFiches<Id>(
   table: string,
-  ids: readonly string[],
+  ids: readonly Id[],
   utilisateur: string,
-): Promise<number> {
+): Promise<ResultatSuppressionFiches<Id>> {
   verifierTable(table);
-  if (ids.length === 0) return 0;
+  if (ids.length === 0) return { supprimes: [], refuses: [] };
   const instant = maintenantIso();
-  const cles = ids.map(String);
 
   return dansTransaction([table, STORE_JOURNAL, STORE_META], async (tx) => {
     const store = tx.objectStore(table);
-    const [marqueurs, dernier] = await ensemble([
+    // Keys only: which kind of key each record is stored under.
+    const [cles, marqueurs, dernier] = await ensemble([
+      () => store.getAllKeys(),
       () => lireTombstonesDansTransaction(tx),
       () => lireDernierMaillon(tx),
-      ...cles.map((cle) => () => store.delete(cle)),
     ]);
-    const nouveaux = cles.map((id) => ({ table, id, deleted_at: instant, deleted_by: utilisateur }));
+    const parTexte = new Map<string, IDBValidKey[]>();
+    for (const cle of cles) {
+      const memeTexte = parTexte.get(String(cle));
+      if (memeTexte) memeTexte.push(cle);
+      else parTexte.set(String(cle), [cle]);
+    }
+
+    const resultat: ResultatSuppressionFiches<Id> = { supprimes: [], refuses: [] };
+    const aSupprimer: IDBValidKey[] = [];
+    for (const id of ids) {
+      const nommees = clesNommees(id, parTexte);
+      if (nommees === null) resultat.refuses.push(id);
+      else {
+        resultat.supprimes.push(id);
+        aSupprimer.push(...nommees);
+      }
+    }
+    if (resultat.supprimes.length === 0) return resultat;
+
+    const nouveaux = resultat.supprimes.map((id) => ({ table, id: String(id), deleted_at: instant, deleted_by: utilisateur }));
     const entree = preparerEntree(dernier, {
       utilisateur,
       action: 'SUPPRESSION_GROUPEE',
       cible: table,
-      details: `nb=${ids.length}`,
+      details: `nb=${resultat.supprimes.length}`,
     });
     await ensemble([
+      ...aSupprimer.map((cle) => () => store.delete(cle)),
       () => ecrireTombstonesDansTransaction(tx, fusionnerListes(marqueurs, nouveaux)),
       () => ajouterEntree(tx, entree),
     ]);
-    return ids.length;
+    return resultat;
   });
 }

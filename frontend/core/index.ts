@@ -35,7 +35,7 @@ export {
   type Base,
   type EntreeCle,
 } from './base';
-export { enregistrerFiche, supprimerFiches, type Enveloppe, type Fiche } from './fiches';
+export { enregistrerFiche, supprimerFiches, type Enveloppe, type Fiche, type ResultatSuppressionFiches } from './fiches';
 export { lireFiches, lireToutesFiches } from './lecture';
 export { MAX_TOMBSTONES, type Tombstone } from './tombstones-liste';
 export { appliquerTombstones, fusionnerTombstones, lireTombstones } from './tombstones';

@@ -5,12 +5,12 @@ import { capacitesRole } from '../comptes/roles';
 import { moduleParId } from '../core/catalogue';
 import { enregistrerFiche, type Fiche } from '../core/fiches';
 import { lireFiches } from '../core/lecture';
-import { baseNeuve, contenuStore, tombstonesStockes } from '../core/outils-test';
+import { baseNeuve, contenuStore, ecrireBrut, tombstonesStockes } from '../core/outils-test';
 import { STRUCTURE_PAR_DEFAUT } from '../core/structure';
 import { EcranModule, type ProprietesEcranModule } from './EcranModule';
 import { oublierEtatsListes } from './etat-liste';
 import type { SourceFiches } from './source';
-import { textesFormulaire, textesListe, textesQuestionFormulaire, textesSuppression } from './textes';
+import { textesFiche, textesFormulaire, textesListe, textesQuestionFormulaire, textesSuppression } from './textes';
 
 const ue = moduleParId('module1')!;
 const frais = moduleParId('module4')!;
@@ -195,6 +195,41 @@ describe('la liste', () => {
     expect(screen.queryByRole('button', { name: /^Supprimer \(/ })).toBeNull();
   });
 
+  it('une fiche abîmée dont l’id est un nombre part vraiment avec la sélection', async () => {
+    await ecrireBrut(ue.table, { ...ueComplete('UE-ABIMEE'), id: 5 });
+    await troisFiches();
+    ouvrir();
+    await screen.findByText('4 éléments');
+    fireEvent.click(screen.getByLabelText('Sélectionner UE-ABIMEE'));
+    fireEvent.click(screen.getByLabelText('Sélectionner UE-A'));
+    fireEvent.click(bouton('Supprimer (2)'));
+    fireEvent.click(within(screen.getByRole('alertdialog')).getByRole('button', { name: textesSuppression.confirmer }));
+    await screen.findByText(textesSuppression.supprimes(2));
+    expect((await lireFiches(ue.table)).map((f) => f.code_ue).sort()).toEqual(['UE-B', 'UE-C']);
+    expect(lignes().sort()).toEqual(['UE-B', 'UE-C']);
+  });
+
+  it('une suppression partielle dit ce qui est parti et ce qui reste, qui reste sélectionné', async () => {
+    let fiches = [ueComplete('UE-P', { id: 'p' }), ueComplete('UE-R', { id: 'r' })] as unknown as Fiche[];
+    const source: SourceFiches = {
+      charger: async () => ({ fiches, references: {} }),
+      ecrire: async () => ({ ok: false, conflit: false }),
+      supprimer: async () => {
+        fiches = fiches.filter((f) => f.id !== 'p');
+        return { ok: true, supprimes: ['p'], refuses: ['r'] };
+      },
+    };
+    const rappels = ouvrir({ source });
+    await screen.findByText('2 éléments');
+    fireEvent.click(screen.getByLabelText(textesListe.toutSelectionner));
+    fireEvent.click(bouton('Supprimer (2)'));
+    fireEvent.click(within(screen.getByRole('alertdialog')).getByRole('button', { name: textesSuppression.confirmer }));
+    await screen.findByText(textesSuppression.partielle(1, 1));
+    expect(lignes()).toEqual(['UE-R']);
+    expect(bouton('Supprimer (1)')).toBeTruthy();
+    expect(rappels.surDonneesChangees).toHaveBeenCalled();
+  });
+
   it('« Tout sélectionner » prend exactement les lignes visibles', async () => {
     await troisFiches();
     ouvrir();
@@ -288,6 +323,23 @@ describe('la fiche et le mode formation', () => {
     expect(decodeURIComponent(texte!)).not.toContain('Plan du cours');
     ouvrirOnglet.mockRestore();
     window.__velkorHote = undefined;
+  });
+
+  it('une fiche aux valeurs abîmées se lit en texte dans la liste et sur sa fiche', async () => {
+    await ecrireBrut(ue.table, {
+      ...ueComplete('UE-X'),
+      id: 'abimee',
+      intitule_ue: { fr: 'Droit' },
+      type_cours: ['CM', 'TD'],
+      version_enregistrement: 'x',
+    });
+    ouvrir();
+    await screen.findByText('1 élément');
+    expect(screen.getByText('{"fr":"Droit"}')).toBeTruthy();
+    fireEvent.click(bouton(textesListe.ouvrir));
+    expect(screen.getByText(textesFiche.version(null))).toBeTruthy();
+    expect(screen.getByText('CM, TD')).toBeTruthy();
+    expect(document.body.textContent).not.toMatch(/\[object Object\]|Version x/);
   });
 
   it('« S’entraîner sur ce formulaire » passe en formation, où seules les fiches de formation et leur brouillon comptent', async () => {

@@ -311,12 +311,16 @@ function EcranModuleInterne({
     if (!capacites.peutSupprimer) return setMessage(refusRole.suppression);
     const resultat = await source.supprimer(module.table, demande.ids);
     if (!resultat.ok) return setMessage(resultat.message ?? textesSuppression.echec);
-    const supprimes = new Set(demande.ids);
-    setSelection((s) => new Set([...s].filter((id) => !supprimes.has(id))));
-    if (idFiche !== null && supprimes.has(idFiche)) revenirListe();
+    // Only what is really gone leaves the selection and closes the sheet; a record that
+    // stayed stays selected, so that the user sees which one it is.
+    const { supprimes, refuses } = resultat;
+    const partis = new Set(supprimes);
+    setSelection((s) => new Set([...s].filter((id) => !partis.has(id))));
+    if (idFiche !== null && partis.has(idFiche)) revenirListe();
     await recharger();
-    surDonneesChangees();
-    setMessage(resultat.message ?? textesSuppression.supprimes(demande.ids.length));
+    if (supprimes.length > 0) surDonneesChangees();
+    const texte = refuses.length === 0 ? textesSuppression.supprimes(supprimes.length) : textesSuppression.partielle(supprimes.length, refuses.length);
+    setMessage(resultat.message ?? texte);
   }
 
   // ---- WhatsApp ------------------------------------------------------------------

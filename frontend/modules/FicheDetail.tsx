@@ -2,7 +2,7 @@ import type { DefinitionModule } from '../core/catalogue';
 import type { Fiche } from '../core/fiches';
 import { Icone } from '../shell/Icone';
 import { libelleAffiche } from './regles-formulaire';
-import { champStatut, enTexte, valeurAffichee } from './regles-liste';
+import { champStatut, enTexte, lireVersion, valeurAffichee } from './regles-liste';
 import { BadgeStatut } from './TableauxFiches';
 import { textesFiche as T, textesListe } from './textes';
 
@@ -53,7 +53,7 @@ export function FicheDetail({
       <div className="velkor-tete-fiche">
         <div>
           <h2 id="fiche-titre">{T.titre(module.objetCentral, valeurTitreFiche(module, fiche))}</h2>
-          <p className="velkor-version">{T.version(fiche.version_enregistrement)}</p>
+          <p className="velkor-version">{T.version(lireVersion(fiche.version_enregistrement))}</p>
         </div>
         {statut && enTexte(fiche[statut.cle]) !== '' && <BadgeStatut statut={fiche[statut.cle]} />}
       </div>

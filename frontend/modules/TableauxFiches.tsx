@@ -201,7 +201,7 @@ export function TableauEtroit(props: ProprietesTableau & { surActions: (fiche: F
                   contenu = (
                     <>
                       {i === 0 && fiche.est_exemple === true && <span className="velkor-badge-exemple">{T.exempleCourt}</span>}
-                      <span title={enTexte(valeur)}>{enTexte(valeur)}</span>
+                      <span title={enTexte(valeur)}>{valeurAffichee(c.champ, valeur, devise)}</span>
                     </>
                   );
                 return (

@@ -9,10 +9,13 @@ import {
   libelleFiche,
   preparerEntrees,
   texteCompteur,
+  lireVersion,
   totauxEtroits,
   triApresClic,
   trierEntrees,
+  valeurAffichee,
 } from './regles-liste';
+import { textesFiche } from './textes';
 
 const m = (id: string) => moduleParId(id)!;
 const codes = (entrees: { fiche: ValeursFiche }[], cle: string) => entrees.map((e) => e.fiche[cle]);
@@ -151,5 +154,48 @@ describe('badges, libellés, compteur, chiffres clés', () => {
     expect(indicateursVisibles(ue, exemples, 'FCFA').map((i) => i.texte)).toEqual(['1\u00a0500 FCFA', '0 FCFA', '1', '2']);
     const avecReelle = [...exemples, { est_exemple: false, montant_verse: 20, reste_a_payer: 5, statut: 'Validée' }];
     expect(indicateursVisibles(ue, avecReelle, 'FCFA').map((i) => i.texte)).toEqual(['20 FCFA', '5 FCFA', '0', '1']);
+  });
+});
+
+describe('les valeurs abîmées', () => {
+  const ue = m('module1');
+  const texte = ue.champs.find((c) => c.cle === 'intitule_ue');
+  const montant = ue.champs.find((c) => c.cle === 'montant_attendu');
+  const cycle: Record<string, unknown> = { a: 1 };
+  cycle.soi = cycle;
+  const listeCyclique: unknown[] = ['a'];
+  listeCyclique.push(listeCyclique);
+
+  it.each<[string, typeof texte, unknown, string]>([
+    ['un texte', texte, 'Droit', 'Droit'],
+    ['un nombre', texte, 6, '6'],
+    ['un montant', montant, 8500, '8\u00a0500 FCFA'],
+    ['un montant en texte', montant, '8500', '8\u00a0500 FCFA'],
+    ['une valeur vide', texte, '', ''],
+    ['une valeur absente', montant, undefined, ''],
+    ['une liste', texte, ['CM', 'TD', 3], 'CM, TD, 3'],
+    ['un objet', texte, { salle: 'B12', places: 40 }, '{"salle":"B12","places":40}'],
+    ['un objet à la place d’un montant', montant, { montant: 5 }, '{"montant":5}'],
+    ['une liste d’objets', texte, [{ a: 1 }, 'b'], '{"a":1}, b'],
+    ['une liste vide', texte, [], '—'],
+    ['un objet vide', texte, {}, '—'],
+    ['un objet qui se contient', texte, cycle, '—'],
+    ['une liste qui se contient', texte, listeCyclique, 'a'],
+    ['une valeur binaire', texte, new Uint8Array([1, 2]), '—'],
+  ])('%s', (_cas, champ, valeur, attendu) => {
+    expect(valeurAffichee(champ, valeur, 'FCFA')).toBe(attendu);
+  });
+
+  it.each<[unknown, string]>([
+    [1, 'Version 1'],
+    [0, 'Version 0'],
+    ['4', 'Version 4'],
+    ['x', 'Version —'],
+    [{}, 'Version —'],
+    [-1, 'Version —'],
+    [2.5, 'Version —'],
+    [undefined, 'Version —'],
+  ])('la version %j se lit « %s »', (version, attendu) => {
+    expect(textesFiche.version(lireVersion(version))).toBe(attendu);
   });
 });

@@ -5,7 +5,7 @@
 
 import { evaluerIndicateurs, type DefinitionChamp, type DefinitionModule, type ValeursFiche } from '../core/catalogue';
 import { formaterMontant } from '../core/montants';
-import { textesListe as T } from './textes';
+import { textesFiche, textesListe as T } from './textes';
 
 export type Sens = 'asc' | 'desc';
 export type Alignement = 'left' | 'center' | 'right';
@@ -18,7 +18,39 @@ export function normaliser(texte: string): string {
   return texte.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase().trim();
 }
 
-export const enTexte = (valeur: unknown): string => (valeur === undefined || valeur === null ? '' : String(valeur));
+/**
+ * A stored value as text. Text reads as itself, numbers and booleans as String() writes
+ * them. A damaged value must not read "[object Object]": a list reads as its items joined
+ * by ", ", a plain object as its JSON text, a date as its ISO instant; what has no
+ * readable form (an empty object, binary data, an object that contains itself) reads as
+ * empty.
+ */
+export function enTexte(valeur: unknown): string {
+  return texteDe(valeur, new Set());
+}
+
+function texteDe(valeur: unknown, ouvertes: Set<object>): string {
+  if (valeur === undefined || valeur === null) return '';
+  if (typeof valeur === 'string') return valeur;
+  if (typeof valeur === 'number' || typeof valeur === 'boolean' || typeof valeur === 'bigint') return String(valeur);
+  if (typeof valeur !== 'object') return '';
+  if (valeur instanceof Date) return Number.isNaN(valeur.getTime()) ? '' : valeur.toISOString();
+  if (Array.isArray(valeur)) {
+    // a list that contains itself reads its other items
+    if (ouvertes.has(valeur)) return '';
+    ouvertes.add(valeur);
+    const textes = valeur.map((v) => texteDe(v, ouvertes)).filter((t) => t !== '');
+    ouvertes.delete(valeur);
+    return textes.join(', ');
+  }
+  const prototype = Object.getPrototypeOf(valeur) as unknown;
+  if ((prototype !== Object.prototype && prototype !== null) || Object.keys(valeur).length === 0) return '';
+  try {
+    return JSON.stringify(valeur);
+  } catch {
+    return ''; // a cycle, or a value JSON cannot write
+  }
+}
 
 /** What the search looks into: every property of the record, system fields included. */
 export function texteRecherche(fiche: ValeursFiche): string {
@@ -41,9 +73,23 @@ export function estMontantAffiche(champ: DefinitionChamp | undefined): boolean {
   return champ.type === 'montant' || (champ.type === 'calcule' && contientUn(champ.cle.toLowerCase(), MOTS_MONTANT_CALCULE));
 }
 
+/**
+ * A field's value as the list and the sheet show it: amounts in the amount format, the
+ * rest as text. A value that is there but has no readable form shows "—", so that it is
+ * not mistaken for an empty field.
+ */
 export function valeurAffichee(champ: DefinitionChamp | undefined, valeur: unknown, devise: string): string {
-  if (estMontantAffiche(champ) && enTexte(valeur) !== '') return formaterMontant(valeur, devise);
-  return enTexte(valeur);
+  const texte = enTexte(valeur);
+  if (texte === '') return typeof valeur === 'object' && valeur !== null ? textesFiche.vide : '';
+  // an object where an amount should be reads as itself, not as "0"
+  if (estMontantAffiche(champ) && typeof valeur !== 'object') return formaterMontant(valeur, devise);
+  return texte;
+}
+
+/** The stored version when it is a whole number from 0 (or its digits as text), else null. */
+export function lireVersion(valeur: unknown): number | null {
+  const version = typeof valeur === 'string' && /^\s*\d+\s*$/.test(valeur) ? Number(valeur) : valeur;
+  return typeof version === 'number' && Number.isSafeInteger(version) && version >= 0 ? version : null;
 }
 
 export function couleurBadge(statut: unknown): CouleurBadge {

@@ -19,7 +19,14 @@ export type ResultatEcriture =
   | { ok: true; fiche: Fiche; message?: string }
   | { ok: false; conflit: boolean; message?: string };
 
-export type ResultatSuppression = { ok: true; nombre: number; message?: string } | { ok: false; message?: string };
+/**
+ * A deletion that ran answers with the ids that are gone and those still stored (a
+ * damaged record, for instance), each as it was given; one that failed as a whole answers
+ * with `ok: false`.
+ */
+export type ResultatSuppression =
+  | { ok: true; supprimes: readonly string[]; refuses: readonly string[]; message?: string }
+  | { ok: false; message?: string };
 
 export interface DonneesModule {
   // newest change first
@@ -73,7 +80,7 @@ export function sourceLocale(identifiant: string, formation: boolean): SourceFic
     },
     async supprimer(table, ids) {
       try {
-        return { ok: true, nombre: await supprimerFiches(table, ids, identifiant) };
+        return { ok: true, ...(await supprimerFiches(table, ids, identifiant)) };
       } catch {
         return { ok: false };
       }

@@ -52,10 +52,13 @@ export const titresSousVue = {
   ficheCourt: (objet: string) => `Fiche · ${objet}`,
 } as const;
 
+const VIDE = '—';
+
 export const textesFiche = {
   titre: (objet: string, valeur: string) => `Fiche ${objet} — ${valeur}`,
-  version: (n: unknown) => `Version ${String(n ?? '')}`,
-  vide: '—',
+  // null: the stored version cannot be read as one
+  version: (n: number | null) => `Version ${n ?? VIDE}`,
+  vide: VIDE,
   whatsapp: 'WhatsApp',
   whatsappOuvert: 'WhatsApp ouvert avec le récapitulatif de la fiche.',
 } as const;
@@ -69,6 +72,8 @@ export const textesSuppression = {
   annuler: 'Annuler',
   confirmer: 'Confirmer la suppression',
   supprimes: (n: number) => `${n} élément(s) supprimé(s) définitivement.`,
+  partielle: (supprimes: number, refuses: number) =>
+    `${supprimes} élément(s) supprimé(s) définitivement ; ${refuses} élément(s) non supprimé(s), toujours présent(s) dans la liste.`,
   echec: 'Suppression non appliquée.',
 } as const;
 
