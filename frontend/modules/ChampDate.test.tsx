@@ -3,7 +3,7 @@ import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import { useState } from 'react';
 import { afterEach, describe, expect, it } from 'vitest';
 import { aujourdhuiFr } from '../core/dates';
-import { coucheOuverte } from '../shell/couches';
+import { coucheOuverte } from '../ui/couches';
 import { ChampDate, joursDuMois } from './ChampDate';
 import { textesDate as T } from './textes';
 

@@ -1,8 +1,8 @@
 import { useEffect, useRef, useState, type ChangeEvent } from 'react';
 import { aujourdhuiFr, dateIsoVersFr, lireDateFr, masquerDate, segmentDate, verifierDateSaisie } from '../core/dates';
-import { signalerCoucheOuverte } from '../shell/couches';
-import { Icone } from '../shell/Icone';
-import { evenementsRetour } from '../shell/retour';
+import { signalerCoucheOuverte } from '../ui/couches';
+import { Icone } from '../ui/Icone';
+import { evenementsRetour } from '../ui/retour';
 import { textesDate as T } from './textes';
 
 // A date entered two ways, typed (masked and checked as it is typed) or picked in a

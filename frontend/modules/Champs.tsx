@@ -1,7 +1,7 @@
 import { useEffect, useState, type CSSProperties, type ReactNode } from 'react';
 import type { DefinitionChamp } from '../core/catalogue';
 import { formaterMontant } from '../core/montants';
-import { Icone } from '../shell/Icone';
+import { Icone } from '../ui/Icone';
 import { ChampDate } from './ChampDate';
 import {
   afficherNombre,

@@ -1,5 +1,5 @@
-import { Question } from '../shell/Question';
-import { Icone } from '../shell/Icone';
+import { Question } from '../ui/Question';
+import { Icone } from '../ui/Icone';
 import { textesListe as L, textesSuppression as T } from './textes';
 
 // The deletion question (the only way to delete) and the phones' action sheet of a row.

@@ -1,6 +1,6 @@
 import type { DefinitionModule } from '../core/catalogue';
 import type { Fiche } from '../core/fiches';
-import { Icone } from '../shell/Icone';
+import { Icone } from '../ui/Icone';
 import { libelleAffiche } from './regles-formulaire';
 import { champStatut, enTexte, lireVersion, valeurAffichee } from './regles-liste';
 import { BadgeStatut } from './TableauxFiches';

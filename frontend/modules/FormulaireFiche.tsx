@@ -1,8 +1,8 @@
 import type { FormEvent } from 'react';
 import type { DefinitionChamp, DefinitionModule, ValeursFiche } from '../core/catalogue';
 import { moduleParTable } from '../core/catalogue';
-import { Icone } from '../shell/Icone';
-import { Question } from '../shell/Question';
+import { Icone } from '../ui/Icone';
+import { Question } from '../ui/Question';
 import { ChampFormulaire, GrilleChamps, useDisposition } from './Champs';
 import { textesFormulaire as T, textesQuestionFormulaire as Q } from './textes';
 

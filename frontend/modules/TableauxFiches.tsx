@@ -1,7 +1,7 @@
 import { useRef, type ReactNode } from 'react';
 import type { DefinitionModule, ValeursFiche } from '../core/catalogue';
 import type { Fiche } from '../core/fiches';
-import { Icone } from '../shell/Icone';
+import { Icone } from '../ui/Icone';
 import { useFenetreLignes } from './fenetre-lignes';
 import {
   alignementParDefaut,

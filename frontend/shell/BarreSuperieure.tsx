@@ -1,7 +1,7 @@
 import { useLayoutEffect, useRef } from 'react';
 import { identiteApplication } from '../core/identite';
-import { ajusterTitre } from './appareil';
-import { Icone } from './Icone';
+import { ajusterTitre } from './telephone';
+import { Icone } from '../ui/Icone';
 import { textesBarre as T } from './textes';
 import type { Theme } from './theme';
 

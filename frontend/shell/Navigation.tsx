@@ -2,7 +2,7 @@ import type { ReactNode } from 'react';
 import { catalogueModules, type DefinitionModule } from '../core/catalogue';
 import type { Capacites } from '../comptes/roles';
 import type { IdEcran } from './ecrans';
-import { Icone } from './Icone';
+import { Icone } from '../ui/Icone';
 import { textesBarre, textesMenus as T } from './textes';
 import type { Theme } from './theme';
 

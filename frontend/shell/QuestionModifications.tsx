@@ -1,4 +1,4 @@
-import { Question } from './Question';
+import { Question } from '../ui/Question';
 import { textesQuestion as T } from './textes';
 
 // Asked before the shell leaves a form with unsaved changes.

@@ -6,8 +6,8 @@ import type { Compte } from '../core/comptes';
 import { genererExemples } from '../core/exemples';
 import { paysParCode } from '../core/pays';
 import type { Structure } from '../core/structure';
-import { CarteMessage } from './CarteMessage';
-import { Icone } from './Icone';
+import { CarteMessage } from '../ui/CarteMessage';
+import { Icone } from '../ui/Icone';
 import { textesTableauDeBord as T } from './textes';
 
 // The dashboard: who is signed in where, record counts, and the way into each module.

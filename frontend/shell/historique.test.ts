@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { depiler, empiler, TAILLE_HISTORIQUE, type Lieu } from './historique';
-import { etapeRetour, type EtatRetour } from './retour';
+import { etapeRetour, type EtatRetour } from '../ui/retour';
 
 const accueil: Lieu = { ecran: 'accueil' };
 const module = (n: number): Lieu => ({ ecran: 'module', moduleId: `module${n}` });

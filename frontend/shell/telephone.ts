@@ -1,30 +1,6 @@
-// The kind of device the page runs on, and the phone-only behaviours of the shell: the
-// on-screen keyboard class and the fitting of the title in the top bar.
-import { useEffect, useState } from 'react';
-
-export const LARGEUR_TELEPHONE_MAX = 639;
-
-export function estTelephone(): boolean {
-  const largeur = window.innerWidth;
-  const hauteur = window.innerHeight;
-  const grossier = window.matchMedia?.('(pointer: coarse)').matches ?? false;
-  return largeur <= LARGEUR_TELEPHONE_MAX || (grossier && hauteur <= 500 && largeur <= 920);
-}
-
-/** True while the window counts as a phone; re-evaluated on resize and rotation. */
-export function useTelephone(): boolean {
-  const [telephone, setTelephone] = useState(estTelephone);
-  useEffect(() => {
-    const actualiser = () => setTelephone(estTelephone());
-    window.addEventListener('resize', actualiser);
-    window.addEventListener('orientationchange', actualiser);
-    return () => {
-      window.removeEventListener('resize', actualiser);
-      window.removeEventListener('orientationchange', actualiser);
-    };
-  }, []);
-  return telephone;
-}
+// The phone-only behaviours of the shell: the on-screen keyboard class (the bottom bar
+// hides while it is up) and the fitting of the title in the top bar.
+import { useEffect } from 'react';
 
 const TYPES_SANS_CLAVIER = new Set(['checkbox', 'radio', 'range', 'file', 'button', 'submit', 'reset', 'color']);
 
