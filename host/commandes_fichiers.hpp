@@ -2,8 +2,9 @@
 // The host's own commands: saving a document into the user's documents folder and
 // opening an allowed external address with the system's default program.
 
-#include "host/commandes.hpp"
-#include "host/environnement.hpp"
+#include "commun/commandes.hpp"
+#include "commun/environnement.hpp"
+#include "commun/identite.hpp"
 
 #include <filesystem>
 #include <functional>
@@ -21,7 +22,7 @@ struct ServicesFichiers {
     OuvreurSysteme ouvrir;
 };
 
-inline constexpr std::string_view dossier_app_par_defaut = "VELKOR";
+inline constexpr std::string_view dossier_app_par_defaut = identite::dossier_editeur;
 inline constexpr std::string_view nom_fichier_par_defaut = "document-velkor.pdf";
 
 struct ResultatEnregistrement {

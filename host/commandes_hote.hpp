@@ -3,7 +3,7 @@
 // the sharing server. The application and the command harness register it through this
 // one function, so both serve exactly the same table.
 
-#include "host/commandes.hpp"
+#include "commun/commandes.hpp"
 #include "host/commandes_fichiers.hpp"
 #include "wifi/etat_wifi.hpp"
 

@@ -1,7 +1,7 @@
 #include "host/description_application.hpp"
 
 #include "host/adresses_externes.hpp"
-#include "host/identite.hpp"
+#include "commun/identite.hpp"
 #include "host/politique_securite.hpp"
 
 #include <cstring>
@@ -13,7 +13,6 @@ namespace velkor {
 
 namespace {
 constexpr std::size_t pile_description = 8u * 1024u * 1024u;
-constexpr std::string_view dossier_editeur = "VELKOR";
 constexpr std::string_view sous_dossier_webview = "webview";
 
 struct TravailDescription {
@@ -46,7 +45,7 @@ DescriptionApplication construire_description(const Environnement& env) {
     if (trouver_fichier_embarque("/index.html") == nullptr)
         throw std::runtime_error("la page /index.html n'est pas embarquée");
     if (auto locales = dossier_donnees_locales(env))
-        d.dossier_webview = *locales / dossier_editeur / identite::identifiant_paquet /
+        d.dossier_webview = *locales / identite::dossier_editeur / identite::identifiant_paquet /
                             sous_dossier_webview;
     return d;
 }

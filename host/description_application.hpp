@@ -3,8 +3,8 @@
 // window's properties, the security policy of its pages, the embedded files and the
 // bridge script, and where the web view keeps its data.
 
-#include "host/environnement.hpp"
-#include "host/fichiers_embarques.hpp"
+#include "commun/environnement.hpp"
+#include "commun/fichiers_embarques.hpp"
 
 #include <filesystem>
 #include <optional>

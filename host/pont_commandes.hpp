@@ -1,5 +1,5 @@
 #pragma once
-#include "host/commandes.hpp"
+#include "commun/commandes.hpp"
 
 #include <string_view>
 

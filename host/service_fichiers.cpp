@@ -1,8 +1,8 @@
 #include "host/service_fichiers.hpp"
 
-#include "host/fichiers_embarques.hpp"
+#include "commun/fichiers_embarques.hpp"
 #include "host/politique_securite.hpp"
-#include "host/types_contenu.hpp"
+#include "commun/types_contenu.hpp"
 
 namespace velkor {
 

@@ -8,7 +8,7 @@
 // the state file follows the same environment variables. At the end of the input the
 // server is stopped and the harness exits.
 #include "host/commandes_hote.hpp"
-#include "host/environnement.hpp"
+#include "commun/environnement.hpp"
 #include "host/plateforme/ouverture_systeme.hpp"
 #include "wifi/serveur.hpp"
 

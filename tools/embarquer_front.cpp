@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
 
         std::ostringstream sortie;
         sortie << "// Généré par tools/embarquer_front : ne pas modifier.\n"
-                  "#include \"host/fichiers_embarques.hpp\"\n\n"
+                  "#include \"commun/fichiers_embarques.hpp\"\n\n"
                   "namespace velkor {\nnamespace {\n";
         std::size_t total_brut = 0, total_compresse = 0;
         std::vector<std::size_t> tailles;

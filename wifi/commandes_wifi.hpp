@@ -2,7 +2,7 @@
 // The six host commands that drive the sharing server from the main device's front end.
 // Results are JSON texts (the status, the pull batch…) that the page parses.
 
-#include "host/commandes.hpp"
+#include "commun/commandes.hpp"
 #include "wifi/etat_wifi.hpp"
 
 #include <memory>

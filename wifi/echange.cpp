@@ -7,7 +7,6 @@
 #include <boost/json/error.hpp>
 #include <boost/json/serialize.hpp>
 #include <boost/json/stream_parser.hpp>
-#include <chrono>
 #include <cstdio>
 #include <limits>
 
@@ -189,12 +188,6 @@ ReponseHttp supprimer(EtatWifi& etat, const json::object& corps, std::string_vie
     return repondre_json(200, json::object{{"ok", true}, {"revision", etat.revision}});
 }
 } // namespace
-
-std::int64_t maintenant_ms_systeme() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 std::string maintenant_iso(std::int64_t maintenant_ms) {
     // Civil date from a day count (proleptic Gregorian calendar).

@@ -3,7 +3,7 @@
 // device publishes, the changes collaborators send one by one, and the queue the main
 // device pulls back.
 
-#include "host/environnement.hpp"
+#include "commun/environnement.hpp"
 #include "wifi/etat_wifi.hpp"
 #include "wifi/reponse_http.hpp"
 #include "wifi/requete_http.hpp"

@@ -3,7 +3,9 @@
 // invitations, markers, sessions, pending changes and published tables are kept as
 // generic JSON values so that fields this side does not know pass through unchanged.
 
-#include "host/environnement.hpp"
+#include "commun/environnement.hpp"
+#include "commun/horloge.hpp"
+#include "commun/identite.hpp"
 
 #include <atomic>
 #include <boost/json/array.hpp>
@@ -33,9 +35,9 @@ struct SuiteEchecs {
 };
 
 struct EtatWifi {
-    std::string app_nom = "VELKOR";
-    std::string app_version = "1.2.0";
-    std::string identifiant_paquet = "com.velkor.app";
+    std::string app_nom{identite::nom_serveur_initial};
+    std::string app_version{identite::version_serveur_initiale};
+    std::string identifiant_paquet{identite::paquet_serveur_initial};
     boost::json::array comptes;
     boost::json::array invitations;
     boost::json::array tombstones;
@@ -61,9 +63,6 @@ struct EtatWifi {
 };
 
 using HorlogeMs = std::function<std::int64_t()>;
-
-// Milliseconds since 1970-01-01 UTC.
-std::int64_t maintenant_ms_systeme();
 
 // Lookup of the embedded front end: the decompressed bytes of a path ("/index.html").
 using LecteurEmbarque = std::function<std::optional<std::string>(std::string_view)>;

@@ -1,16 +1,14 @@
 #include "wifi/fichier_etat.hpp"
 
-#include "host/noms_fichiers.hpp"
+#include "commun/ecriture_atomique.hpp"
+#include "commun/identite.hpp"
+#include "commun/noms_fichiers.hpp"
 #include "wifi/echange.hpp"
 #include "wifi/json_outils.hpp"
 
 #include <boost/json/serialize.hpp>
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <sstream>
-#include <stdlib.h>
-#include <unistd.h>
 #include <unordered_set>
 
 namespace velkor::wifi {
@@ -19,23 +17,18 @@ namespace json = boost::json;
 namespace fs = std::filesystem;
 
 namespace {
-constexpr std::string_view dossier_application = "VELKOR";
-constexpr std::string_view paquet_par_defaut = "com.velkor.app";
-
-std::string texte_errno(std::string_view etape) {
-    return std::string(etape) + " : " + std::strerror(errno);
-}
-
-bool ecrire_tout(int fd, std::string_view octets) {
-    while (!octets.empty()) {
-        const auto n = ::write(fd, octets.data(), octets.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        octets.remove_prefix(static_cast<std::size_t>(n));
+std::string_view etape_echouee(EtapeEcriture etape) {
+    switch (etape) {
+    case EtapeEcriture::dossier:
+        return "Création dossier impossible";
+    case EtapeEcriture::temporaire:
+        return "Fichier temporaire impossible";
+    case EtapeEcriture::ecriture:
+        return "Écriture impossible";
+    case EtapeEcriture::remplacement:
+        return "Remplacement impossible";
     }
-    return true;
+    return "Écriture impossible";
 }
 
 std::optional<std::string> lire_texte(const fs::path& chemin) {
@@ -52,8 +45,9 @@ std::optional<fs::path> chemin_fichier_etat(const Environnement& env,
                                             std::string_view identifiant_paquet) {
     const auto racine = dossier_donnees_locales(env);
     if (!racine) return std::nullopt;
-    return *racine / dossier_application /
-           nettoyer_nom_dossier(identifiant_paquet, paquet_par_defaut) / nom_fichier_etat;
+    return *racine / identite::dossier_editeur /
+           nettoyer_nom_dossier(identifiant_paquet, identite::paquet_serveur_initial) /
+           nom_fichier_etat;
 }
 
 std::string texte_etat_wifi(const EtatWifi& etat) {
@@ -67,34 +61,12 @@ std::string texte_etat_wifi(const EtatWifi& etat) {
 std::optional<std::string> sauver_etat_wifi(const EtatWifi& etat, const Environnement& env) {
     const auto chemin = chemin_fichier_etat(env, etat.identifiant_paquet);
     if (!chemin) return std::nullopt;
-    const auto octets = texte_etat_wifi(etat);
-
-    std::error_code erreur;
-    fs::create_directories(chemin->parent_path(), erreur);
-    if (erreur) return "Création dossier impossible : " + erreur.message();
-
-    // mkstemp creates the file readable and writable by its owner only.
-    std::string modele = chemin->string() + ".XXXXXX";
-    const int fd = ::mkstemp(modele.data());
-    if (fd < 0) return texte_errno("Fichier temporaire impossible");
-    const bool ecrit = ecrire_tout(fd, octets) && ::fsync(fd) == 0;
-    const auto erreur_ecriture = ecrit ? std::string() : texte_errno("Écriture impossible");
-    ::close(fd);
-    if (!ecrit) {
-        ::unlink(modele.c_str());
-        return erreur_ecriture;
-    }
-    if (::rename(modele.c_str(), chemin->c_str()) != 0) {
-        auto echec = texte_errno("Remplacement impossible");
-        ::unlink(modele.c_str());
-        return echec;
-    }
-    // The data are on disk before the name points at them, so the name always leads to a
-    // whole file. The folder is not flushed on every change (that would double the cost
-    // of each accepted mutation): the rename reaches the disk with the file system's next
-    // journal commit. A crash of the process loses nothing; a power cut in that short
-    // window brings back the previous whole file.
-    return std::nullopt;
+    // Sessions are in it: owner-only. Flushed before the rename, so that an acknowledged
+    // change is on disk once its answer leaves.
+    const auto echec = ecrire_fichier_atomique(*chemin, texte_etat_wifi(etat),
+                                               {.proprietaire_seul = true, .synchroniser = true});
+    if (!echec) return std::nullopt;
+    return std::string(etape_echouee(echec->etape)) + " : " + echec->code.message();
 }
 
 void charger_etat_wifi(EtatWifi& etat, const Environnement& env, std::int64_t maintenant_ms) {

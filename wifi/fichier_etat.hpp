@@ -3,7 +3,7 @@
 // (their tokens only as SHA-256 digests), the applied operation identifiers, the
 // revision, and the accepted changes the main device has not pulled yet.
 
-#include "host/environnement.hpp"
+#include "commun/environnement.hpp"
 #include "wifi/etat_wifi.hpp"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "wifi/routes.hpp"
 
-#include "host/fichiers_embarques.hpp"
-#include "host/types_contenu.hpp"
+#include "commun/fichiers_embarques.hpp"
+#include "commun/types_contenu.hpp"
 #include "wifi/echange.hpp"
 #include "wifi/sessions.hpp"
 #include "wifi/texte.hpp"

@@ -7,7 +7,7 @@
 // client holds; the bearer token itself is never kept. The stored value doubles as the
 // session's handle in the status and pull results.
 
-#include "host/environnement.hpp"
+#include "commun/environnement.hpp"
 #include "wifi/etat_wifi.hpp"
 #include "wifi/reponse_http.hpp"
 #include "wifi/requete_http.hpp"

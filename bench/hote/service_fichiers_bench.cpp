@@ -2,7 +2,7 @@
 // request) against copying the same uncompressed bytes, in the same run.
 //
 //   build/bench_service_fichiers
-#include "host/fichiers_embarques.hpp"
+#include "commun/fichiers_embarques.hpp"
 #include "host/service_fichiers.hpp"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 //    fsync'd write of a file of the state file's size in the same folder.
 //
 //   build/bench_echange_wifi [folder for the state file, default: the temporary folder]
-#include "host/commandes.hpp"
+#include "commun/commandes.hpp"
 #include "wifi/commandes_wifi.hpp"
 #include "wifi/echange.hpp"
 #include "wifi/routes.hpp"

@@ -2,7 +2,7 @@
 // The main window and its web view. Only the platform files behind this header know the
 // windowing toolkit; the rest of the host hands them a description and a command table.
 
-#include "host/commandes.hpp"
+#include "commun/commandes.hpp"
 #include "host/description_application.hpp"
 
 #include <optional>

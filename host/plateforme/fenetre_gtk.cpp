@@ -1,5 +1,6 @@
 #include "host/plateforme/fenetre.hpp"
 
+#include "commun/identite.hpp"
 #include "host/adresses_externes.hpp"
 #include "host/file_travaux.hpp"
 #include "host/pont_commandes.hpp"
@@ -146,8 +147,9 @@ WebKitWebView* vue_pour_session(WebKitAutomationSession*, gpointer donnees) {
 void automatisation_demarree(WebKitWebContext*, WebKitAutomationSession* session, gpointer donnees) {
     auto* contexte = static_cast<ContexteFenetre*>(donnees);
     WebKitApplicationInfo* info = webkit_application_info_new();
-    webkit_application_info_set_name(info, "velkor-studelio");
-    webkit_application_info_set_version(info, 1, 0, 1);
+    webkit_application_info_set_name(info, std::string(identite::nom_executable).c_str());
+    webkit_application_info_set_version(info, identite::partie_version(0),
+                                        identite::partie_version(1), identite::partie_version(2));
     webkit_automation_session_set_application_info(session, info);
     webkit_application_info_unref(info);
     g_signal_connect(session, "create-web-view", G_CALLBACK(vue_pour_session), contexte);

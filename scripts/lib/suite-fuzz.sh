@@ -19,7 +19,8 @@ declare -A sources=(
   [lecteur_requete]="wifi/requete_http.cpp wifi/texte.cpp"
   [echange]="wifi/echange.cpp wifi/sessions.cpp wifi/limitation.cpp wifi/fichier_etat.cpp
              wifi/json_outils.cpp wifi/reponse_http.cpp wifi/requete_http.cpp wifi/texte.cpp
-             host/environnement.cpp host/noms_fichiers.cpp"
+             commun/environnement.cpp commun/noms_fichiers.cpp commun/horloge.cpp
+             commun/ecriture_atomique.cpp"
 )
 declare -A bibliotheques=([lecteur_requete]="" [echange]="-lboost_json -lcrypto")
 

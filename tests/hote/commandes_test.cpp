@@ -1,4 +1,4 @@
-#include "host/commandes.hpp"
+#include "commun/commandes.hpp"
 #include "host/pont_commandes.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "host/fichiers_embarques.hpp"
+#include "commun/fichiers_embarques.hpp"
 #include "host/politique_securite.hpp"
 #include "host/service_fichiers.hpp"
 #include "tests/outils/dossier_temporaire.hpp"

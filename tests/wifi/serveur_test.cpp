@@ -1,4 +1,4 @@
-#include "host/commandes.hpp"
+#include "commun/commandes.hpp"
 #include "outils_wifi.hpp"
 #include "wifi/commandes_wifi.hpp"
 #include "wifi/sessions.hpp"

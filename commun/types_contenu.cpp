@@ -1,4 +1,4 @@
-#include "host/types_contenu.hpp"
+#include "commun/types_contenu.hpp"
 
 #include <algorithm>
 #include <array>

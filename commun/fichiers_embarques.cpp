@@ -1,4 +1,4 @@
-#include "host/fichiers_embarques.hpp"
+#include "commun/fichiers_embarques.hpp"
 
 #include <algorithm>
 #include <brotli/decode.h>

@@ -1,4 +1,4 @@
-#include "host/commandes.hpp"
+#include "commun/commandes.hpp"
 
 #include <boost/json/parse.hpp>
 #include <exception>

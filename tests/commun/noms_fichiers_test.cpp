@@ -1,4 +1,4 @@
-#include "host/noms_fichiers.hpp"
+#include "commun/noms_fichiers.hpp"
 
 #include <gtest/gtest.h>
 

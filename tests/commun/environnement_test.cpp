@@ -1,4 +1,4 @@
-#include "host/environnement.hpp"
+#include "commun/environnement.hpp"
 
 #include <gtest/gtest.h>
 #include <map>
