@@ -9,6 +9,9 @@ namespace velkor {
 namespace {
 namespace json = boost::json;
 
+constexpr std::string_view message_arguments_invalides =
+    "Arguments de commande invalides : objet JSON attendu";
+
 bool type_accepte(const json::value& valeur, TypeArgument type) {
     switch (type) {
     case TypeArgument::texte:
@@ -50,7 +53,7 @@ ResultatCommande TableCommandes::executer(std::string_view nom,
     std::error_code erreur;
     const json::value valeur = json::parse(arguments_json, erreur);
     if (erreur || !valeur.is_object())
-        return ResultatCommande::echec("Arguments de commande invalides : objet JSON attendu");
+        return ResultatCommande::echec(std::string(message_arguments_invalides));
     return executer(nom, valeur.get_object());
 }
 
@@ -74,6 +77,23 @@ ResultatCommande TableCommandes::executer(std::string_view nom,
         return ResultatCommande::echec("Erreur interne de la commande " + std::string(nom) +
                                        " : " + e.what());
     }
+}
+
+ResultatCommande executer_message(const TableCommandes& table, std::string_view message,
+                                  std::string_view cle_commande, std::string_view refus) {
+    std::error_code erreur;
+    const auto valeur = json::parse(message, erreur);
+    const auto* objet = (!erreur && valeur.is_object()) ? &valeur.get_object() : nullptr;
+    const auto* commande = objet ? objet->if_contains(cle_commande) : nullptr;
+    if (commande == nullptr || !commande->is_string())
+        return ResultatCommande::echec(std::string(refus));
+
+    const auto* arguments = objet->if_contains("args");
+    if (arguments == nullptr || arguments->is_null())
+        return table.executer(commande->get_string(), json::object{});
+    if (!arguments->is_object())
+        return ResultatCommande::echec(std::string(message_arguments_invalides));
+    return table.executer(commande->get_string(), arguments->get_object());
 }
 
 std::vector<std::string> TableCommandes::noms() const {

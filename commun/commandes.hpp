@@ -51,4 +51,10 @@ private:
     std::map<std::string, Commande, std::less<>> commandes_;
 };
 
+// A command named inside a message: the JSON text {<cle_commande>: <name>, "args": <argument
+// object>}, a missing or null "args" standing for no arguments. A message that is not such
+// an object is refused with `refus` and no command runs. Never throws.
+ResultatCommande executer_message(const TableCommandes& table, std::string_view message,
+                                  std::string_view cle_commande, std::string_view refus);
+
 } // namespace velkor

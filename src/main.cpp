@@ -1,5 +1,5 @@
 // VELKOR Studelio Pro: the desktop host. It reads no command line, no configuration file
 // and no setting of its own; everything the user configures lives in the front end.
-#include "host/demarrage.hpp"
+#include "src/demarrage.hpp"
 
 int main() { return velkor::demarrer_application({}); }

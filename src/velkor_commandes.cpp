@@ -7,10 +7,7 @@
 // The sharing server it starts serves the embedded front end like the application, and
 // the state file follows the same environment variables. At the end of the input the
 // server is stopped and the harness exits.
-#include "host/commandes_hote.hpp"
-#include "commun/environnement.hpp"
-#include "host/plateforme/ouverture_systeme.hpp"
-#include "wifi/serveur.hpp"
+#include "src/assemblage.hpp"
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -26,18 +23,8 @@ using velkor::ResultatCommande;
 constexpr auto attente_arret = std::chrono::milliseconds(2000);
 
 ResultatCommande executer_ligne(const velkor::TableCommandes& table, const std::string& ligne) {
-    std::error_code erreur;
-    const auto valeur = json::parse(ligne, erreur);
-    const auto* objet = (!erreur && valeur.is_object()) ? &valeur.get_object() : nullptr;
-    const auto* commande = objet ? objet->if_contains("cmd") : nullptr;
-    if (commande == nullptr || !commande->is_string())
-        return ResultatCommande::echec("Ligne invalide : objet JSON {\"cmd\", \"args\"} attendu");
-    const auto* arguments = objet->if_contains("args");
-    if (arguments == nullptr || arguments->is_null())
-        return table.executer(commande->get_string(), json::object{});
-    if (!arguments->is_object())
-        return ResultatCommande::echec("Arguments de commande invalides : objet JSON attendu");
-    return table.executer(commande->get_string(), arguments->get_object());
+    return velkor::executer_message(table, ligne, "cmd",
+                                    "Ligne invalide : objet JSON {\"cmd\", \"args\"} attendu");
 }
 
 std::string reponse(const ResultatCommande& resultat) {
@@ -55,27 +42,20 @@ int main() {
     std::signal(SIGPIPE, SIG_IGN);
     std::ios::sync_with_stdio(false);
 
-    const auto environnement = velkor::Environnement::systeme();
-    auto serveur = std::make_shared<velkor::wifi::ServeurWifi>();
-    serveur->services.environnement = environnement;
-
-    velkor::TableCommandes table;
-    velkor::enregistrer_commandes_hote(table, {environnement, velkor::ouvrir_avec_systeme},
-                                       serveur);
+    auto hote = velkor::assembler_hote(velkor::Environnement::systeme());
 
     std::string ligne;
     while (std::getline(std::cin, ligne)) {
         if (ligne.find_first_not_of(" \t\r") == std::string::npos) continue;
         std::string sortie;
         try {
-            sortie = reponse(executer_ligne(table, ligne));
+            sortie = reponse(executer_ligne(hote.commandes, ligne));
         } catch (const std::exception& e) {
             sortie = reponse(ResultatCommande::echec(std::string("Erreur interne : ") + e.what()));
         }
         std::cout << sortie << '\n' << std::flush;
         if (!std::cout) break;
     }
-    velkor::wifi::arreter_serveur(*serveur);
-    velkor::wifi::attendre_fin_serveur(*serveur, attente_arret);
+    velkor::arreter_hote(hote, attente_arret);
     return 0;
 }

@@ -1,5 +1,5 @@
 // The application built for the start-up benchmark: it prints when its first text and
 // the mounted application reach the screen.
-#include "host/demarrage.hpp"
+#include "src/demarrage.hpp"
 
 int main() { return velkor::demarrer_application({.signaler_affichage = true}); }

@@ -1,0 +1,23 @@
+#include "src/assemblage.hpp"
+
+#include "host/commandes_fichiers.hpp"
+#include "host/plateforme/ouverture_systeme.hpp"
+#include "wifi/commandes_wifi.hpp"
+#include "wifi/serveur.hpp"
+
+namespace velkor {
+
+Hote assembler_hote(const Environnement& environnement) {
+    Hote hote{std::make_shared<wifi::ServeurWifi>(), {}};
+    hote.serveur->services.environnement = environnement;
+    enregistrer_commandes_fichiers(hote.commandes, {environnement, ouvrir_avec_systeme});
+    wifi::enregistrer_commandes_wifi(hote.commandes, hote.serveur);
+    return hote;
+}
+
+void arreter_hote(Hote& hote, std::chrono::milliseconds attente) {
+    wifi::arreter_serveur(*hote.serveur);
+    wifi::attendre_fin_serveur(*hote.serveur, attente);
+}
+
+} // namespace velkor

@@ -1,0 +1,29 @@
+#pragma once
+// The host assembled: the sharing server's state and the whole command table that drives
+// it (the file and link commands, then the six commands of the sharing server). The
+// application and the command harness both assemble it through `assembler_hote`, so both
+// serve exactly the same table over the same kind of server.
+
+#include "commun/commandes.hpp"
+#include "commun/environnement.hpp"
+#include "wifi/etat_wifi.hpp"
+
+#include <chrono>
+#include <memory>
+
+namespace velkor {
+
+struct Hote {
+    std::shared_ptr<wifi::ServeurWifi> serveur;
+    TableCommandes commandes;
+};
+
+// The sharing server is created, not started (a command starts it); its state file and
+// the saved documents follow `environnement`, and files open with the system's handler.
+Hote assembler_hote(const Environnement& environnement);
+
+// Stops the sharing server and gives the connections being served at most `attente` to
+// finish.
+void arreter_hote(Hote& hote, std::chrono::milliseconds attente);
+
+} // namespace velkor
