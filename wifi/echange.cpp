@@ -2,6 +2,8 @@
 
 #include "wifi/fichier_etat.hpp"
 #include "wifi/json_outils.hpp"
+#include "wifi/messages.hpp"
+#include "wifi/sessions.hpp"
 
 #include <algorithm>
 #include <boost/json/error.hpp>
@@ -26,17 +28,6 @@ constexpr std::uint64_t version_max = (std::uint64_t{1} << 53) - 1;
 // ({"tables": {name: […]}}) hold a record three levels down: a stored record leaves them
 // that much room under the limit every JSON text is read with.
 constexpr std::size_t profondeur_max_fiche = profondeur_max_json - 3;
-
-constexpr std::string_view message_table_inconnue = "Table inconnue sur l'appareil maître.";
-constexpr std::string_view message_version_invalide =
-    "Version de base invalide : elle dépasse 9007199254740991.";
-constexpr std::string_view message_nombre_hors_limites =
-    "Fiche refusée : un nombre est trop grand pour être enregistré.";
-constexpr std::string_view message_fiche_trop_profonde =
-    "Fiche refusée : elle est trop imbriquée pour être enregistrée.";
-constexpr std::string_view message_lot_illisible =
-    "Changements en attente illisibles : un nombre est hors limites. Rien n'a été retiré de la "
-    "file.";
 
 bool meme_id(const json::value& element, std::string_view id) {
     return element.is_object() ? texte(element.get_object(), "id") == id : id.empty();
@@ -67,10 +58,6 @@ std::uint64_t plus_un(std::uint64_t n) {
     return n == std::numeric_limits<std::uint64_t>::max() ? n : n + 1;
 }
 
-void sauver(const EtatWifi& etat, const ContexteRequete& contexte) {
-    if (contexte.environnement) (void)sauver_etat_wifi(etat, *contexte.environnement);
-}
-
 std::string description_erreur_json(const std::error_code& erreur) {
     if (erreur == json::error::syntax) return "erreur de syntaxe";
     if (erreur == json::error::extra_data) return "données en trop après la valeur";
@@ -88,30 +75,30 @@ ReponseHttp reponse_session_refusee(const RefusSession& refus) {
     return refuser(refus.statut, refus.message);
 }
 
-ReponseHttp upsert(EtatWifi& etat, const json::object& corps, std::string_view table,
-                   std::string_view op_uuid, bool force, std::string_view utilisateur,
-                   const std::string& maintenant, const ContexteRequete& contexte) {
+ReponseRoute upsert(EtatWifi& etat, const json::object& corps, std::string_view table,
+                    std::string_view op_uuid, bool force, std::string_view utilisateur,
+                    const std::string& maintenant) {
     const auto* envoye = corps.if_contains("record");
-    if (envoye == nullptr || !envoye->is_object()) return refuser(400, "Enregistrement manquant.");
+    if (envoye == nullptr || !envoye->is_object()) return refuser(400, messages::enregistrement_manquant);
     const auto id = std::string(texte(envoye->get_object(), "id"));
-    if (id.empty()) return refuser(400, "Identifiant d'enregistrement manquant.");
+    if (id.empty()) return refuser(400, messages::identifiant_enregistrement_manquant);
     const auto base = entier_non_negatif(corps.if_contains("base_version"));
-    if (base && *base > version_max) return refuser(400, message_version_invalide);
+    if (base && *base > version_max) return refuser(400, messages::version_invalide);
 
     // Only the tables the main device published: any other name would be handed to every
     // collaborator and queued for a store the main device does not have.
     auto* valeur_table = etat.tables.if_contains(table);
-    if (valeur_table == nullptr) return refuser(400, message_table_inconnue);
+    if (valeur_table == nullptr) return refuser(400, messages::table_inconnue);
     // Snapshots of the main device only hold arrays here; anything else is refused
     // rather than guessed at.
     if (!valeur_table->is_array())
-        return refuser(400, "Table de données invalide sur l'appareil maître.");
+        return refuser(400, messages::table_invalide);
     // What is stored must be written back as JSON (state file, snapshot, pull) and read
     // again: refused here rather than lost later.
     if (const auto defaut = defaut_stockage(*envoye, profondeur_max_fiche))
         return refuser(400, *defaut == DefautStockage::nombre_hors_limites
-                                ? message_nombre_hors_limites
-                                : message_fiche_trop_profonde);
+                                ? messages::nombre_hors_limites
+                                : messages::fiche_trop_profonde);
     json::object enregistrement = envoye->get_object();
     auto& enregistrements = valeur_table->get_array();
 
@@ -128,7 +115,7 @@ ReponseHttp upsert(EtatWifi& etat, const json::object& corps, std::string_view t
                 409, json::object{
                          {"ok", false},
                          {"conflit", true},
-                         {"erreur", "Conflit de version : cette fiche a été modifiée ailleurs."},
+                         {"erreur", messages::conflit_version},
                          {"current", stocke},
                          {"revision", etat.revision}});
         version = plus_un(base ? std::max(courante, *base) : courante);
@@ -159,19 +146,18 @@ ReponseHttp upsert(EtatWifi& etat, const json::object& corps, std::string_view t
                                                      {"record", enregistrement},
                                                      {"utilisateur", utilisateur}});
     ++etat.revision;
-    sauver(etat, contexte);
-    return repondre_json(200, json::object{{"ok", true},
-                                           {"record", std::move(enregistrement)},
-                                           {"revision", etat.revision}});
+    return ReponseRoute::a_sauver(repondre_json(200, json::object{{"ok", true},
+                                                                  {"record", std::move(enregistrement)},
+                                                                  {"revision", etat.revision}}));
 }
 
-ReponseHttp supprimer(EtatWifi& etat, const json::object& corps, std::string_view table,
-                      std::string_view op_uuid, std::string_view utilisateur,
-                      const std::string& maintenant, const ContexteRequete& contexte) {
+ReponseRoute supprimer(EtatWifi& etat, const json::object& corps, std::string_view table,
+                       std::string_view op_uuid, std::string_view utilisateur,
+                       const std::string& maintenant) {
     const auto id = std::string(texte(corps, "id"));
-    if (id.empty()) return refuser(400, "Identifiant à supprimer manquant.");
+    if (id.empty()) return refuser(400, messages::identifiant_suppression_manquant);
     auto* valeur_table = etat.tables.if_contains(table);
-    if (valeur_table == nullptr) return refuser(400, message_table_inconnue);
+    if (valeur_table == nullptr) return refuser(400, messages::table_inconnue);
     if (valeur_table->is_array()) retirer_par_id(valeur_table->get_array(), id);
     retirer_marqueurs(etat.tombstones, table, id);
     etat.tombstones.push_back(json::object{
@@ -184,8 +170,8 @@ ReponseHttp supprimer(EtatWifi& etat, const json::object& corps, std::string_vie
                                                      {"id", id},
                                                      {"utilisateur", utilisateur}});
     ++etat.revision;
-    sauver(etat, contexte);
-    return repondre_json(200, json::object{{"ok", true}, {"revision", etat.revision}});
+    return ReponseRoute::a_sauver(
+        repondre_json(200, json::object{{"ok", true}, {"revision", etat.revision}}));
 }
 } // namespace
 
@@ -221,7 +207,8 @@ std::variant<json::value, std::string> lire_snapshot(std::string_view texte) {
         // Depth is already bounded by the reader; a number that overflowed to infinity
         // would make every collaborator's snapshot something other than JSON.
         if (defaut_stockage(snapshot))
-            return std::string("Snapshot JSON invalide : nombre hors limites");
+            return std::string(messages::snapshot_invalide) +
+                   std::string(messages::snapshot_nombre_hors_limites);
         return snapshot;
     }
     // A second pass only to tell where the fault lies, on the text the reader saw (the
@@ -234,7 +221,7 @@ std::variant<json::value, std::string> lire_snapshot(std::string_view texte) {
     std::error_code ignore;
     const auto lus = lecteur.write_some(lu.data(), lu.size(), ignore);
     if (!ignore) lecteur.finish(ignore);
-    return "Snapshot JSON invalide : " + description_erreur_json(erreur) + " (position " +
+    return std::string(messages::snapshot_invalide) + description_erreur_json(erreur) + " (position " +
            std::to_string(lus) + ")";
 }
 
@@ -336,8 +323,8 @@ ReponseHttp route_snapshot(EtatWifi& etat, const RequeteHttp& requete,
     return reponse;
 }
 
-ReponseHttp route_mutate(EtatWifi& etat, const RequeteHttp& requete,
-                         const ContexteRequete& contexte) {
+ReponseRoute route_mutate(EtatWifi& etat, const RequeteHttp& requete,
+                          const ContexteRequete& contexte) {
     const auto corps = lire_objet(requete.corps);
     const auto verdict = verifier_session(etat, requete.jeton, contexte.maintenant_ms);
     if (const auto* refus = std::get_if<RefusSession>(&verdict))
@@ -353,22 +340,21 @@ ReponseHttp route_mutate(EtatWifi& etat, const RequeteHttp& requete,
     const bool force = est_vrai(corps, "force");
 
     if (role == role_lecteur)
-        return refuser(403, "Rôle Lecteur : accès strictement en lecture seule.");
+        return refuser(403, messages::lecture_seule);
     if (type == "delete" && role == role_operateur)
-        return refuser(403,
-                       "Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire.");
+        return refuser(403, messages::suppression_reservee);
     if (table.empty() || op_uuid.empty())
-        return refuser(400, "Paramètres de mutation incomplets (table/op_uuid).");
+        return refuser(400, messages::mutation_incomplete);
     if (operation_appliquee(etat, op_uuid))
         return repondre_json(
             200, json::object{{"ok", true}, {"idempotent", true}, {"revision", etat.revision}});
 
     const auto maintenant = maintenant_iso(contexte.maintenant_ms);
     if (type == "upsert")
-        return upsert(etat, corps, table, op_uuid, force, utilisateur, maintenant, contexte);
+        return upsert(etat, corps, table, op_uuid, force, utilisateur, maintenant);
     if (type == "delete")
-        return supprimer(etat, corps, table, op_uuid, utilisateur, maintenant, contexte);
-    return refuser(400, "Type de mutation inconnu.");
+        return supprimer(etat, corps, table, op_uuid, utilisateur, maintenant);
+    return refuser(400, messages::type_mutation_inconnu);
 }
 
 json::object etat_json(const EtatWifi& etat, bool actif, std::int64_t maintenant_ms) {
@@ -393,7 +379,7 @@ LotMutations tirer_mutations(EtatWifi& etat, std::int64_t maintenant_ms, const E
     // stays queued rather than being handed over as text that is not JSON.
     if (defaut_stockage(lot, std::numeric_limits<std::size_t>::max())) {
         etat.mutations_en_attente = std::move(lot.at("mutations").get_array());
-        return {{}, std::string(message_lot_illisible)};
+        return {{}, std::string(messages::lot_illisible)};
     }
     auto texte_lot = json::serialize(lot);
     etat.comptes_modifies = false;

@@ -7,7 +7,7 @@
 #include "wifi/etat_wifi.hpp"
 #include "wifi/reponse_http.hpp"
 #include "wifi/requete_http.hpp"
-#include "wifi/sessions.hpp"
+#include "wifi/route_api.hpp"
 
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
@@ -38,8 +38,9 @@ void rejouer_mutations(boost::json::object& tables, const boost::json::array& mu
 
 ReponseHttp route_snapshot(EtatWifi& etat, const RequeteHttp& requete,
                            const ContexteRequete& contexte);
-ReponseHttp route_mutate(EtatWifi& etat, const RequeteHttp& requete,
-                         const ContexteRequete& contexte);
+// An accepted change is kept in the state file.
+ReponseRoute route_mutate(EtatWifi& etat, const RequeteHttp& requete,
+                          const ContexteRequete& contexte);
 
 // {"actif", "ip", "port", "url_base", "sessions", "revision"}
 boost::json::object etat_json(const EtatWifi& etat, bool actif, std::int64_t maintenant_ms);

@@ -3,7 +3,9 @@
 #include "commun/fichiers_embarques.hpp"
 #include "commun/types_contenu.hpp"
 #include "wifi/echange.hpp"
-#include "wifi/sessions.hpp"
+#include "wifi/fichier_etat.hpp"
+#include "wifi/messages.hpp"
+#include "wifi/routes_connexion.hpp"
 #include "wifi/texte.hpp"
 
 #include <fcntl.h>
@@ -32,8 +34,8 @@ std::optional<RouteApi> route_api(std::string_view methode, std::string_view che
     return std::nullopt;
 }
 
-ReponseHttp executer_route(RouteApi route, EtatWifi& etat, const RequeteHttp& requete,
-                           const ContexteRequete& contexte) {
+ReponseRoute executer_route(RouteApi route, EtatWifi& etat, const RequeteHttp& requete,
+                            const ContexteRequete& contexte) {
     switch (route) {
     case RouteApi::info:
         return route_info(etat);
@@ -44,13 +46,13 @@ ReponseHttp executer_route(RouteApi route, EtatWifi& etat, const RequeteHttp& re
     case RouteApi::rejoindre:
         return route_rejoindre(etat, requete, contexte);
     case RouteApi::logout:
-        return route_logout(etat, requete, contexte);
+        return route_logout(etat, requete);
     case RouteApi::snapshot:
         return route_snapshot(etat, requete, contexte);
     case RouteApi::mutate:
         return route_mutate(etat, requete, contexte);
     }
-    return refuser(500, "Route inconnue.");
+    return refuser(500, messages::route_inconnue);
 }
 
 std::optional<std::string> lire_fichier_regulier(const std::filesystem::path& chemin) {
@@ -161,10 +163,13 @@ ReponseHttp traiter_requete(ServeurWifi& serveur, const RequeteHttp& requete,
         {
             std::lock_guard verrou(serveur.verrou);
             // The clock is read under the lock so that routes see time in lock order.
-            const ContexteRequete contexte{serveur.services.horloge(),
-                                           &serveur.services.environnement,
-                                           std::string(adresse_client)};
-            reponse = executer_route(*route, serveur.etat, requete, contexte);
+            const ContexteRequete contexte{serveur.services.horloge(), std::string(adresse_client)};
+            auto resultat = executer_route(*route, serveur.etat, requete, contexte);
+            // The one place a request writes the state file: before the answer leaves, so
+            // that what a collaborator was told is kept survives a crash.
+            if (resultat.etat_a_sauver)
+                (void)sauver_etat_wifi(serveur.etat, serveur.services.environnement);
+            reponse = std::move(resultat.http);
         }
         // Written by the caller once the lock is released: a slow reader holds only
         // its own thread.

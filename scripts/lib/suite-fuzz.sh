@@ -17,7 +17,8 @@ mkdir -p "$dossier/artefacts"
 
 declare -A sources=(
   [lecteur_requete]="wifi/requete_http.cpp wifi/texte.cpp"
-  [echange]="wifi/echange.cpp wifi/sessions.cpp wifi/limitation.cpp wifi/fichier_etat.cpp
+  [echange]="wifi/echange.cpp wifi/sessions.cpp wifi/jetons.cpp wifi/routes_connexion.cpp
+             wifi/limitation.cpp wifi/fichier_etat.cpp
              wifi/json_outils.cpp wifi/reponse_http.cpp wifi/requete_http.cpp wifi/texte.cpp
              commun/environnement.cpp commun/noms_fichiers.cpp commun/horloge.cpp
              commun/ecriture_atomique.cpp"

@@ -6,7 +6,7 @@
 #include "wifi/echange.hpp"
 #include "wifi/fichier_etat.hpp"
 #include "wifi/json_outils.hpp"
-#include "wifi/sessions.hpp"
+#include "wifi/routes_connexion.hpp"
 
 #include <boost/json.hpp>
 #include <cstddef>
@@ -53,9 +53,8 @@ struct Depart {
                          {"unites_enseignement", json::array{}}};
         RequeteHttp connexion;
         connexion.corps = R"({"identifiant":"gina","pin_hash_hex":"aa"})";
-        const auto r =
-            route_login(etat, connexion, ContexteRequete{maintenant, nullptr, "10.0.0.2"});
-        jeton = std::string(lire(r.corps).at("token").as_string());
+        const auto r = route_login(etat, connexion, ContexteRequete{maintenant, "10.0.0.2"});
+        jeton = std::string(lire(r.http.corps).at("token").as_string());
     }
 };
 } // namespace
@@ -63,7 +62,7 @@ struct Depart {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
     static const Depart depart;
     EtatWifi etat = depart.etat;
-    const ContexteRequete contexte{maintenant, nullptr, "10.0.0.2"};
+    const ContexteRequete contexte{maintenant, "10.0.0.2"};
 
     RequeteHttp mutation;
     mutation.methode = "POST";
@@ -71,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     mutation.jeton = depart.jeton;
     mutation.corps.assign(reinterpret_cast<const char*>(donnees), taille);
     mutation.longueur = taille;
-    const auto reponse = route_mutate(etat, mutation, contexte);
+    const auto route = route_mutate(etat, mutation, contexte);
+    const auto& reponse = route.http;
     const auto statut = std::stoi(reponse.entete.substr(9, 3));
     const auto valeur = lire(corps_complet(reponse));
 
@@ -79,9 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
         verifier(etat.tables == depart.etat.tables);
         verifier(etat.tombstones == depart.etat.tombstones);
         verifier(etat.mutations_en_attente.empty());
+        verifier(!route.etat_a_sauver);
         return 0;
     }
     verifier(etat.mutations_en_attente.size() == 1);
+    verifier(route.etat_a_sauver);
 
     // A new process reads the state file back and delivers the same change.
     EtatWifi relu;

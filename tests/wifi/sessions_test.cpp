@@ -1,5 +1,6 @@
 #include "outils_wifi.hpp"
 #include "wifi/routes.hpp"
+#include "wifi/jetons.hpp"
 #include "wifi/sessions.hpp"
 
 #include <gtest/gtest.h>
