@@ -1,6 +1,7 @@
 // Load and fault tests over loopback. Each is bounded in count and time and stops by
 // itself; none sends anything beyond 127.0.0.1.
 #include "outils_wifi.hpp"
+#include "wifi/messages.hpp"
 #include "wifi/routes.hpp"
 
 #include <condition_variable>
@@ -207,8 +208,7 @@ TEST(Charge, CodesPinRepetesDepuisUneAdresse) {
     const auto faux = requete_brute("POST", "/api/wifi/login", connexion_json("alice", "0000"));
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(statut_http(echanger(port, faux)), 401);
-    const std::string corps =
-        R"({"ok":false,"erreur":"Trop de tentatives. Réessayez dans 30 secondes."})";
+    const std::string corps = corps_refus(messages::trop_de_tentatives(30));
     const auto attendu =
         entete_attendu("HTTP/1.1 429 Too Many Requests", type_json, corps.size()) + corps;
     EXPECT_EQ(echanger(port, faux), attendu);

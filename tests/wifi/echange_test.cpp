@@ -1,5 +1,6 @@
 #include "commun/commandes.hpp"
 #include "outils_wifi.hpp"
+#include "wifi/messages.hpp"
 #include "wifi/commandes_wifi.hpp"
 #include "wifi/echange.hpp"
 #include "wifi/fichier_etat.hpp"
@@ -92,9 +93,7 @@ TEST(Mutation, CasDeVersion) {
         ASSERT_EQ(statut(r), c.statut) << c.nom;
         const auto corps = corps_json(r).as_object();
         if (c.statut == 409) {
-            EXPECT_EQ(corps.at("erreur"),
-                      "Conflit de version : cette fiche a été modifiée ailleurs.")
-                << c.nom;
+            EXPECT_EQ(corps.at("erreur"), json::string(messages::conflit_version)) << c.nom;
             EXPECT_EQ(corps.at("conflit"), true);
             EXPECT_EQ(corps.at("current"), avant.at("examens_notes").at(0)) << c.nom;
             EXPECT_EQ(e.etat().tables, avant) << c.nom;
@@ -137,11 +136,11 @@ TEST(Mutation, RolesEtParametres) {
         const char* role;
         json::object corps;
         int statut;
-        const char* erreur;
+        std::string_view erreur;
     };
     const json::object suppression{
         {"type", "delete"}, {"table", "examens_notes"}, {"op_uuid", "d1"}, {"id", "n1"}};
-    const char* lecteur = "Rôle Lecteur : accès strictement en lecture seule.";
+    const auto lecteur = messages::lecture_seule;
     const Cas cas[] = {
         {"lecteur", {{"type", "upsert"}}, 403, lecteur},
         {"sans",
@@ -152,35 +151,35 @@ TEST(Mutation, RolesEtParametres) {
          403,
          lecteur},
         {"operateur", suppression, 403,
-         "Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire."},
+         messages::suppression_reservee},
         {"gestionnaire",
          {{"type", "upsert"}, {"op_uuid", "u"}},
          400,
-         "Paramètres de mutation incomplets (table/op_uuid)."},
+         messages::mutation_incomplete},
         {"operateur",
          {{"type", "upsert"}, {"table", "t"}, {"op_uuid", ""}},
          400,
-         "Paramètres de mutation incomplets (table/op_uuid)."},
+         messages::mutation_incomplete},
         {"gestionnaire",
          {{"type", "remplacer"}, {"table", "t"}, {"op_uuid", "u"}},
          400,
-         "Type de mutation inconnu."},
+         messages::type_mutation_inconnu},
         {"gestionnaire",
          {{"type", "delete"}, {"table", "t"}, {"op_uuid", "u"}},
          400,
-         "Identifiant à supprimer manquant."},
+         messages::identifiant_suppression_manquant},
         {"operateur",
          {{"type", "upsert"}, {"table", "t"}, {"op_uuid", "u"}, {"record", json::array{}}},
          400,
-         "Enregistrement manquant."},
+         messages::enregistrement_manquant},
         {"operateur",
          {{"type", "upsert"},
           {"table", "t"},
           {"op_uuid", "u"},
           {"record", json::object{{"id", 5}}}},
          400,
-         "Identifiant d'enregistrement manquant."},
-        {"inconnu", suppression, 401, "Jeton de session manquant."},
+         messages::identifiant_enregistrement_manquant},
+        {"inconnu", suppression, 401, messages::jeton_manquant},
     };
     for (const auto& c : cas) {
         Echange e;
@@ -255,9 +254,9 @@ TEST(Mutation, SeulesLesTablesPublieesRecoiventDesChangements) {
                         {"table", table},
                         {"op_uuid", "u1"},
                         {"record", json::object{{"id", "a"}}}},
-                       400, "Table inconnue sur l'appareil maître.");
+                       400, messages::table_inconnue);
         verifier_refus(e, {{"type", "delete"}, {"table", table}, {"op_uuid", "d1"}, {"id", "a"}},
-                       400, "Table inconnue sur l'appareil maître.");
+                       400, messages::table_inconnue);
     }
     // A published table that is not a list is refused rather than guessed at.
     e.etat().tables["bizarre"] = json::object{};
@@ -280,17 +279,16 @@ std::string corps_complet(const ReponseHttp& r) {
 }
 
 TEST(Mutation, NombresEtImbricationQueJsonNePeutRelire) {
-    const std::string nombre_hors_limites =
-        "Fiche refusée : un nombre est trop grand pour être enregistré.";
+    const auto nombre_hors_limites = messages::nombre_hors_limites;
     struct Cas {
         std::string record; // JSON text
-        std::string message;
+        std::string_view message;
     };
     const Cas cas[] = {
         {R"({"id":"n1","note":1e400})", nombre_hors_limites},
         {R"({"id":"n1","l":[2,-1e400]})", nombre_hors_limites},
         {R"({"id":"n1","note":)" + std::string(400, '9') + "}", nombre_hors_limites},
-        {imbrication(62), "Fiche refusée : elle est trop imbriquée pour être enregistrée."},
+        {imbrication(62), messages::fiche_trop_profonde},
     };
     for (const auto& c : cas) {
         Echange e;
@@ -352,7 +350,7 @@ TEST(Mutation, VersionDeBaseQueJavaScriptNePeutPlusCompter) {
         Echange e;
         e.notes().push_back(json::object{{"id", "n1"}, {"version_enregistrement", 3}});
         verifier_refus(e, e.upsert("n1", "u1", {{"base_version", base}}), 400,
-                       "Version de base invalide : elle dépasse 9007199254740991.");
+                       messages::version_invalide);
     }
     Echange e;
     e.notes().push_back(json::object{{"id", "n1"}, {"version_enregistrement", 3}});
@@ -434,7 +432,7 @@ TEST(Snapshot, ComptesProtegesJusquAuTirage) {
     appliquer_snapshot(e.etat(), json::object{{"comptes", comptes}});
     EXPECT_EQ(e.etat().comptes.size(), 3u);
     EXPECT_EQ(std::get<RefusSession>(verifier_session(e.etat(), jeton, instant_initial)).message,
-              "Session révoquée par le Propriétaire.");
+              messages::session_revoquee);
     EXPECT_EQ(sessions_valides(e.etat(), instant_initial).size(), 2u);
 }
 
@@ -469,7 +467,7 @@ TEST(Snapshot, RouteEtCacheDesDonnees) {
 
     EXPECT_EQ(
         corps_json(traiter_requete(*e.serveur, requete("GET", "/api/wifi/snapshot"), "127.0.0.1")),
-        (json::object{{"ok", false}, {"erreur", "Jeton de session manquant."}}));
+        (json::object{{"ok", false}, {"erreur", messages::jeton_manquant}}));
 }
 
 TEST(Echange, HorodatageIso) {
@@ -496,14 +494,15 @@ TEST(CommandesWifi, ResultatsEtErreurs) {
     const auto invalide =
         table.executer("maj_snapshot_wifi", R"({"snapshotJson":"{\"tables\":{"})");
     EXPECT_FALSE(invalide.reussi);
-    EXPECT_TRUE(invalide.texte.starts_with("Snapshot JSON invalide : ")) << invalide.texte;
+    EXPECT_TRUE(invalide.texte.starts_with(messages::snapshot_invalide)) << invalide.texte;
     EXPECT_EQ(e.etat().revision, revision);
     // A number that would be written back as something other than JSON is refused too…
     const auto infini = table.executer(
         "maj_snapshot_wifi",
         json::object{{"snapshotJson", R"({"tables":{"examens_notes":[{"id":"a","n":1e400}]}})"}});
     EXPECT_FALSE(infini.reussi);
-    EXPECT_EQ(infini.texte, "Snapshot JSON invalide : nombre hors limites");
+    EXPECT_EQ(infini.texte, std::string(messages::snapshot_invalide) +
+                                std::string(messages::snapshot_nombre_hors_limites));
     EXPECT_EQ(e.etat().revision, revision);
     // …while half an emoji no longer freezes the publication.
     const auto emoji = table.executer(
@@ -548,8 +547,7 @@ TEST(CommandesWifi, ResultatsEtErreurs) {
     e.etat().comptes_modifies = true;
     const auto illisible = table.executer("tirer_mutations_wifi", "");
     EXPECT_FALSE(illisible.reussi);
-    EXPECT_EQ(illisible.texte, "Changements en attente illisibles : un nombre est hors limites. "
-                               "Rien n'a été retiré de la file.");
+    EXPECT_EQ(illisible.texte, messages::lot_illisible);
     EXPECT_EQ(e.etat().mutations_en_attente.size(), 1u);
     EXPECT_TRUE(e.etat().comptes_modifies);
     e.etat().mutations_en_attente.clear();

@@ -4,6 +4,7 @@
 
 #include "outils/dossier_temporaire.hpp"
 #include "wifi/etat_wifi.hpp"
+#include "wifi/messages.hpp"
 #include "wifi/reponse_http.hpp"
 #include "wifi/requete_http.hpp"
 #include "wifi/routes.hpp"
@@ -90,6 +91,14 @@ inline RequeteHttp requete(std::string methode, std::string chemin, std::string 
     r.longueur = corps.size();
     r.corps = std::move(corps);
     return r;
+}
+
+// The body of a refusal: {"ok": false, "erreur": message}.
+inline json::value refus(std::string_view message) {
+    return json::object{{"ok", false}, {"erreur", message}};
+}
+inline std::string corps_refus(std::string_view message) {
+    return json::serialize(refus(message));
 }
 
 inline int statut(const ReponseHttp& r) {

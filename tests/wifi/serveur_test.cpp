@@ -1,5 +1,6 @@
 #include "commun/commandes.hpp"
 #include "outils_wifi.hpp"
+#include "wifi/messages.hpp"
 #include "wifi/commandes_wifi.hpp"
 #include "wifi/sessions.hpp"
 
@@ -59,7 +60,7 @@ TEST(ServeurBoucleLocale, OctetsExactsParRoute) {
         {"sel inconnu", "GET /api/wifi/salt?identifiant=x HTTP/1.1\r\n\r\n",
          reponse_json(
              "HTTP/1.1 404 Not Found",
-             R"({"ok":false,"erreur":"Identifiant collaborateur introuvable sur l'appareil maître."})")},
+             corps_refus(messages::identifiant_collaborateur_introuvable))},
         {"rejoindre", requete_brute("POST", "/api/wifi/rejoindre", R"({"code":"123456"})"),
          reponse_json(
              "HTTP/1.1 200 OK",
@@ -67,10 +68,10 @@ TEST(ServeurBoucleLocale, OctetsExactsParRoute) {
         {"longueur 12abc: corps vide",
          "POST /api/wifi/login HTTP/1.1\r\nContent-Length: 12abc\r\n\r\n{\"a\":1}",
          reponse_json("HTTP/1.1 401 Unauthorized",
-                      R"({"ok":false,"erreur":"Identifiant introuvable sur l'appareil maître."})")},
+                      corps_refus(messages::identifiant_introuvable))},
         {"snapshot sans jeton", requete_brute("GET", "/api/wifi/snapshot"),
          reponse_json("HTTP/1.1 401 Unauthorized",
-                      R"({"ok":false,"erreur":"Jeton de session manquant."})")},
+                      corps_refus(messages::jeton_manquant))},
         {"snapshot", requete_brute("GET", "/api/wifi/snapshot", "", jeton),
          reponse_json(
              "HTTP/1.1 200 OK",
@@ -79,7 +80,7 @@ TEST(ServeurBoucleLocale, OctetsExactsParRoute) {
          requete_brute("POST", "/api/wifi/mutate", R"({"type":"x","table":"t","op_uuid":"u"})",
                        jeton),
          reponse_json("HTTP/1.1 400 Bad Request",
-                      R"({"ok":false,"erreur":"Type de mutation inconnu."})")},
+                      corps_refus(messages::type_mutation_inconnu))},
         {"mutation",
          requete_brute("POST", "/api/wifi/mutate",
                        R"({"type":"delete","table":"t","op_uuid":"u","id":"a"})", jeton),
@@ -102,7 +103,7 @@ TEST(ServeurBoucleLocale, OctetsExactsParRoute) {
          reponse_json("HTTP/1.1 200 OK", R"({"ok":true})")},
         {"apres deconnexion", requete_brute("GET", "/api/wifi/snapshot", "", jeton),
          reponse_json("HTTP/1.1 401 Unauthorized",
-                      R"({"ok":false,"erreur":"Session révoquée par le Propriétaire."})")},
+                      corps_refus(messages::session_revoquee))},
     };
     for (const auto& c : cas)
         EXPECT_EQ(echanger(s.port, c.requete), c.reponse) << c.nom;
@@ -120,7 +121,7 @@ TEST(ServeurBoucleLocale, FermetureSansReponse) {
             "POST /api/wifi/login HTTP/1.1\r\nContent-Length: 100\r\n\r\n{\"identifiant\":\"x\"}");
     ::shutdown(fd, SHUT_WR);
     EXPECT_EQ(corps_de(lire_jusqua_fermeture(fd)),
-              R"({"ok":false,"erreur":"Identifiant introuvable sur l'appareil maître."})");
+              corps_refus(messages::identifiant_introuvable));
     ::close(fd);
 }
 

@@ -1,4 +1,5 @@
 #include "outils_wifi.hpp"
+#include "wifi/messages.hpp"
 #include "wifi/routes.hpp"
 #include "wifi/jetons.hpp"
 #include "wifi/sessions.hpp"
@@ -39,10 +40,6 @@ struct Equipe : ServeurTest {
     }
 };
 
-json::value erreur(std::string_view message) {
-    return json::object{{"ok", false}, {"erreur", message}};
-}
-
 // --- Info and salt ---------------------------------------------------------------------
 
 TEST(Sessions, InfoEtSel) {
@@ -64,10 +61,10 @@ TEST(Sessions, InfoEtSel) {
         {"identifiant=bob", 200,
          json::object{
              {"ok", true}, {"sel_hex", "5e1"}, {"a_mot_de_passe", true}, {"premier_acces", false}}},
-        {"identifiant=CAROLE", 403, erreur("Ce compte a été révoqué par le Propriétaire.")},
+        {"identifiant=CAROLE", 403, refus(messages::compte_revoque)},
         {"identifiant=personne", 404,
-         erreur("Identifiant collaborateur introuvable sur l'appareil maître.")},
-        {"", 404, erreur("Identifiant collaborateur introuvable sur l'appareil maître.")},
+         refus(messages::identifiant_collaborateur_introuvable)},
+        {"", 404, refus(messages::identifiant_collaborateur_introuvable)},
     };
     for (const auto& c : cas) {
         const auto r = e.appeler("GET", "/api/wifi/salt", {}, {}, c.requete);
@@ -118,37 +115,37 @@ TEST(Sessions, ConnexionCreeUneSessionDontLeJetonNestGardeQuEnEmpreinte) {
     EXPECT_EQ(
         std::get<RefusSession>(verifier_session(e.etat(), empreinte_jeton(jeton), instant_initial))
             .message,
-        "Session inconnue ou expirée.");
+        messages::session_inconnue);
 }
 
 TEST(Sessions, ConnexionsRefuseesNeChangentRien) {
     struct Cas {
         json::object corps;
         int statut;
-        const char* message;
+        std::string_view message;
     };
     const Cas cas[] = {
         {{{"identifiant", "inconnu"}, {"pin_hash_hex", "aa11"}},
          401,
-         "Identifiant introuvable sur l'appareil maître."},
+         messages::identifiant_introuvable},
         {{{"identifiant", "carole"}, {"pin_hash_hex", "aa11"}},
          403,
-         "Ce compte collaborateur a été révoqué par le Propriétaire."},
-        {{{"identifiant", "alice"}, {"pin_hash_hex", "aa12"}}, 401, "Code PIN incorrect."},
-        {{{"identifiant", "alice"}, {"pin_hash_hex", "aa1"}}, 401, "Code PIN incorrect."},
-        {{{"identifiant", "alice"}, {"pin_hash_hex", ""}}, 401, "Code PIN incorrect."},
-        {{{"identifiant", "alice"}, {"pin_hash_hex", 7}}, 401, "Code PIN incorrect."},
+         messages::compte_collaborateur_revoque},
+        {{{"identifiant", "alice"}, {"pin_hash_hex", "aa12"}}, 401, messages::pin_incorrect},
+        {{{"identifiant", "alice"}, {"pin_hash_hex", "aa1"}}, 401, messages::pin_incorrect},
+        {{{"identifiant", "alice"}, {"pin_hash_hex", ""}}, 401, messages::pin_incorrect},
+        {{{"identifiant", "alice"}, {"pin_hash_hex", 7}}, 401, messages::pin_incorrect},
         {{{"identifiant", "bob"}, {"pin_hash_hex", "bb22"}, {"mot_de_passe_hash_hex", "cc34"}},
          401,
-         "Mot de passe incorrect."},
-        {{{"identifiant", "bob"}, {"pin_hash_hex", "bb22"}}, 401, "Mot de passe incorrect."},
+         messages::mot_de_passe_incorrect},
+        {{{"identifiant", "bob"}, {"pin_hash_hex", "bb22"}}, 401, messages::mot_de_passe_incorrect},
     };
     for (const auto& c : cas) {
         Equipe e;
         const auto avant = e.etat().comptes;
         const auto r = e.connexion(c.corps);
         EXPECT_EQ(statut(r), c.statut) << json::serialize(c.corps);
-        EXPECT_EQ(corps_json(r), erreur(c.message));
+        EXPECT_EQ(corps_json(r), refus(c.message));
         EXPECT_TRUE(e.etat().sessions.empty());
         EXPECT_EQ(e.etat().comptes, avant);
     }
@@ -170,9 +167,7 @@ TEST(Sessions, PremierAcces) {
 
     const auto refus = e.connexion(corps);
     EXPECT_EQ(statut(refus), 400);
-    EXPECT_EQ(corps_json(refus).at("erreur"),
-              "Premier accès : vous devez définir votre nouveau mot de passe personnel "
-              "(6+ caractères) et votre nouveau PIN à 6 chiffres.");
+    EXPECT_EQ(corps_json(refus), test::refus(messages::premier_acces_incomplet));
     EXPECT_EQ(bob.at("pin_hash_hex"), "bb22");
     EXPECT_TRUE(e.etat().sessions.empty());
     EXPECT_FALSE(e.etat().comptes_modifies);
@@ -227,12 +222,12 @@ TEST(Sessions, ValiditeAvecHorlogeInjectee) {
     EXPECT_FALSE(session_valide(e.etat().sessions[0].as_object(), instant_initial + 600'001));
     // One millisecond more: refused and revoked for good.
     EXPECT_EQ(std::get<RefusSession>(verdict(instant_initial + 600'001)).message,
-              "Session expirée après 5 minutes d'inactivité.");
+              messages::session_inactive);
     EXPECT_EQ(e.etat().sessions[0].at("revoquee"), true);
     EXPECT_TRUE(sessions_valides(e.etat(), instant_initial + 600'001).empty());
     // Every later call is told the same: the owner did nothing.
     EXPECT_EQ(std::get<RefusSession>(verdict(instant_initial + 600'002)).message,
-              "Session expirée après 5 minutes d'inactivité.");
+              messages::session_inactive);
 
     // Likewise past 24 hours, while a session the owner revoked still says so.
     const auto longue = e.jeton_de("alice", "aa11");
@@ -243,11 +238,11 @@ TEST(Sessions, ValiditeAvecHorlogeInjectee) {
         EXPECT_EQ(
             std::get<RefusSession>(verifier_session(e.etat(), longue, instant_initial + 86'400'001))
                 .message,
-            "Session expirée (durée maximale de 24 heures atteinte).");
+            messages::session_duree_atteinte);
         EXPECT_EQ(std::get<RefusSession>(
                       verifier_session(e.etat(), revoquee, instant_initial + 86'400'001))
                       .message,
-                  "Session révoquée par le Propriétaire.");
+                  messages::session_revoquee);
     }
 }
 
@@ -261,13 +256,13 @@ TEST(Sessions, OrdreDesRefusDeSession) {
                    ? std::string(std::get<RefusSession>(v).message)
                    : "accepte";
     };
-    EXPECT_EQ(refus("", instant_initial), "Jeton de session manquant.");
-    EXPECT_EQ(refus("autre", instant_initial), "Session inconnue ou expirée.");
+    EXPECT_EQ(refus("", instant_initial), messages::jeton_manquant);
+    EXPECT_EQ(refus("autre", instant_initial), messages::session_inconnue);
 
     // 24 hours are a hard limit, however active the session.
     session["derniere_activite_ms"] = instant_initial + 86'400'001;
     EXPECT_EQ(refus(jeton, instant_initial + 86'400'001),
-              "Session expirée (durée maximale de 24 heures atteinte).");
+              messages::session_duree_atteinte);
     EXPECT_EQ(session.at("revoquee"), true);
 
     // An activity time in the future counts as no idle time; a missing one as idle.
@@ -275,16 +270,16 @@ TEST(Sessions, OrdreDesRefusDeSession) {
     session["derniere_activite_ms"] = instant_initial + 1'000'000;
     EXPECT_EQ(refus(jeton, instant_initial), "accepte");
     session.erase("derniere_activite_ms");
-    EXPECT_EQ(refus(jeton, instant_initial), "Session expirée après 5 minutes d'inactivité.");
+    EXPECT_EQ(refus(jeton, instant_initial), messages::session_inactive);
 
     // An account gone refuses without revoking; an inactive one revokes.
     session["revoquee"] = false;
     session["derniere_activite_ms"] = instant_initial;
     session["compte_id"] = "disparu";
-    EXPECT_EQ(refus(jeton, instant_initial), "Compte collaborateur introuvable.");
+    EXPECT_EQ(refus(jeton, instant_initial), messages::compte_session_introuvable);
     EXPECT_EQ(session.at("revoquee"), false);
     session["compte_id"] = "c3";
-    EXPECT_EQ(refus(jeton, instant_initial), "Ce compte a été révoqué par le Propriétaire.");
+    EXPECT_EQ(refus(jeton, instant_initial), messages::compte_revoque);
     EXPECT_EQ(session.at("revoquee"), true);
 }
 
@@ -317,7 +312,7 @@ TEST(Sessions, RejoindreUneEquipe) {
     struct Cas {
         json::object invitation;
         int statut;
-        const char* erreur; // nullptr: accepted
+        std::string_view erreur; // empty: accepted
         const char* statut_apres;
     };
     const auto futur = instant_initial + 60'000;
@@ -328,41 +323,41 @@ TEST(Sessions, RejoindreUneEquipe) {
           {"collaborateur_id", "c2"},
           {"expire_le_ms", futur}},
          200,
-         nullptr,
+         {},
          "reservee"},
         {{{"code", "111111"}, {"statut", "reservee"}, {"identifiant", "BOB"}, {"expire_le_ms", 0}},
          200,
-         nullptr,
+         {},
          "reservee"},
         {{{"code", "111111"}, {"statut", "consommee"}, {"collaborateur_id", "c2"}},
          400,
-         "Cette invitation a déjà été utilisée.",
+         messages::invitation_utilisee,
          "consommee"},
         {{{"code", "111111"}, {"statut", "annulee"}, {"collaborateur_id", "c2"}},
          400,
-         "Cette invitation a été annulée.",
+         messages::invitation_annulee,
          "annulee"},
         {{{"code", "111111"},
           {"statut", "en_attente"},
           {"collaborateur_id", "c2"},
           {"expire_le_ms", passe}},
          400,
-         "Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire.",
+         messages::invitation_expiree,
          "expiree"},
         {{{"code", "111111"},
           {"statut", "en_attente"},
           {"collaborateur_id", "zz"},
           {"identifiant", "zz"}},
          404,
-         "Compte collaborateur associé introuvable.",
+         messages::compte_invitation_introuvable,
          "en_attente"},
         {{{"code", "111111"}, {"statut", "en_attente"}, {"collaborateur_id", "c3"}},
          403,
-         "Ce compte collaborateur a été révoqué.",
+         messages::compte_invitation_revoque,
          "en_attente"},
         {{{"code", "222222"}, {"statut", "en_attente"}, {"collaborateur_id", "c2"}},
          404,
-         "Code d'invitation introuvable sur l'appareil maître.",
+         messages::code_invitation_introuvable,
          "en_attente"},
     };
     for (const auto& c : cas) {
@@ -371,8 +366,8 @@ TEST(Sessions, RejoindreUneEquipe) {
         const auto r =
             e.appeler("POST", "/api/wifi/rejoindre", {{"code", " 111111 "}, {"device_label", "x"}});
         EXPECT_EQ(statut(r), c.statut) << json::serialize(c.invitation);
-        if (c.erreur) {
-            EXPECT_EQ(corps_json(r), erreur(c.erreur));
+        if (!c.erreur.empty()) {
+            EXPECT_EQ(corps_json(r), refus(c.erreur));
         } else {
             EXPECT_EQ(corps_json(r), (json::object{{"ok", true},
                                                    {"identifiant", "Bob"},
@@ -392,7 +387,7 @@ TEST(Sessions, RejoindreUneEquipe) {
 // --- Throttling --------------------------------------------------------------------------
 
 json::value attendre(int secondes) {
-    return erreur("Trop de tentatives. Réessayez dans " + std::to_string(secondes) + " secondes.");
+    return refus(messages::trop_de_tentatives(secondes));
 }
 const json::object mauvais_pin{{"identifiant", "alice"}, {"pin_hash_hex", "0000"}};
 const json::object bon_pin{{"identifiant", "alice"}, {"pin_hash_hex", "aa11"}};
@@ -482,10 +477,10 @@ TEST(Sessions, IdentifiantTropLongOublieAussitot) {
     // 128 bytes is still an identifier like any other; beyond, it is refused before anything
     // about it is remembered.
     EXPECT_EQ(corps_json(e.connexion({{"identifiant", std::string(128, 'a')}}, "10.2.2.2")),
-              erreur("Identifiant introuvable sur l'appareil maître."));
+              refus(messages::identifiant_introuvable));
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(corps_json(e.connexion({{"identifiant", std::string(100'000 + i, 'a')}})),
-                  erreur("Identifiant trop long."));
+                  refus(messages::identifiant_trop_long));
     for (const auto& [cle, suite] : e.etat().tentatives)
         EXPECT_LT(cle.size(), 200u);
     // Those attempts still count against the device.
