@@ -104,7 +104,7 @@ export async function ajouterCollaborateur(page: Page, identifiant: string, role
       };
       await new Promise<void>((fin, echec) => {
         const ouverture = indexedDB.open('velkor_com_velkor_studelio');
-        ouverture.onerror = () => echec(ouverture.error);
+        ouverture.onerror = () => echec(ouverture.error ?? new Error('IndexedDB'));
         ouverture.onsuccess = () => {
           const tx = ouverture.result.transaction('comptes', 'readwrite');
           tx.objectStore('comptes').put(compte);
@@ -112,7 +112,7 @@ export async function ajouterCollaborateur(page: Page, identifiant: string, role
             ouverture.result.close();
             fin();
           };
-          tx.onerror = () => echec(tx.error);
+          tx.onerror = () => echec(tx.error ?? new Error('IndexedDB'));
         };
       });
     },

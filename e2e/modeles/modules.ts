@@ -87,14 +87,14 @@ export function tombstones(page: Page): Promise<{ table: string; id: string }[]>
     () =>
       new Promise((fin, echec) => {
         const ouverture = indexedDB.open('velkor_com_velkor_studelio');
-        ouverture.onerror = () => echec(ouverture.error);
+        ouverture.onerror = () => echec(ouverture.error ?? new Error('IndexedDB'));
         ouverture.onsuccess = () => {
           const lecture = ouverture.result.transaction('meta').objectStore('meta').get('tombstones_sync');
           lecture.onsuccess = () => {
             ouverture.result.close();
-            fin((lecture.result?.valeur ?? []) as { table: string; id: string }[]);
+            fin(((lecture.result as { valeur?: unknown } | undefined)?.valeur ?? []) as { table: string; id: string }[]);
           };
-          lecture.onerror = () => echec(lecture.error);
+          lecture.onerror = () => echec(lecture.error ?? new Error('IndexedDB'));
         };
       }),
   );
@@ -110,7 +110,7 @@ export async function semerUnites(page: Page, nombre: number): Promise<void> {
     const base = await new Promise<IDBDatabase>((fin, echec) => {
       const o = indexedDB.open('velkor_com_velkor_studelio');
       o.onsuccess = () => fin(o.result);
-      o.onerror = () => echec(o.error);
+      o.onerror = () => echec(o.error ?? new Error('IndexedDB'));
     });
     const tx = base.transaction('unites_enseignement', 'readwrite');
     for (let i = 0; i < n; i++) {
@@ -139,7 +139,7 @@ export async function semerUnites(page: Page, nombre: number): Promise<void> {
     }
     await new Promise<void>((fin, echec) => {
       tx.oncomplete = () => fin();
-      tx.onerror = () => echec(tx.error);
+      tx.onerror = () => echec(tx.error ?? new Error('IndexedDB'));
     });
     base.close();
   }, nombre);

@@ -36,7 +36,7 @@ describe('premier démarrage et verrou', () => {
           const o = indexedDB.open('velkor_com_velkor_studelio');
           o.onsuccess = () => {
             const r = o.result.transaction('parametres').objectStore('parametres').get('structure');
-            r.onsuccess = () => fin(r.result.valeur);
+            r.onsuccess = () => fin((r.result as { valeur: Record<string, unknown> }).valeur);
           };
         }),
     );

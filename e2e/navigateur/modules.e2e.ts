@@ -228,7 +228,7 @@ describe('la liste', () => {
     await expect.poll(() => page.evaluate(() => window.scrollY)).toBeGreaterThan(5000);
     // the first row in the middle of the window
     const code = await page.evaluate(
-      () => [...document.querySelectorAll('tbody tr[data-ligne]')].find((l) => l.getBoundingClientRect().top > 300)!.querySelectorAll('td')[1]!.textContent!,
+      () => [...document.querySelectorAll('tbody tr[data-ligne]')].find((l) => l.getBoundingClientRect().top > 300)!.querySelectorAll('td')[1]!.textContent,
     );
     const defilement = await page.evaluate(() => window.scrollY);
     await page.getByRole('row', { name: new RegExp(code) }).getByRole('button', { name: textesListe.ouvrir }).click();

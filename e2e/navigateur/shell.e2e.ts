@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { messagesVerrou, raisonsVerrou } from '../../frontend/comptes/textes';
 import { textesMenus } from '../../frontend/shell/textes';
 import { nouveauContexte } from '../outils/chromium';
-import { ajouterCollaborateur, EcranVerrouModele, premierDemarrage, ShellModele } from '../modeles/application';
+import { ajouterCollaborateur, EcranVerrouModele, premierDemarrage } from '../modeles/application';
 import { bancNavigateur } from '../outils/banc-navigateur';
 
 const banc = bancNavigateur();

@@ -83,7 +83,7 @@ export function AssistantInitialisation({ surCree }: { surCree: (compte: Compte)
     <CarteAcces
       sousTitre={T.sousTitre}
       erreur={erreur}
-      surSoumettre={soumettre}
+      surSoumettre={(e) => void soumettre(e)}
       actions={
         <div className="velkor-actions-acces">
           {etape === 1 ? (

@@ -48,7 +48,7 @@ export function EcranVerrou({
     <CarteAcces
       sousTitre={raison || T.sansRaison}
       erreur={erreur}
-      surSoumettre={soumettre}
+      surSoumettre={(e) => void soumettre(e)}
       actions={
         <button type="submit" className="velkor-bouton velkor-bouton-primaire" disabled={verification}>
           {verification ? T.verification : T.deverrouiller}

@@ -15,7 +15,7 @@ export interface OptionsSurveillance {
 }
 
 export interface SurveillanceInactivite {
-  arreter(): void;
+  arreter: () => void;
 }
 
 export function surveillerInactivite({

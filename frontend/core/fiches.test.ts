@@ -5,6 +5,7 @@ import { openDB } from 'idb';
 import { CLE_TOMBSTONES, NOM_BASE, STORE_JOURNAL, STORE_META, VERSION_BASE } from './base';
 import { enregistrerFiche, supprimerFiches } from './fiches';
 import { preparerEntree, verifierJournal } from './journal';
+import type { EntreeJournal } from './journal-chaine';
 import { baseNeuve, contenuStore, ecrireBrut, journalEnOrdre, tombstonesStockes } from './outils-test';
 import { MAX_TOMBSTONES } from './tombstones-liste';
 
@@ -124,7 +125,7 @@ describe('enregistrerFiche', () => {
   it('chains after an entry that another connection appended since its last write', async () => {
     await enregistrerFiche(UE, valeursUe, 'admin');
     const autre = await openDB(NOM_BASE, VERSION_BASE);
-    const [dernier] = (await autre.getAllFromIndex(STORE_JOURNAL, 'horodatage')).slice(-1);
+    const [dernier] = ((await autre.getAllFromIndex(STORE_JOURNAL, 'horodatage')) as EntreeJournal[]).slice(-1);
     await autre.add(STORE_JOURNAL, preparerEntree(dernier, { utilisateur: 'autre onglet', action: 'MAJ_PARAMETRES', cible: 'structure', details: 'x' }));
     autre.close();
     await enregistrerFiche(UE, valeursUe, 'admin');

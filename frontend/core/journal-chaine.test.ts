@@ -37,7 +37,7 @@ describe('digest input', () => {
         utilisateur: 'admin',
         action: 'SUPPRESSION_GROUPEE',
         cible: 'budget_etudiant',
-        details: 12 as unknown as string,
+        details: 12,
         id: 'not part of it',
       }),
     ).toBe('p|2026-11-20T09:15:02.123Z|admin|SUPPRESSION_GROUPEE|budget_etudiant|12');

@@ -18,7 +18,7 @@
     } catch (erreur) {
       const message =
         typeof erreur === 'string' ? erreur : (erreur && erreur.message) || String(erreur);
-      throw new Error(message);
+      throw new Error(message, { cause: erreur });
     }
     if (typeof reponse !== 'string') throw new Error('Réponse du pont hôte invalide');
     return JSON.parse(reponse);

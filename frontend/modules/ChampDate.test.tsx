@@ -20,10 +20,10 @@ function Champ({ initiale = '', obligatoire = false }: { initiale?: string; obli
   );
 }
 
-const saisie = () => screen.getByLabelText('Date épreuve') as HTMLInputElement;
+const saisie = () => screen.getByLabelText<HTMLInputElement>('Date épreuve');
 const taper = (texte: string) => fireEvent.change(saisie(), { target: { value: texte } });
 const ouvrirCalendrier = () => fireEvent.click(screen.getByRole('button', { name: T.ouvrirCalendrier('Date épreuve') }));
-const annee = () => (screen.getByLabelText(T.choixAnnee) as HTMLSelectElement).value;
+const annee = () => screen.getByLabelText<HTMLSelectElement>(T.choixAnnee).value;
 
 describe('la saisie au clavier', () => {
   it('masque en direct et vérifie progressivement', () => {
@@ -70,7 +70,7 @@ describe('le calendrier', () => {
     render(<Champ initiale="15/03/1925" />);
     ouvrirCalendrier();
     expect(annee()).toBe('1925');
-    expect((screen.getByLabelText(T.choixMois) as HTMLSelectElement).value).toBe('2');
+    expect(screen.getByLabelText<HTMLSelectElement>(T.choixMois).value).toBe('2');
     expect(screen.getByRole('button', { name: '15/03/1925', pressed: true })).toBeTruthy();
     fireEvent.click(screen.getByRole('button', { name: T.moinsDix }));
     expect(annee()).toBe('1920');

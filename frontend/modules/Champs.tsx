@@ -1,4 +1,4 @@
-import { useEffect, useState, type CSSProperties, type ReactNode } from 'react';
+import { useEffect, useState, type ReactNode } from 'react';
 import type { DefinitionChamp } from '../core/catalogue';
 import { formaterMontant } from '../core/montants';
 import { Icone } from '../ui/Icone';
@@ -70,7 +70,7 @@ export function GrilleChamps({
       {rangees.map((rangee) => (
         <div key={rangee[0]!.cle} className="velkor-rangee-champs">
           {rangee.map((place) => (
-            <div key={place.cle} className="velkor-place-champ" style={{ flex: `${place.pourcentage} 1 0%` } as CSSProperties}>
+            <div key={place.cle} className="velkor-place-champ" style={{ flex: `${place.pourcentage} 1 0%` }}>
               {rendre(parCle.get(place.cle)!, place.compact || compacts.has(place.cle))}
             </div>
           ))}

@@ -89,7 +89,7 @@ export function CreationRapide({
           <button type="button" className="velkor-bouton" onClick={surFermer}>
             {T.annuler}
           </button>
-          <button type="button" className="velkor-bouton velkor-bouton-primaire" disabled={enCours} onClick={creer}>
+          <button type="button" className="velkor-bouton velkor-bouton-primaire" disabled={enCours} onClick={() => void creer()}>
             {T.creer}
           </button>
         </div>

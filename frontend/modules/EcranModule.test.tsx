@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { capacitesRole } from '../comptes/roles';
 import { moduleParId } from '../core/catalogue';
@@ -45,7 +45,7 @@ function ouvrir(props: Partial<ProprietesEcranModule> = {}) {
   return rappels;
 }
 
-const champ = (libelle: string | RegExp) => screen.getByLabelText(libelle) as HTMLInputElement;
+const champ = (libelle: string | RegExp) => screen.getByLabelText<HTMLInputElement>(libelle);
 const taper = (libelle: string | RegExp, valeur: string) => fireEvent.change(champ(libelle), { target: { value: valeur } });
 const bouton = (nom: string | RegExp) => screen.getByRole('button', { name: nom });
 const retour = () => act(() => void window.dispatchEvent(new Event('velkor-back-module', { cancelable: true })));
@@ -172,7 +172,7 @@ describe('la liste', () => {
 
     ouvrir();
     await screen.findByText('2 éléments');
-    expect((screen.getByLabelText(textesListe.filtrerStatut) as HTMLSelectElement).value).toBe('Validée');
+    expect(screen.getByLabelText<HTMLSelectElement>(textesListe.filtrerStatut).value).toBe('Validée');
     expect(lignes()).toEqual(['UE-C', 'UE-A']);
   });
 
@@ -237,7 +237,7 @@ describe('la liste', () => {
     fireEvent.change(screen.getByLabelText(textesListe.filtrerStatut), { target: { value: 'Validée' } });
     fireEvent.click(screen.getByLabelText(textesListe.toutSelectionner));
     expect(bouton('Supprimer (2)')).toBeTruthy();
-    expect((screen.getByLabelText(textesListe.toutSelectionner) as HTMLInputElement).checked).toBe(true);
+    expect(screen.getByLabelText<HTMLInputElement>(textesListe.toutSelectionner).checked).toBe(true);
     fireEvent.click(screen.getByLabelText(textesListe.toutSelectionner));
     expect(screen.queryByRole('button', { name: /^Supprimer \(/ })).toBeNull();
   });
@@ -359,6 +359,6 @@ describe('la fiche et le mode formation', () => {
     fireEvent.click(bouton(/^Ajouter /));
     expect(champ(/^Intitulé matière/).value).toBe('');
     expect(screen.queryByRole('button', { name: textesFormulaire.entrainer })).toBeNull();
-    expect(JSON.parse(localStorage.getItem('velkor-draft-module1-op')!).intitule_ue).toBe('Brouillon réel');
+    expect((JSON.parse(localStorage.getItem('velkor-draft-module1-op')!) as Record<string, unknown>).intitule_ue).toBe('Brouillon réel');
   });
 });

@@ -1,5 +1,5 @@
 import { useRef, type ReactNode } from 'react';
-import type { DefinitionModule, ValeursFiche } from '../core/catalogue';
+import type { DefinitionModule } from '../core/catalogue';
 import type { Fiche } from '../core/fiches';
 import { Icone } from '../ui/Icone';
 import { useFenetreLignes } from './fenetre-lignes';
@@ -161,7 +161,7 @@ export function TableauLarge(props: ProprietesTableau & { peutEcrire: boolean; s
 export function TableauEtroit(props: ProprietesTableau & { surActions: (fiche: Fiche) => void }) {
   const { module, fiches, devise, selection, tri } = props;
   const colonnes = colonnesEtroites(module);
-  const totaux = totauxEtroits(colonnes, fiches as readonly ValeursFiche[], devise);
+  const totaux = totauxEtroits(colonnes, fiches, devise);
   return (
     <table className="velkor-tableau velkor-tableau-fiches velkor-tableau-etroit">
       <colgroup>

@@ -17,17 +17,17 @@ const champ = (id: string, cle: string) => m(id).champs.find((c) => c.cle === cl
 const fine = (t: string) => t.replace(/_/g, '\u202f');
 
 describe('libellés affichés', () => {
-  it.each([
+  it.each<[DefinitionChamp, string]>([
     [champ('module2', 'observations'), 'Consignes &'],
     [champ('module3', 'observations'), 'Points à revoir /'],
     [champ('module4', 'observations'), 'Pièces fournies &'],
     [champ('module1', 'montant_attendu'), 'Coût polycopiés (FCFA)'],
     [champ('module1', 'reste_a_payer'), 'Reste supports (FCFA)'],
     [champ('module1', 'code_ue'), 'Code UE'],
-    [{ cle: 'x', libelle: 'montant (auto) de la caisse', type: 'texte' } as DefinitionChamp, 'Montant de la caisse'],
-    [{ cle: 'x', libelle: 'Adresse complète du domicile familial', type: 'texte' } as DefinitionChamp, 'Adresse complète'],
-    [{ cle: 'x', libelle: 'Nom du fournisseur principal, ville', type: 'texte' } as DefinitionChamp, 'Nom du fournisseur'],
-    [{ cle: 'x', libelle: '', type: 'texte' } as DefinitionChamp, 'X'],
+    [{ cle: 'x', libelle: 'montant (auto) de la caisse', type: 'texte' }, 'Montant de la caisse'],
+    [{ cle: 'x', libelle: 'Adresse complète du domicile familial', type: 'texte' }, 'Adresse complète'],
+    [{ cle: 'x', libelle: 'Nom du fournisseur principal, ville', type: 'texte' }, 'Nom du fournisseur'],
+    [{ cle: 'x', libelle: '', type: 'texte' }, 'X'],
   ])('%#', (c, attendu) => expect(libelleAffiche(c, 'FCFA')).toBe(attendu));
 
   it('textes d’aide et d’exemple', () => {

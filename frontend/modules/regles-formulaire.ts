@@ -178,6 +178,7 @@ export function pairesTelephone(champs: readonly DefinitionChamp[], devise: stri
 export type Profil = 'pleine_largeur' | 'compact' | 'modere' | 'genereux' | 'etendu';
 
 const LONGS = /(observations?|commentaires?|remarques?|protocole|consignes|bibliographie|notes?_?long|description_?long|programme_?detail)/;
+// prettier-ignore
 const COMPACTS = new Set([
   'age', 'coefficient', 'coef', 'credit', 'credits', 'credit_ects', 'credits_ects', 'credit_valides', 'credits_valides',
   'seuil', 'seuil_alerte', 'seuil_mini', 'qte', 'quantite', 'quantite_stock', 'effectif', 'effectif_presents',
@@ -185,16 +186,19 @@ const COMPACTS = new Set([
   'temps_compose', 'note', 'note_obtenue', 'note_visee', 'taux', 'pourcent', 'pourcentage', 'rang', 'etage', 'places',
   'chambres', 'pax', 'score', 'code_postal', 'cp',
 ]);
+// prettier-ignore
 const NON_COMPACTS = [
   'kilometr', 'compteur', 'annee', 'surface', 'superficie', 'montant', 'prix', 'cout', 'valeur', 'budget', 'solde',
   'reste', 'verse', 'attendu', 'salaire', 'loyer', 'taxe',
 ];
+// prettier-ignore
 const ETENDUS = [
   'nom_complet', 'nom_prenom', 'client_nom', 'patient_nom', 'conducteur_nom', 'nom_patient', 'nom_client', 'nom_fidele',
   'nom_organisme', 'nom_structure', 'signataire_nom', 'chauffeur', 'beneficiaire', 'employe', 'salarie', 'fidele',
   'responsable', 'prescripteur', 'enseignant', 'designation', 'intitule', 'libelle', 'motif', 'sujet', 'theme', 'objet',
   'formation', 'matiere', 'medicament', 'article', 'prestation', 'evenement', 'email', 'courriel',
 ];
+// prettier-ignore
 const LIEUX = [
   'adresse', 'rue', 'avenue', 'boulevard', 'voie', 'lieu', 'emplacement', 'etablissement', 'universite', 'centre',
   'organisme', 'prestataire', 'fournisseur', 'grossiste', 'bailleur', 'compagnie', 'hotel', 'destination', 'consulat',
@@ -202,6 +206,7 @@ const LIEUX = [
   'guichet', 'chapitre', 'procedure', 'itineraire', 'trajet', 'bien', 'logement', 'immeuble', 'fonction',
   'signataire_fonction', 'mutuelle', 'entite',
 ];
+// prettier-ignore
 const MODERES = [
   'ville', 'commune', 'localite', 'quartier', 'cellule', 'pays', 'zone', 'telephone', 'tel', 'whatsapp', 'date', 'statut',
   'etat', 'mode_', 'sens', 'type_', 'session', 'serie', 'niveau', 'salle', 'amphi', 'rayon', 'creneau', 'plaque',

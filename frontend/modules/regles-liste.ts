@@ -234,10 +234,12 @@ export function indicateursVisibles(module: DefinitionModule, fiches: readonly V
 
 // ---- alignment -------------------------------------------------------------------
 
+// prettier-ignore
 const MOTS_DROITE_CALCULE = [
   'total', 'reste', 'valeur', 'montant', 'cout', 'recette', 'solde', 'net', 'brut', 'prix', 'part', 'ecart',
   'arriere', 'avance', 'moyenne', 'note', 'taux', 'qte', 'quantite', 'nb', 'nombre',
 ];
+// prettier-ignore
 const MOTS_DROITE = [
   'montant', 'prix', 'total', 'reste', 'solde', 'tarif', 'cout', 'recette', 'salaire', 'frais', 'ecolage',
   'acompte', 'versement', 'qte', 'quantite', 'moyenne',

@@ -56,8 +56,8 @@ function putBrut(base: IDBDatabase, store: string, valeur: unknown): Promise<voi
     const tx = base.transaction(store, 'readwrite');
     tx.objectStore(store).put(valeur);
     tx.oncomplete = () => fin();
-    tx.onerror = () => echec(tx.error);
-    tx.onabort = () => echec(tx.error);
+    tx.onerror = () => echec(tx.error ?? new Error('IndexedDB'));
+    tx.onabort = () => echec(tx.error ?? new Error('IndexedDB'));
   });
 }
 
@@ -68,7 +68,7 @@ function putBrut(base: IDBDatabase, store: string, valeur: unknown): Promise<voi
 export async function ecriture(nombre: number, tours: number) {
   const valeurs = Array.from({ length: nombre }, (_, i) => valeursUe(i));
   const fiches = valeurs.map(envelopper);
-  const avecIds = fiches.map(({ id, op_uuid, ...v }) => ({ ...v, id: core.uuidV4(), op_uuid: core.uuidV4() }));
+  const avecIds = fiches.map(({ id: _id, op_uuid: _op, ...v }) => ({ ...v, id: core.uuidV4(), op_uuid: core.uuidV4() }));
   const base = unwrap(await core.ouvrirBase());
   const brut: number[] = [];
   const coeur: number[] = [];
