@@ -4,6 +4,7 @@
 #include "host/adresses_externes.hpp"
 #include "host/file_travaux.hpp"
 #include "host/pont_commandes.hpp"
+#include "host/regles_fenetre.hpp"
 #include "host/plateforme/boucle_principale.hpp"
 #include "host/plateforme/mesure_affichage.hpp"
 #include "host/service_fichiers.hpp"
@@ -28,11 +29,9 @@ struct ContexteFenetre {
         : description(d), commandes(c) {}
 };
 
-bool adresse_interne(const char* uri) {
-    if (uri == nullptr) return false;
-    const std::string_view adresse(uri);
-    const std::string prefixe = std::string(adresses::origine_interne) + "/";
-    return adresse.starts_with(prefixe);
+// The toolkit hands addresses over as C strings that may be null.
+std::string_view adresse_de(const char* uri) {
+    return uri != nullptr ? std::string_view(uri) : std::string_view();
 }
 
 // --- Serving the embedded front end -------------------------------------------------
@@ -82,7 +81,7 @@ void repondre(WebKitScriptMessageReply* reponse, JSCContext* js, const ResultatC
 gboolean recevoir_message(WebKitUserContentManager*, JSCValue* message,
                           WebKitScriptMessageReply* reponse, gpointer donnees) {
     auto* contexte = static_cast<ContexteFenetre*>(donnees);
-    if (!adresse_interne(webkit_web_view_get_uri(contexte->vue))) {
+    if (!pont_permis(adresse_de(webkit_web_view_get_uri(contexte->vue)))) {
         webkit_script_message_reply_return_error_message(reponse,
                                                          "Pont hôte refusé pour cette page");
         return TRUE;
@@ -111,23 +110,21 @@ gboolean recevoir_message(WebKitUserContentManager*, JSCValue* message,
 
 // --- Navigation ----------------------------------------------------------------------
 
-// The window shows the application and nothing else: a page of another origin would
-// otherwise inherit the command bridge. External addresses go through the host's
-// `ouvrir_url_externe` command.
+// The rules live in host/regles_fenetre.hpp; this only reads the toolkit's decision.
 gboolean decider_politique(WebKitWebView*, WebKitPolicyDecision* decision,
                            WebKitPolicyDecisionType type, gpointer) {
+    auto genre = GenreNavigation::autre;
+    std::string_view adresse;
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-        webkit_policy_decision_ignore(decision);
-        return TRUE;
+        genre = GenreNavigation::nouvelle_fenetre;
+    } else if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+        genre = GenreNavigation::navigation;
+        auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+        WebKitNavigationAction* action =
+            webkit_navigation_policy_decision_get_navigation_action(navigation);
+        adresse = adresse_de(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
     }
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
-    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
-    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    // about:, blob: and data: documents are made by the page itself (the print frame).
-    if (adresse_interne(uri) || g_str_has_prefix(uri, "about:") || g_str_has_prefix(uri, "blob:") ||
-        g_str_has_prefix(uri, "data:"))
-        return FALSE;
+    if (decider_navigation(genre, adresse) == DecisionNavigation::laisser) return FALSE;
     webkit_policy_decision_ignore(decision);
     return TRUE;
 }
