@@ -35,7 +35,8 @@ const zones = [
   ...features.map((feature) => ({
     target: dossier(feature),
     from: [...features.filter((f) => f !== feature), 'shell'].map(dossier).concat(application),
-    message: 'A feature imports core/, hote/, ui/ and comptes/, never another feature nor the shell; what two features share moves down.',
+    message:
+      'A feature imports core/, hote/, ui/ and comptes/, never another feature nor the shell; what two features share moves down.',
   })),
   { target: dossier('shell'), from: application, message: 'shell/ is imported by the application, not the other way.' },
 ];

@@ -34,7 +34,9 @@ export function Application() {
         if (compte) return setFace({ type: 'application', compte });
         setFace({ type: 'verrou', comptes, raison: raisonsVerrou.demarrage });
       })
-      .catch((e: unknown) => setFace({ type: 'erreur', message: messagesVerrou.echecLecture + (e instanceof Error ? e.message : String(e)) }));
+      .catch((e: unknown) =>
+        setFace({ type: 'erreur', message: messagesVerrou.echecLecture + (e instanceof Error ? e.message : String(e)) }),
+      );
   }, []);
 
   const verrouiller = useCallback((raison: string) => {
@@ -42,7 +44,9 @@ export function Application() {
     appliquerTheme(lireTheme());
     lireComptes()
       .then((comptes) => setFace({ type: 'verrou', comptes, raison }))
-      .catch((e: unknown) => setFace({ type: 'erreur', message: messagesVerrou.echecLecture + (e instanceof Error ? e.message : String(e)) }));
+      .catch((e: unknown) =>
+        setFace({ type: 'erreur', message: messagesVerrou.echecLecture + (e instanceof Error ? e.message : String(e)) }),
+      );
   }, []);
 
   const compteConnecte = face.type === 'application' ? face.compte : undefined;

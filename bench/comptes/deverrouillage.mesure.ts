@@ -38,7 +38,7 @@ async function mesurerDansChromium(page: Page): Promise<{ ms: number; tacheMax: 
   return { ms, tacheMax: Math.max(0, ...taches) };
 }
 
-it("mesures du déverrouillage", async () => {
+it('mesures du déverrouillage', async () => {
   const serveur = await servirDist();
   const navigateur = await lancerChromium();
   const resultats: Record<string, { ms: number; tacheMax: number }[]> = { securise: [], nonSecurise: [] };
@@ -86,6 +86,10 @@ it("mesures du déverrouillage", async () => {
   console.log(`Chromium, Web Crypto            : ${securise.toFixed(0)} ms`);
   console.log(`Chromium, JavaScript (Worker)   : ${nonSecurise.toFixed(0)} ms  ratio ${(nonSecurise / securise).toFixed(2)}`);
   console.log(`fenêtre de bureau (WebKitGTK)   : ${mediane(bureau).toFixed(0)} ms`);
-  const tacheMax = Math.max(...Object.values(resultats).flat().map((r) => r.tacheMax));
+  const tacheMax = Math.max(
+    ...Object.values(resultats)
+      .flat()
+      .map((r) => r.tacheMax),
+  );
   console.log(`plus longue tâche du fil principal pendant un déverrouillage : ${tacheMax.toFixed(0)} ms`);
 });

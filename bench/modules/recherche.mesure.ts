@@ -113,7 +113,13 @@ it('recherche et ouverture d’un module de 10 000 fiches', async () => {
   }
   const ms = (v: number[]) => `${mediane(v).toFixed(1)} ms`;
   console.log(`tours : ${TOURS} (médianes ; ratios calculés tour par tour)`);
-  console.log(`touche qui resserre la liste (q)     : 100 fiches ${ms(mesures.petitQ)}, 10 000 fiches ${ms(mesures.grandQ)}, ratio ${ratios(mesures.grandQ, mesures.petitQ)}`);
-  console.log(`touche qui élargit la liste (Retour) : 100 fiches ${ms(mesures.petitRetour)}, 10 000 fiches ${ms(mesures.grandRetour)}, ratio ${ratios(mesures.grandRetour, mesures.petitRetour)}`);
-  console.log(`ouverture du module à 10 000 fiches  : ${mediane(ouvertures).toFixed(0)} ms (médiane de 5 : ${ouvertures.map((x) => x.toFixed(0)).join(', ')})`);
+  console.log(
+    `touche qui resserre la liste (q)     : 100 fiches ${ms(mesures.petitQ)}, 10 000 fiches ${ms(mesures.grandQ)}, ratio ${ratios(mesures.grandQ, mesures.petitQ)}`,
+  );
+  console.log(
+    `touche qui élargit la liste (Retour) : 100 fiches ${ms(mesures.petitRetour)}, 10 000 fiches ${ms(mesures.grandRetour)}, ratio ${ratios(mesures.grandRetour, mesures.petitRetour)}`,
+  );
+  console.log(
+    `ouverture du module à 10 000 fiches  : ${mediane(ouvertures).toFixed(0)} ms (médiane de 5 : ${ouvertures.map((x) => x.toFixed(0)).join(', ')})`,
+  );
 });

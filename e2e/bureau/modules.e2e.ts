@@ -24,7 +24,9 @@ describe('une fiche dans la fenêtre de bureau', () => {
       await premiere.cliquerBouton(textesAssistant.creer);
       await premiere.attendreValeur(titreAccueil, 30_000);
       await ouvrirModule(premiere);
-      await premiere.session.cliquer(await premiere.session.element('return document.querySelector(\'button[aria-label^="Ajouter "]\')'));
+      await premiere.session.cliquer(
+        await premiere.session.element('return document.querySelector(\'button[aria-label^="Ajouter "]\')'),
+      );
       await premiere.saisirDansChamp('Intitulé matière *', 'Fiscalité des entreprises');
       await premiere.saisirDansChamp('Professeur & Amphi *', 'Pr. Vantrel — Amphi A');
       await premiere.saisirDansChamp('Crédits UE *', '5');

@@ -1,7 +1,13 @@
 // Page model of a module screen (list, record sheet, record form, date field), found by
 // the labels and roles a user sees.
 import type { Page } from 'playwright-core';
-import { textesDate, textesFormulaire, textesListe, textesQuestionFormulaire, textesSuppression } from '../../frontend/modules/textes';
+import {
+  textesDate,
+  textesFormulaire,
+  textesListe,
+  textesQuestionFormulaire,
+  textesSuppression,
+} from '../../frontend/modules/textes';
 import { ShellModele } from './application';
 
 const echapper = (texte: string) => texte.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
@@ -38,10 +44,12 @@ export class EcranModuleModele {
   }
   /** The column of the wide table, by its header text. */
   async colonne(index: number): Promise<string[]> {
-    return this.page.locator('tbody tr[data-ligne]').evaluateAll(
-      (lignes, i) => lignes.map((l) => (l.querySelectorAll('td')[i] as HTMLElement | undefined)?.innerText.trim() ?? ''),
-      index,
-    );
+    return this.page
+      .locator('tbody tr[data-ligne]')
+      .evaluateAll(
+        (lignes, i) => lignes.map((l) => (l.querySelectorAll('td')[i] as HTMLElement | undefined)?.innerText.trim() ?? ''),
+        index,
+      );
   }
   caseDe(libelle: string) {
     return this.page.getByLabel(`Sélectionner ${libelle}`, { exact: true });
@@ -77,7 +85,10 @@ export class EcranModuleModele {
 
   // ---- deletion ----
   async confirmerSuppression() {
-    await this.page.getByRole('alertdialog', { name: textesSuppression.titre }).getByRole('button', { name: textesSuppression.confirmer }).click();
+    await this.page
+      .getByRole('alertdialog', { name: textesSuppression.titre })
+      .getByRole('button', { name: textesSuppression.confirmer })
+      .click();
   }
 }
 

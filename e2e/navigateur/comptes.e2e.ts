@@ -7,7 +7,6 @@ import { bancNavigateur } from '../outils/banc-navigateur';
 
 const banc = bancNavigateur();
 
-
 describe('premier démarrage et verrou', () => {
   let contexte: BrowserContext;
   let page: Page;

@@ -71,7 +71,12 @@ describe('le cœur de données dans Chromium', () => {
     expect(resultat.cree).toMatchObject({ version_enregistrement: 1, est_formation: false });
     expect(resultat.cree.id).toMatch(FORME_UUID_V4);
     expect(resultat.rejouee).toEqual(resultat.cree);
-    expect(resultat.modifiee).toMatchObject({ version_enregistrement: 2, code_examen: 'EXA-1', note_obtenue: 14, cree_le: resultat.cree.cree_le });
+    expect(resultat.modifiee).toMatchObject({
+      version_enregistrement: 2,
+      code_examen: 'EXA-1',
+      note_obtenue: 14,
+      cree_le: resultat.cree.cree_le,
+    });
     expect(resultat.nb).toEqual({ supprimes: [resultat.cree.id, 'absente'], refuses: [] });
     expect(resultat.marqueursApresSuppression).toEqual([resultat.cree.id, 'absente']);
     expect(resultat.marqueurs).toEqual(['absente']);
@@ -96,9 +101,10 @@ describe('le cœur de données dans Chromium', () => {
       // The next entry draws the id of the stored one: its add fails after the record
       // and the tombstone list were written in the same transaction.
       Object.defineProperty(crypto, 'randomUUID', { value: () => entree!.id, configurable: true });
-      const erreur = await core
-        .enregistrerFiche('budget_etudiant', { id: 'f1', op_uuid: 'op-f1', montant_mvt: 5 }, 'admin')
-        .then(() => null, (e: unknown) => (e instanceof Error ? e.name : String(e)));
+      const erreur = await core.enregistrerFiche('budget_etudiant', { id: 'f1', op_uuid: 'op-f1', montant_mvt: 5 }, 'admin').then(
+        () => null,
+        (e: unknown) => (e instanceof Error ? e.name : String(e)),
+      );
       return {
         erreur,
         fiches: await brut.lire('budget_etudiant'),
@@ -127,7 +133,15 @@ describe('le cœur de données dans Chromium', () => {
         );
       await flux();
       // Another connection appends while this one believes it knows the journal's head.
-      await Promise.all([flux(), brut.ajouterParAutreConnexion({ utilisateur: 'autre onglet', action: 'MAJ_PARAMETRES', cible: 'structure', details: 'x' })]);
+      await Promise.all([
+        flux(),
+        brut.ajouterParAutreConnexion({
+          utilisateur: 'autre onglet',
+          action: 'MAJ_PARAMETRES',
+          cible: 'structure',
+          details: 'x',
+        }),
+      ]);
       await core.enregistrerFiche(tables[0]!, { code: 'après' }, 'admin');
       const journal = await brut.journal();
       return {
@@ -167,10 +181,21 @@ describe('le cœur de données dans Chromium', () => {
       const { core, brut } = window;
       await core.genererExemples('admin');
       const avant = await core.lireToutesFiches();
-      const fiche = (id: string) => ({ id, op_uuid: `op-${id}`, version_enregistrement: 3, cree_le: 'c', modifie_le: 'm', est_exemple: false, est_formation: false });
+      const fiche = (id: string) => ({
+        id,
+        op_uuid: `op-${id}`,
+        version_enregistrement: 3,
+        cree_le: 'c',
+        modifie_le: 'm',
+        est_exemple: false,
+        est_formation: false,
+      });
       const echec = await core
         .restaurerBase({ unites_enseignement: [fiche('u1')], budget_etudiant: [fiche('b1'), { sans: 'id' }] }, 'admin')
-        .then(() => 'restaurée', () => 'refusée');
+        .then(
+          () => 'restaurée',
+          () => 'refusée',
+        );
       const apresEchec = await core.lireToutesFiches();
       const reussite = await core.restaurerBase(
         { structure: { nomOrganisme: 'Université Marien' }, unites_enseignement: [fiche('u1')], budget_etudiant: [] },
@@ -187,7 +212,11 @@ describe('le cœur de données dans Chromium', () => {
     });
     expect(resultat.echec).toBe('refusée');
     expect(resultat.inchangee).toBe(true);
-    expect(resultat.reussite).toEqual({ tablesRestaurees: 2, lignesRestaurees: 1, structure: { nomOrganisme: 'Université Marien' } });
+    expect(resultat.reussite).toEqual({
+      tablesRestaurees: 2,
+      lignesRestaurees: 1,
+      structure: { nomOrganisme: 'Université Marien' },
+    });
     expect(resultat.apres).toEqual({
       unites_enseignement: ['u1'],
       planning_devoirs: ['ex-module2-1', 'ex-module2-2', 'ex-module2-3'],
@@ -221,7 +250,9 @@ describe('le cœur de données dans Chromium', () => {
         seconds,
         effaces,
         appliques,
-        restantes: Object.values(await core.lireToutesFiches()).flat().map((f) => f.id),
+        restantes: Object.values(await core.lireToutesFiches())
+          .flat()
+          .map((f) => f.id),
         marqueurs: (await core.lireTombstones()).map((t) => `${t.table}|${t.id}`),
         verification: await core.verifierJournal(),
       };

@@ -51,7 +51,10 @@ async function remplirUe(ecran: EcranModuleModele, intitule: string) {
 }
 
 async function capturer(nom: string) {
-  expect(await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth), `${nom} déborde`).toBeLessThanOrEqual(0);
+  expect(
+    await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth),
+    `${nom} déborde`,
+  ).toBeLessThanOrEqual(0);
   await page.screenshot({ path: `${dossierCaptures}${nom}.png`, fullPage: true });
 }
 
@@ -174,11 +177,17 @@ describe('les liens entre modules et les versions', () => {
     const { shell, ecran } = await demarrer();
     await chargerExemples(shell);
     await ecran.ouvrir(UE);
-    await page.getByRole('row', { name: /UE-L2-302/ }).getByRole('button', { name: textesListe.modifier }).click();
+    await page
+      .getByRole('row', { name: /UE-L2-302/ })
+      .getByRole('button', { name: textesListe.modifier })
+      .click();
     await ecran.champ('Professeur & Amphi').fill('Dr. Dorsan — Amphi C');
     await page.locator('form').getByRole('button', { name: textesFormulaire.mettreAJour }).click();
     await ecran.message().getByText(textesFormulaire.modifie).waitFor();
-    await page.getByRole('row', { name: /UE-L2-302/ }).getByRole('button', { name: textesListe.ouvrir }).click();
+    await page
+      .getByRole('row', { name: /UE-L2-302/ })
+      .getByRole('button', { name: textesListe.ouvrir })
+      .click();
     await page.getByText('Version 2', { exact: true }).waitFor();
     await page.getByRole('button', { name: 'Audit', exact: true }).click();
     await page.getByRole('cell', { name: 'MODIFICATION', exact: true }).first().waitFor();
@@ -228,10 +237,16 @@ describe('la liste', () => {
     await expect.poll(() => page.evaluate(() => window.scrollY)).toBeGreaterThan(5000);
     // the first row in the middle of the window
     const code = await page.evaluate(
-      () => [...document.querySelectorAll('tbody tr[data-ligne]')].find((l) => l.getBoundingClientRect().top > 300)!.querySelectorAll('td')[1]!.textContent,
+      () =>
+        [...document.querySelectorAll('tbody tr[data-ligne]')]
+          .find((l) => l.getBoundingClientRect().top > 300)!
+          .querySelectorAll('td')[1]!.textContent,
     );
     const defilement = await page.evaluate(() => window.scrollY);
-    await page.getByRole('row', { name: new RegExp(code) }).getByRole('button', { name: textesListe.ouvrir }).click();
+    await page
+      .getByRole('row', { name: new RegExp(code) })
+      .getByRole('button', { name: textesListe.ouvrir })
+      .click();
     await page.getByRole('heading', { name: new RegExp(`— ${code}$`) }).waitFor();
     await ecran.bouton(textesListe.retourListe).click();
     await expect.poll(() => page.evaluate(() => window.scrollY)).toBe(defilement);
@@ -259,7 +274,10 @@ describe('la liste', () => {
     expect(await ecran.boutonAjouter().count()).toBe(0);
     expect(await ecran.bouton(textesListe.modifier).count()).toBe(0);
     expect(await page.getByRole('button', { name: /Supprimer/ }).count()).toBe(0);
-    await page.getByRole('row', { name: /UE-L2-301/ }).getByRole('button', { name: textesListe.ouvrir }).click();
+    await page
+      .getByRole('row', { name: /UE-L2-301/ })
+      .getByRole('button', { name: textesListe.ouvrir })
+      .click();
     expect(await page.getByRole('button', { name: /^(Supprimer|Modifier)$/ }).count()).toBe(0);
   });
 
@@ -313,7 +331,11 @@ describe('les écrans de module à chaque largeur', () => {
     await capturer(`module-formulaire-examens-${largeur}-clair`);
     await page.evaluate(() => (document.documentElement.dataset.theme = 'sombre'));
     await ecran.annuler();
-    await page.getByRole('row', { name: /EXM-SDX-201/ }).getByRole('button', { name: textesListe.ouvrir }).or(page.getByRole('button', { name: 'Actions pour EXM-SDX-201' })).click();
+    await page
+      .getByRole('row', { name: /EXM-SDX-201/ })
+      .getByRole('button', { name: textesListe.ouvrir })
+      .or(page.getByRole('button', { name: 'Actions pour EXM-SDX-201' }))
+      .click();
     if (largeur < 640) await page.getByRole('button', { name: 'Ouvrir la fiche détaillée' }).click();
     await page.getByRole('heading', { name: /^Fiche Épreuve \/ Note — / }).waitFor();
     await capturer(`module-fiche-${largeur}-sombre`);

@@ -8,7 +8,6 @@ import { bancNavigateur } from '../outils/banc-navigateur';
 
 const banc = bancNavigateur();
 
-
 let contexte: BrowserContext;
 let page: Page;
 afterEach(async () => contexte?.close());
@@ -62,7 +61,11 @@ describe('la navigation', () => {
     await shell.choisirDansModules('Examens, notes et rattrapages');
     await shell.choisirDansModules(textesMenus.parametres);
     await expect.poll(() => shell.titreEcran().textContent()).toBe('Paramètres');
-    for (const attendu of ['Examens, notes et rattrapages', 'Emploi du temps, TD et devoirs', 'Tableau de bord — Mon Entreprise']) {
+    for (const attendu of [
+      'Examens, notes et rattrapages',
+      'Emploi du temps, TD et devoirs',
+      'Tableau de bord — Mon Entreprise',
+    ]) {
       await shell.retour();
       await expect.poll(() => shell.titreEcran().textContent()).toBe(attendu);
     }
@@ -71,7 +74,7 @@ describe('la navigation', () => {
     expect(await shell.titreEcran().textContent()).toBe('Tableau de bord — Mon Entreprise');
   });
 
-  it("un retour avec le menu des modules ouvert ferme seulement le menu", async () => {
+  it('un retour avec le menu des modules ouvert ferme seulement le menu', async () => {
     const shell = await premierDemarrage(page);
     await shell.choisirDansModules('Examens, notes et rattrapages');
     await shell.menuModules().click();

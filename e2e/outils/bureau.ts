@@ -12,9 +12,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { SessionWebDriver } from './webdriver';
 
-export const executableAutomatisation = fileURLToPath(
-  new URL('../../build/velkor-studelio-automatisation', import.meta.url),
-);
+export const executableAutomatisation = fileURLToPath(new URL('../../build/velkor-studelio-automatisation', import.meta.url));
 
 export interface DossiersApplication {
   profil: string; // USERPROFILE: documents go to <profil>/Documents
@@ -101,7 +99,9 @@ export class ApplicationBureau {
 
   /** Types into the field whose label reads `libelle`, once it is on screen. */
   async saisirDansChamp(libelle: string, texte: string): Promise<void> {
-    await this.attendreValeur(`return [...document.querySelectorAll('label')].some((l) => l.textContent === ${JSON.stringify(libelle)})`);
+    await this.attendreValeur(
+      `return [...document.querySelectorAll('label')].some((l) => l.textContent === ${JSON.stringify(libelle)})`,
+    );
     const champ = await this.session.element(
       'return [...document.querySelectorAll("label")].find((l) => l.textContent === arguments[0])?.control ?? null',
       libelle,

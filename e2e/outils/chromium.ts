@@ -28,10 +28,6 @@ export async function lancerChromium(options: LaunchOptions = {}): Promise<Brows
   });
 }
 
-export async function nouveauContexte(
-  navigateur: Browser,
-  largeur = 1280,
-  hauteur = 800,
-): Promise<BrowserContext> {
+export async function nouveauContexte(navigateur: Browser, largeur = 1280, hauteur = 800): Promise<BrowserContext> {
   return navigateur.newContext({ viewport: { width: largeur, height: hauteur }, locale: 'fr-FR' });
 }

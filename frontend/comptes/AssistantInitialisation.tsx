@@ -51,8 +51,7 @@ export function AssistantInitialisation({ surCree }: { surCree: (compte: Compte)
     ecrireStockage('local', CLE_BROUILLON_ASSISTANT, JSON.stringify(brouillon));
   }, [brouillon]);
 
-  const changer = (cle: keyof Brouillon) => (valeur: string | number) =>
-    setBrouillon((b) => ({ ...b, [cle]: valeur }));
+  const changer = (cle: keyof Brouillon) => (valeur: string | number) => setBrouillon((b) => ({ ...b, [cle]: valeur }));
 
   async function soumettre(e?: FormEvent) {
     e?.preventDefault();

@@ -3,8 +3,18 @@ import { hacherSecret, hacherSecretSansWebCrypto, nouveauSel } from './hachage';
 
 // Published PBKDF2-HMAC-SHA-256 vectors (first 32 bytes of the derived key).
 const vecteurs = [
-  { secret: 'passwd', sel: '73616c74', iterations: 1, attendu: '55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc' },
-  { secret: 'Password', sel: '4e61436c', iterations: 80_000, attendu: '4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56' },
+  {
+    secret: 'passwd',
+    sel: '73616c74',
+    iterations: 1,
+    attendu: '55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc',
+  },
+  {
+    secret: 'Password',
+    sel: '4e61436c',
+    iterations: 80_000,
+    attendu: '4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56',
+  },
 ];
 
 describe('hacherSecret', () => {

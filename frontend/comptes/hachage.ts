@@ -38,12 +38,7 @@ function selEnOctets(selHex: string): Uint8Array {
   return hexToBytes(selHex.toLowerCase());
 }
 
-async function hacherAvecWebCrypto(
-  subtle: SubtleCrypto,
-  secret: string,
-  sel: Uint8Array,
-  iterations: number,
-): Promise<string> {
+async function hacherAvecWebCrypto(subtle: SubtleCrypto, secret: string, sel: Uint8Array, iterations: number): Promise<string> {
   const cle = await subtle.importKey('raw', new TextEncoder().encode(secret), 'PBKDF2', false, ['deriveBits']);
   const bits = await subtle.deriveBits(
     { name: 'PBKDF2', hash: 'SHA-256', salt: sel as BufferSource, iterations },
@@ -75,11 +70,7 @@ function hacherDansUnTravailleur(secret: string, selHex: string, iterations: num
 }
 
 /** The pure-JavaScript path alone (what a non-secure page uses), for comparison and tests. */
-export async function hacherSecretSansWebCrypto(
-  secret: string,
-  selHex: string,
-  iterations = ITERATIONS_PBKDF2,
-): Promise<string> {
+export async function hacherSecretSansWebCrypto(secret: string, selHex: string, iterations = ITERATIONS_PBKDF2): Promise<string> {
   const sel = selEnOctets(selHex);
   if (typeof Worker !== 'undefined' && typeof window !== 'undefined') {
     return hacherDansUnTravailleur(secret, selHex, iterations);

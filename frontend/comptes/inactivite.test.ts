@@ -48,7 +48,7 @@ describe("le verrouillage d'inactivité", () => {
     expect(causes).toEqual(['inactivite']);
   });
 
-  it("16 minutes en arrière-plan verrouillent au retour ; 5 minutes ne le font pas", () => {
+  it('16 minutes en arrière-plan verrouillent au retour ; 5 minutes ne le font pas', () => {
     window.dispatchEvent(new Event('pointerdown'));
     masquer(true);
     vi.setSystemTime(Date.now() + 5 * MINUTE);

@@ -13,7 +13,13 @@ export interface Capacites {
 
 const capacitesParRole: Record<CodeRole, Capacites> = {
   proprietaire: { peutEcrire: true, peutSupprimer: true, peutGererEquipe: true, peutGererParametres: true, peutVoirAudit: true },
-  gestionnaire: { peutEcrire: true, peutSupprimer: true, peutGererEquipe: false, peutGererParametres: false, peutVoirAudit: true },
+  gestionnaire: {
+    peutEcrire: true,
+    peutSupprimer: true,
+    peutGererEquipe: false,
+    peutGererParametres: false,
+    peutVoirAudit: true,
+  },
   operateur: { peutEcrire: true, peutSupprimer: false, peutGererEquipe: false, peutGererParametres: false, peutVoirAudit: false },
   lecteur: { peutEcrire: false, peutSupprimer: false, peutGererEquipe: false, peutGererParametres: false, peutVoirAudit: false },
 };
@@ -46,7 +52,7 @@ export function libelleRole(role?: unknown): string {
 
 export const refusRole = {
   creation: "Rôle Lecteur : la création d'enregistrements n'est pas autorisée.",
-  modification: 'Rôle Lecteur : la modification n\'est pas autorisée.',
+  modification: "Rôle Lecteur : la modification n'est pas autorisée.",
   enregistrement: 'Rôle Lecteur : enregistrement refusé (lecture seule).',
   creationRapide: 'Rôle Lecteur : création refusée.',
   importCsv: 'Rôle Lecteur : import CSV refusé.',

@@ -16,8 +16,16 @@ beforeEach(baseNeuve);
 
 function proprietaire(changes: Record<string, unknown> = {}): Record<string, unknown> {
   const compte: Record<string, unknown> = {
-    id: 'p1', identifiant: 'Admin', nom_affiche: 'Admin', nom_complet: 'Admin', role: 'proprietaire',
-    sel_hex: SEL, pin_hash_hex: empreinte, actif: true, cree_le: '2026-11-20T09:00:00.000Z', ...changes,
+    id: 'p1',
+    identifiant: 'Admin',
+    nom_affiche: 'Admin',
+    nom_complet: 'Admin',
+    role: 'proprietaire',
+    sel_hex: SEL,
+    pin_hash_hex: empreinte,
+    actif: true,
+    cree_le: '2026-11-20T09:00:00.000Z',
+    ...changes,
   };
   for (const [cle, valeur] of Object.entries(compte)) if (valeur === undefined) delete compte[cle];
   return compte;

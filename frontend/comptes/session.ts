@@ -33,9 +33,7 @@ export async function creerProprietaire(identifiant: string, pin: string, saisie
   return compte;
 }
 
-export type ResultatDeverrouillage =
-  | { ok: true; compte: Compte }
-  | { ok: false; message: string; viderPin: boolean };
+export type ResultatDeverrouillage = { ok: true; compte: Compte } | { ok: false; message: string; viderPin: boolean };
 
 export async function deverrouiller(identifiantSaisi: string, pin: string): Promise<ResultatDeverrouillage> {
   const identifiant = identifiantSaisi.trim().toLowerCase();

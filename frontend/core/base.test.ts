@@ -41,7 +41,10 @@ describe('the local database', () => {
       journal: ['id', 'action', 'cible', 'horodatage'],
       meta: ['cle'],
       formation: ['id', 'apprenant_id', 'etat', 'module_id'],
-      budget_etudiant: ['id', ...['cree_le', 'est_exemple', 'est_formation', 'reference_mvt', 'date_mvt', 'type_mouvement', 'rubrique_budget'].sort()],
+      budget_etudiant: [
+        'id',
+        ...['cree_le', 'est_exemple', 'est_formation', 'reference_mvt', 'date_mvt', 'type_mouvement', 'rubrique_budget'].sort(),
+      ],
     });
     for (const store of storesBase) {
       expect(schema[store.nom]).toEqual([store.cle, ...[...store.index].sort()]);
@@ -60,11 +63,35 @@ describe('the local database', () => {
 describe('indexModule', () => {
   it('lists the envelope indexes then the first four columns of each module', () => {
     expect(Object.fromEntries(catalogueModules.map((m) => [m.table, indexModule(m)]))).toEqual({
-      unites_enseignement: ['cree_le', 'est_exemple', 'est_formation', 'code_ue', 'intitule_ue', 'semestre_niveau', 'credits_ects'],
+      unites_enseignement: [
+        'cree_le',
+        'est_exemple',
+        'est_formation',
+        'code_ue',
+        'intitule_ue',
+        'semestre_niveau',
+        'credits_ects',
+      ],
       planning_devoirs: ['cree_le', 'est_exemple', 'est_formation', 'code_seance', 'date_echeance', 'code_ue', 'type_activite'],
       examens_notes: ['cree_le', 'est_exemple', 'est_formation', 'code_examen', 'date_examen', 'code_ue', 'session_examen'],
-      frais_administratifs: ['cree_le', 'est_exemple', 'est_formation', 'reference_dossier', 'date_echeance', 'categorie_frais', 'designation_frais'],
-      budget_etudiant: ['cree_le', 'est_exemple', 'est_formation', 'reference_mvt', 'date_mvt', 'type_mouvement', 'rubrique_budget'],
+      frais_administratifs: [
+        'cree_le',
+        'est_exemple',
+        'est_formation',
+        'reference_dossier',
+        'date_echeance',
+        'categorie_frais',
+        'designation_frais',
+      ],
+      budget_etudiant: [
+        'cree_le',
+        'est_exemple',
+        'est_formation',
+        'reference_mvt',
+        'date_mvt',
+        'type_mouvement',
+        'rubrique_budget',
+      ],
     });
   });
 

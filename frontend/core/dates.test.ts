@@ -1,13 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import {
-  MESSAGES_DATE,
-  aujourdhuiFr,
-  dateIsoVersFr,
-  lireDateFr,
-  masquerDate,
-  segmentDate,
-  verifierDateSaisie,
-} from './dates';
+import { MESSAGES_DATE, aujourdhuiFr, dateIsoVersFr, lireDateFr, masquerDate, segmentDate, verifierDateSaisie } from './dates';
 
 describe('lireDateFr', () => {
   it.each([
@@ -40,9 +32,7 @@ describe('lireDateFr', () => {
   });
 
   it('quotes the calendar message exactly', () => {
-    expect(MESSAGES_DATE.calendrier('31/02/2026')).toBe(
-      "La date 31/02/2026 n'existe pas dans le calendrier.",
-    );
+    expect(MESSAGES_DATE.calendrier('31/02/2026')).toBe("La date 31/02/2026 n'existe pas dans le calendrier.");
   });
 });
 

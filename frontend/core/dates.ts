@@ -36,11 +36,7 @@ export function lireDateFr(texte: string): LectureDate {
   // Built in UTC so that no time zone moves the day; an impossible day rolls over into
   // another month and is caught by the comparison.
   const construite = new Date(Date.UTC(annee, mois - 1, jour));
-  if (
-    construite.getUTCFullYear() !== annee ||
-    construite.getUTCMonth() !== mois - 1 ||
-    construite.getUTCDate() !== jour
-  ) {
+  if (construite.getUTCFullYear() !== annee || construite.getUTCMonth() !== mois - 1 || construite.getUTCDate() !== jour) {
     return invalide(MESSAGES_DATE.calendrier(nettoye));
   }
   return { valide: true, iso: `${aaaa}-${mm}-${jj}` };

@@ -57,7 +57,13 @@ export async function effacerExemples(utilisateur: string): Promise<number> {
         .filter((fiche) => fiche.est_exemple === true)
         .map((fiche) => ({ table, id: fiche.id })),
     );
-    await ensemble(aSupprimer.map(({ table, id }) => () => tx.objectStore(table).delete(id)));
+    await ensemble(
+      aSupprimer.map(
+        ({ table, id }) =>
+          () =>
+            tx.objectStore(table).delete(id),
+      ),
+    );
     const supprimes = aSupprimer.length;
     await ajouterJournalDansTransaction(tx, {
       utilisateur,

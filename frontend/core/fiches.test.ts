@@ -47,7 +47,11 @@ describe('enregistrerFiche', () => {
     figerHorloge('2026-11-20T09:00:00.000Z');
     const premiere = await enregistrerFiche(UE, { ...valeursUe, op_uuid: 'op-1' }, 'collab_wifi');
     figerHorloge('2026-11-20T10:00:00.000Z');
-    const rejouee = await enregistrerFiche(UE, { ...valeursUe, id: premiere.id, op_uuid: 'op-1', intitule_ue: 'Autre' }, 'collab_wifi');
+    const rejouee = await enregistrerFiche(
+      UE,
+      { ...valeursUe, id: premiere.id, op_uuid: 'op-1', intitule_ue: 'Autre' },
+      'collab_wifi',
+    );
     expect(rejouee).toEqual(premiere);
     expect(await contenuStore(UE)).toEqual([premiere]);
     expect(await journalEnOrdre()).toHaveLength(1);
@@ -126,7 +130,10 @@ describe('enregistrerFiche', () => {
     await enregistrerFiche(UE, valeursUe, 'admin');
     const autre = await openDB(NOM_BASE, VERSION_BASE);
     const [dernier] = ((await autre.getAllFromIndex(STORE_JOURNAL, 'horodatage')) as EntreeJournal[]).slice(-1);
-    await autre.add(STORE_JOURNAL, preparerEntree(dernier, { utilisateur: 'autre onglet', action: 'MAJ_PARAMETRES', cible: 'structure', details: 'x' }));
+    await autre.add(
+      STORE_JOURNAL,
+      preparerEntree(dernier, { utilisateur: 'autre onglet', action: 'MAJ_PARAMETRES', cible: 'structure', details: 'x' }),
+    );
     autre.close();
     await enregistrerFiche(UE, valeursUe, 'admin');
     expect((await journalEnOrdre()).map((e) => e.utilisateur)).toEqual(['admin', 'autre onglet', 'admin']);
@@ -137,7 +144,11 @@ describe('enregistrerFiche', () => {
     figerHorloge('2026-11-20T09:00:00.000Z');
     await enregistrerFiche(UE, valeursUe, 'admin');
     const ecritures = Array.from({ length: 10 }, (_, i) =>
-      enregistrerFiche(i % 2 ? UE : 'budget_etudiant', i % 4 ? { id: `f${i % 3}`, montant_mvt: i } : valeursUe, i % 2 ? 'admin' : 'collab_wifi'),
+      enregistrerFiche(
+        i % 2 ? UE : 'budget_etudiant',
+        i % 4 ? { id: `f${i % 3}`, montant_mvt: i } : valeursUe,
+        i % 2 ? 'admin' : 'collab_wifi',
+      ),
     );
     await Promise.all([...ecritures, supprimerFiches(UE, ['f0'], 'admin')]);
     expect(await verifierJournal()).toEqual({ intact: true, total: 12 });
@@ -148,7 +159,10 @@ describe('supprimerFiches', () => {
   it('deletes what exists, marks every id given and journals their number', async () => {
     figerHorloge('2026-11-20T09:00:00.000Z');
     const fiche = await enregistrerFiche(UE, valeursUe, 'admin');
-    expect(await supprimerFiches(UE, [fiche.id, 'absente'], 'collab_wifi')).toEqual({ supprimes: [fiche.id, 'absente'], refuses: [] });
+    expect(await supprimerFiches(UE, [fiche.id, 'absente'], 'collab_wifi')).toEqual({
+      supprimes: [fiche.id, 'absente'],
+      refuses: [],
+    });
     expect(await contenuStore(UE)).toEqual([]);
     expect(await tombstonesStockes()).toEqual([
       { table: UE, id: fiche.id, deleted_at: '2026-11-20T09:00:00.000Z', deleted_by: 'collab_wifi' },
@@ -208,7 +222,11 @@ describe('supprimerFiches', () => {
 
   it('keeps the 2000 latest markers after 2001 deletions', async () => {
     for (let i = 0; i < 2001; i += 667) {
-      await supprimerFiches(UE, Array.from({ length: Math.min(667, 2001 - i) }, (_, j) => `id${i + j}`), 'admin');
+      await supprimerFiches(
+        UE,
+        Array.from({ length: Math.min(667, 2001 - i) }, (_, j) => `id${i + j}`),
+        'admin',
+      );
     }
     const liste = (await tombstonesStockes()) as { id: string }[];
     expect(liste).toHaveLength(MAX_TOMBSTONES);
@@ -222,4 +240,3 @@ describe('supprimerFiches', () => {
     expect(await tombstonesStockes()).toEqual([expect.objectContaining({ id: 'a' })]);
   });
 });
-

@@ -103,7 +103,10 @@ export async function enregistrerFiche(
       if (sansLecture && tete) {
         // A new record with the journal's head known: record and entry go out at once.
         const fiche = nouvelleFiche(undefined, valeurs, envelope);
-        await ensemble([() => store.put(fiche), () => ajouterJournalApres(tx, tete, contenuEcriture(table, fiche, false, utilisateur))]);
+        await ensemble([
+          () => store.put(fiche),
+          () => ajouterJournalApres(tx, tete, contenuEcriture(table, fiche, false, utilisateur)),
+        ]);
         return fiche;
       }
       // The reads go out together: one round trip instead of three.

@@ -17,7 +17,15 @@ export {
   type VerificationDate,
 } from './dates';
 export { DEVISE_PAR_DEFAUT, enNombre, formaterMontant } from './montants';
-export { CODE_PAYS_PAR_DEFAUT, libelleOptionPays, listePays, paysParCode, reglagesPourPays, type Pays, type ReglagesPays } from './pays';
+export {
+  CODE_PAYS_PAR_DEFAUT,
+  libelleOptionPays,
+  listePays,
+  paysParCode,
+  reglagesPourPays,
+  type Pays,
+  type ReglagesPays,
+} from './pays';
 export * from './catalogue';
 export {
   CLE_INVITATIONS,

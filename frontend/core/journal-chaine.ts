@@ -71,7 +71,16 @@ export function texteEmpreinte(entree: Partial<Record<Champ, unknown>>): string 
   return CHAMPS_EMPREINTE.map((champ) => enTexte(entree[champ])).join('|');
 }
 
-const CHAMPS_ENTREE: readonly Champ[] = ['id', 'horodatage', 'utilisateur', 'action', 'cible', 'details', 'hash_precedent', 'hash_courant'];
+const CHAMPS_ENTREE: readonly Champ[] = [
+  'id',
+  'horodatage',
+  'utilisateur',
+  'action',
+  'cible',
+  'details',
+  'hash_precedent',
+  'hash_courant',
+];
 
 // An entry as the audit screen can always show it: every field as text, a missing one
 // empty (a damaged entry is still listed, and verification reports it).
@@ -112,7 +121,9 @@ export function ordreChaine(entrees: readonly unknown[], comparerCles: ComparerC
     }
   };
   return entrees
-    .filter((e): e is Partial<EntreeJournal> => typeof e === 'object' && e !== null && estCle((e as Partial<EntreeJournal>).horodatage))
+    .filter(
+      (e): e is Partial<EntreeJournal> => typeof e === 'object' && e !== null && estCle((e as Partial<EntreeJournal>).horodatage),
+    )
     .sort((a, b) => comparer(a.horodatage, b.horodatage) || comparer(a.id, b.id));
 }
 

@@ -45,7 +45,9 @@ describe('ajouterJournal', () => {
   it('keeps the chain intact for flows appending at once within one millisecond', async () => {
     figerHorloge('2026-11-20T09:15:02.123Z');
     await Promise.all(
-      Array.from({ length: 12 }, (_, i) => ajouterJournal(i % 2 ? 'collab_wifi' : 'admin', 'MAJ_PARAMETRES', 'structure', `n${i}`)),
+      Array.from({ length: 12 }, (_, i) =>
+        ajouterJournal(i % 2 ? 'collab_wifi' : 'admin', 'MAJ_PARAMETRES', 'structure', `n${i}`),
+      ),
     );
     const entrees = await journalEnOrdre();
     expect(new Set(entrees.map((e) => e.horodatage)).size).toBe(12);
@@ -83,7 +85,12 @@ describe('lireJournalRecent', () => {
     const entrees = await remplir(83);
     const recentes = await lireJournalRecent();
     expect(recentes).toHaveLength(80);
-    expect(recentes.map((e) => e.details)).toEqual(entrees.slice(3).reverse().map((e) => e.details));
+    expect(recentes.map((e) => e.details)).toEqual(
+      entrees
+        .slice(3)
+        .reverse()
+        .map((e) => e.details),
+    );
   });
 
   it('lists a damaged entry with text fields instead of failing', async () => {

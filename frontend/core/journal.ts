@@ -105,10 +105,7 @@ export async function ajouterJournalApres(
 }
 
 // Reads the last entry, then appends. The transaction must cover the journal store.
-export async function ajouterJournalDansTransaction(
-  tx: TransactionEcriture,
-  contenu: ContenuJournal,
-): Promise<EntreeJournal> {
+export async function ajouterJournalDansTransaction(tx: TransactionEcriture, contenu: ContenuJournal): Promise<EntreeJournal> {
   const entree = preparerEntree(await lireDernierMaillon(tx), contenu);
   await ajouterEntree(tx, entree);
   return entree;
@@ -120,9 +117,7 @@ export function ajouterJournal(
   cible: string,
   details: string,
 ): Promise<EntreeJournal> {
-  return dansTransaction([STORE_JOURNAL], (tx) =>
-    ajouterJournalDansTransaction(tx, { utilisateur, action, cible, details }),
-  );
+  return dansTransaction([STORE_JOURNAL], (tx) => ajouterJournalDansTransaction(tx, { utilisateur, action, cible, details }));
 }
 
 export async function verifierJournal(): Promise<ResultatVerification> {

@@ -37,8 +37,6 @@ describe('reglagesPourPays', () => {
       devise: 'FCFA',
       mentionsDroite: 'République du Congo\nDevise : FCFA (XAF)',
     });
-    expect(reglagesPourPays('CD').mentionsDroite).toBe(
-      'République démocratique du Congo\nDevise : CDF (CDF)',
-    );
+    expect(reglagesPourPays('CD').mentionsDroite).toBe('République démocratique du Congo\nDevise : CDF (CDF)');
   });
 });

@@ -29,10 +29,7 @@ export const CODE_PAYS_PAR_DEFAUT = 'CG';
 
 // The row for a code; an unknown code gives the default country.
 export function paysParCode(code: string): Pays {
-  return (
-    listePays.find((pays) => pays.code === code) ??
-    (listePays.find((pays) => pays.code === CODE_PAYS_PAR_DEFAUT) as Pays)
-  );
+  return listePays.find((pays) => pays.code === code) ?? (listePays.find((pays) => pays.code === CODE_PAYS_PAR_DEFAUT) as Pays);
 }
 
 // "République du Congo (+242 — FCFA)": the label of a country option.

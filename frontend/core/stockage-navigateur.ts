@@ -47,9 +47,7 @@ export function lireObjetLocal(cle: string): Record<string, unknown> | null {
   if (texte === null) return null;
   try {
     const valeur: unknown = JSON.parse(texte);
-    return valeur !== null && typeof valeur === 'object' && !Array.isArray(valeur)
-      ? (valeur as Record<string, unknown>)
-      : null;
+    return valeur !== null && typeof valeur === 'object' && !Array.isArray(valeur) ? (valeur as Record<string, unknown>) : null;
   } catch {
     return null;
   }

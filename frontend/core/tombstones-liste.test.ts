@@ -1,7 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import { fusionnerListes, normaliserTombstones, retirerTombstone, type Tombstone } from './tombstones-liste';
 
-const m = (table: string, id: string, deleted_at = 't0', deleted_by = 'admin'): Tombstone => ({ table, id, deleted_at, deleted_by });
+const m = (table: string, id: string, deleted_at = 't0', deleted_by = 'admin'): Tombstone => ({
+  table,
+  id,
+  deleted_at,
+  deleted_by,
+});
 
 describe('normaliserTombstones', () => {
   it.each<[string, unknown]>([

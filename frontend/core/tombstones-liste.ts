@@ -23,8 +23,7 @@ export function cleTombstone(marqueur: Pick<Tombstone, 'table' | 'id'>): string 
 export function normaliserTombstones(valeur: unknown): Tombstone[] {
   if (!Array.isArray(valeur)) return [];
   return valeur.filter(
-    (marqueur): marqueur is Tombstone =>
-      typeof marqueur === 'object' && marqueur !== null && !Array.isArray(marqueur),
+    (marqueur): marqueur is Tombstone => typeof marqueur === 'object' && marqueur !== null && !Array.isArray(marqueur),
   );
 }
 

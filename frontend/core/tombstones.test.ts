@@ -6,7 +6,12 @@ import { appliquerTombstones, fusionnerTombstones, lireTombstones } from './tomb
 import type { Tombstone } from './tombstones-liste';
 
 const UE = 'unites_enseignement';
-const m = (table: string, id: string, deleted_by = 'distant'): Tombstone => ({ table, id, deleted_at: '2026-11-20T09:00:00.000Z', deleted_by });
+const m = (table: string, id: string, deleted_by = 'distant'): Tombstone => ({
+  table,
+  id,
+  deleted_at: '2026-11-20T09:00:00.000Z',
+  deleted_by,
+});
 
 beforeEach(baseNeuve);
 

@@ -48,9 +48,21 @@ export async function appliquerTombstones(entrantes: readonly Tombstone[], utili
       if (tablesModules.includes(table) && idRenseigne(id)) paires.set(cleTombstone({ table, id }), { table, cle: String(id) });
     }
     const candidates = [...paires.values()];
-    const presentes = await ensemble(candidates.map(({ table, cle }) => () => tx.objectStore(table).getKey(cle)));
+    const presentes = await ensemble(
+      candidates.map(
+        ({ table, cle }) =>
+          () =>
+            tx.objectStore(table).getKey(cle),
+      ),
+    );
     const aSupprimer = candidates.filter((_, i) => presentes[i] !== undefined);
-    await ensemble(aSupprimer.map(({ table, cle }) => () => tx.objectStore(table).delete(cle)));
+    await ensemble(
+      aSupprimer.map(
+        ({ table, cle }) =>
+          () =>
+            tx.objectStore(table).delete(cle),
+      ),
+    );
     await fusionnerDansTransaction(tx, marqueurs);
     if (aSupprimer.length > 0) {
       await ajouterJournalDansTransaction(tx, {

@@ -16,8 +16,7 @@
     try {
       reponse = await canal.postMessage(JSON.stringify({ commande, args: args ?? {} }));
     } catch (erreur) {
-      const message =
-        typeof erreur === 'string' ? erreur : (erreur && erreur.message) || String(erreur);
+      const message = typeof erreur === 'string' ? erreur : (erreur && erreur.message) || String(erreur);
       throw new Error(message, { cause: erreur });
     }
     if (typeof reponse !== 'string') throw new Error('Réponse du pont hôte invalide');

@@ -57,7 +57,11 @@ describe('la saisie au clavier', () => {
 
   it('un double clic sélectionne le jour, le mois ou l’année sous le curseur', () => {
     render(<Champ initiale="20/11/2026" />);
-    for (const [curseur, attendu] of [[1, [0, 2]], [4, [3, 5]], [8, [6, 10]]] as const) {
+    for (const [curseur, attendu] of [
+      [1, [0, 2]],
+      [4, [3, 5]],
+      [8, [6, 10]],
+    ] as const) {
       saisie().setSelectionRange(curseur, curseur);
       fireEvent.doubleClick(saisie());
       expect([saisie().selectionStart, saisie().selectionEnd]).toEqual(attendu);

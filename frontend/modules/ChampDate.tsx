@@ -171,9 +171,18 @@ export function ChampDate({
         />
       </div>
       {vue && (
-        <div className={versGauche ? 'velkor-calendrier velkor-calendrier-gauche' : 'velkor-calendrier'} role="dialog" aria-label={T.ouvrirCalendrier(libelle)}>
+        <div
+          className={versGauche ? 'velkor-calendrier velkor-calendrier-gauche' : 'velkor-calendrier'}
+          role="dialog"
+          aria-label={T.ouvrirCalendrier(libelle)}
+        >
           <div className="velkor-calendrier-tete">
-            <button type="button" className="velkor-bouton" title={T.infoMoinsDix} onClick={() => setVue({ ...vue, annee: borner(vue.annee - 10) })}>
+            <button
+              type="button"
+              className="velkor-bouton"
+              title={T.infoMoinsDix}
+              onClick={() => setVue({ ...vue, annee: borner(vue.annee - 10) })}
+            >
               {T.moinsDix}
             </button>
             <select aria-label={T.choixMois} value={vue.mois} onChange={(e) => setVue({ ...vue, mois: Number(e.target.value) })}>
@@ -183,14 +192,25 @@ export function ChampDate({
                 </option>
               ))}
             </select>
-            <select aria-label={T.choixAnnee} value={vue.annee} onChange={(e) => setVue({ ...vue, annee: Number(e.target.value) })}>
-              {Array.from({ length: ANNEE_CALENDRIER_MAX - ANNEE_CALENDRIER_MIN + 1 }, (_, i) => ANNEE_CALENDRIER_MIN + i).map((a) => (
-                <option key={a} value={a}>
-                  {a}
-                </option>
-              ))}
+            <select
+              aria-label={T.choixAnnee}
+              value={vue.annee}
+              onChange={(e) => setVue({ ...vue, annee: Number(e.target.value) })}
+            >
+              {Array.from({ length: ANNEE_CALENDRIER_MAX - ANNEE_CALENDRIER_MIN + 1 }, (_, i) => ANNEE_CALENDRIER_MIN + i).map(
+                (a) => (
+                  <option key={a} value={a}>
+                    {a}
+                  </option>
+                ),
+              )}
             </select>
-            <button type="button" className="velkor-bouton" title={T.infoPlusDix} onClick={() => setVue({ ...vue, annee: borner(vue.annee + 10) })}>
+            <button
+              type="button"
+              className="velkor-bouton"
+              title={T.infoPlusDix}
+              onClick={() => setVue({ ...vue, annee: borner(vue.annee + 10) })}
+            >
               {T.plusDix}
             </button>
           </div>

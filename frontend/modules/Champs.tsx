@@ -5,7 +5,6 @@ import { Icone } from '../ui/Icone';
 import { ChampDate } from './ChampDate';
 import {
   afficherNombre,
-
   indiceChamp,
   infobulleLibelle,
   libelleAffiche,
@@ -62,9 +61,18 @@ export function GrilleChamps({
     disposition === 'rangees'
       ? rangeesFormulaire(champs)
       : disposition === 'telephone'
-        ? pairesTelephone(champs, devise).map((ligne) => ligne.map((cle) => ({ cle, pourcentage: 100 / ligne.length, compact: false })))
+        ? pairesTelephone(champs, devise).map((ligne) =>
+            ligne.map((cle) => ({ cle, pourcentage: 100 / ligne.length, compact: false })),
+          )
         : champs.map((c) => [{ cle: c.cle, pourcentage: 100, compact: false }]);
-  const compacts = new Set(disposition === 'rangees' ? [] : rangeesFormulaire(champs).flat().filter((p) => p.compact).map((p) => p.cle));
+  const compacts = new Set(
+    disposition === 'rangees'
+      ? []
+      : rangeesFormulaire(champs)
+          .flat()
+          .filter((p) => p.compact)
+          .map((p) => p.cle),
+  );
   return (
     <div className="velkor-grille-champs" data-disposition={disposition}>
       {rangees.map((rangee) => (
@@ -171,7 +179,14 @@ export function ChampFormulaire({
     switch (champ.type) {
       case 'date':
         return (
-          <ChampDate id={id} libelle={libelle} obligatoire={champ.obligatoire === true} valeur={texte} erreurEnregistrement={erreur} surChange={surChange} />
+          <ChampDate
+            id={id}
+            libelle={libelle}
+            obligatoire={champ.obligatoire === true}
+            valeur={texte}
+            erreurEnregistrement={erreur}
+            surChange={surChange}
+          />
         );
       case 'entier':
       case 'montant':
@@ -194,7 +209,14 @@ export function ChampFormulaire({
         // a value brought in from elsewhere stays visible and kept
         const horsListe = texte !== '' && !choix.includes(texte);
         return (
-          <select id={id} title={indice} className={classeCompact} value={texte} aria-invalid={invalide || undefined} onChange={(e) => surChange(e.target.value)}>
+          <select
+            id={id}
+            title={indice}
+            className={classeCompact}
+            value={texte}
+            aria-invalid={invalide || undefined}
+            onChange={(e) => surChange(e.target.value)}
+          >
             {!options.epure && <option value="">{T.selectionner}</option>}
             {horsListe && <option value={texte}>{texte}</option>}
             {choix.map((o) => (
@@ -207,7 +229,14 @@ export function ChampFormulaire({
       }
       case 'textarea':
         return (
-          <textarea id={id} title={indice} placeholder={placeholderChamp(champ)} value={texte} aria-invalid={invalide || undefined} onChange={(e) => surChange(e.target.value)} />
+          <textarea
+            id={id}
+            title={indice}
+            placeholder={placeholderChamp(champ)}
+            value={texte}
+            aria-invalid={invalide || undefined}
+            onChange={(e) => surChange(e.target.value)}
+          />
         );
       case 'calcule':
         return (
@@ -243,7 +272,13 @@ export function ChampFormulaire({
               </datalist>
             )}
             {options.creationRapide && (
-              <button type="button" className="velkor-bouton velkor-bouton-carre" title={options.creationRapide.titre} aria-label={options.creationRapide.titre} onClick={options.creationRapide.surOuvrir}>
+              <button
+                type="button"
+                className="velkor-bouton velkor-bouton-carre"
+                title={options.creationRapide.titre}
+                aria-label={options.creationRapide.titre}
+                onClick={options.creationRapide.surOuvrir}
+              >
                 <Icone nom="ajouter" />
               </button>
             )}
@@ -286,4 +321,3 @@ export function ChampFormulaire({
     </div>
   );
 }
-

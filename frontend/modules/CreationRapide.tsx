@@ -57,7 +57,12 @@ export function CreationRapide({
 
   return (
     <div className="velkor-voile">
-      <div className="velkor-dialogue velkor-dialogue-large" role="dialog" aria-modal="true" aria-labelledby="creation-rapide-titre">
+      <div
+        className="velkor-dialogue velkor-dialogue-large"
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="creation-rapide-titre"
+      >
         <div className="velkor-tete-dialogue">
           <h2 id="creation-rapide-titre">{T.titre(module.objetCentral)}</h2>
           <button type="button" className="velkor-bouton" onClick={surFermer}>

@@ -4,7 +4,15 @@ import { textesListe as L, textesSuppression as T } from './textes';
 
 // The deletion question (the only way to delete) and the phones' action sheet of a row.
 
-export function QuestionSuppression({ quoi, surAnnuler, surConfirmer }: { quoi: string; surAnnuler: () => void; surConfirmer: () => void }) {
+export function QuestionSuppression({
+  quoi,
+  surAnnuler,
+  surConfirmer,
+}: {
+  quoi: string;
+  surAnnuler: () => void;
+  surConfirmer: () => void;
+}) {
   return (
     <Question
       id="suppression"

@@ -51,15 +51,24 @@ const bouton = (nom: string | RegExp) => screen.getByRole('button', { name: nom 
 const retour = () => act(() => void window.dispatchEvent(new Event('velkor-back-module', { cancelable: true })));
 
 const ueComplete = (code: string, extra: Record<string, unknown> = {}) => ({
-  code_ue: code, intitule_ue: `Matière ${code}`, semestre_niveau: 'Master 1', type_cours: 'CM + TD', enseignant_amphi: 'Pr. X',
-  credits_ects: 6, date_debut: '12/10/2026', montant_attendu: 8500, montant_verse: 3000, statut: 'En cours', ...extra,
+  code_ue: code,
+  intitule_ue: `Matière ${code}`,
+  semestre_niveau: 'Master 1',
+  type_cours: 'CM + TD',
+  enseignant_amphi: 'Pr. X',
+  credits_ects: 6,
+  date_debut: '12/10/2026',
+  montant_attendu: 8500,
+  montant_verse: 3000,
+  statut: 'En cours',
+  ...extra,
 });
 
 describe('le formulaire d’une nouvelle fiche', () => {
   it('part des valeurs par défaut, calcule en direct, enregistre et revient à la liste', async () => {
     const rappels = ouvrir();
     fireEvent.click(await screen.findByRole('button', { name: textesListe.creerPremier }));
-    expect(rappels.surSousVue).toHaveBeenLastCalledWith('formulaire', 'Nouveau — Unité d\'enseignement (UE)');
+    expect(rappels.surSousVue).toHaveBeenLastCalledWith('formulaire', "Nouveau — Unité d'enseignement (UE)");
     expect(champ(/^Code UE/).value).toMatch(/^UNI-\d{4}-\d{4}$/);
     expect(champ(/^Niveau \/ Semestre/).value).toBe('Licence 1 — S1');
     expect(champ(/^Reste supports/).value).toBe('0 FCFA');
@@ -77,7 +86,13 @@ describe('le formulaire d’une nouvelle fiche', () => {
     expect(rappels.surNonEnregistre).toHaveBeenLastCalledWith(false);
     expect(rappels.surDonneesChangees).toHaveBeenCalled();
     const [fiche] = await lireFiches(ue.table);
-    expect(fiche).toMatchObject({ intitule_ue: 'Droit', montant_attendu: 8500, montant_verse: 3000, reste_a_payer: 5500, est_exemple: false });
+    expect(fiche).toMatchObject({
+      intitule_ue: 'Droit',
+      montant_attendu: 8500,
+      montant_verse: 3000,
+      reste_a_payer: 5500,
+      est_exemple: false,
+    });
     expect(await screen.findByText('1 élément')).toBeTruthy();
     expect(localStorage.getItem('velkor-draft-module1-op')).toBeNull();
   });
@@ -124,7 +139,14 @@ describe('le formulaire d’une nouvelle fiche', () => {
     };
     ouvrir({ source });
     fireEvent.click(await screen.findByRole('button', { name: textesListe.creerPremier }));
-    for (const [l, v] of [[/^Intitulé matière/, 'X'], [/^Professeur/, 'P'], [/^Crédits UE/, '3'], [/^Coût polycopiés/, '10'], [/^Déjà acheté/, '0']] as const) taper(l, v);
+    for (const [l, v] of [
+      [/^Intitulé matière/, 'X'],
+      [/^Professeur/, 'P'],
+      [/^Crédits UE/, '3'],
+      [/^Coût polycopiés/, '10'],
+      [/^Déjà acheté/, '0'],
+    ] as const)
+      taper(l, v);
     fireEvent.click(bouton(textesFormulaire.enregistrer));
     await screen.findByText('Disque plein.');
     expect(champ(/^Intitulé matière/).value).toBe('X');
@@ -150,15 +172,19 @@ describe('la liste', () => {
       await enregistrerFiche(ue.table, ueComplete('UE-C', { statut: 'Validée' }), 'admin'),
     ];
   }
-  const lignes = () => screen.getAllByRole('row').filter((r) => r.hasAttribute('data-ligne')).map((r) => within(r).getAllByRole('cell')[1]!.textContent);
+  const lignes = () =>
+    screen
+      .getAllByRole('row')
+      .filter((r) => r.hasAttribute('data-ligne'))
+      .map((r) => within(r).getAllByRole('cell')[1]!.textContent);
 
   it('recherche, filtre, tri, « Effacer les filtres », et se souvient de l’état au retour', async () => {
     await troisFiches();
     ouvrir();
     await screen.findByText('3 éléments');
-    taper('Rechercher dans Unités d\'enseignement et cours', 'electrique');
+    taper("Rechercher dans Unités d'enseignement et cours", 'electrique');
     expect(lignes()).toEqual(['UE-A']);
-    taper('Rechercher dans Unités d\'enseignement et cours', 'introuvable');
+    taper("Rechercher dans Unités d'enseignement et cours", 'introuvable');
     expect(screen.getByText(textesListe.aucunResultat)).toBeTruthy();
     fireEvent.click(bouton(textesListe.effacerFiltres));
     fireEvent.change(screen.getByLabelText(textesListe.filtrerStatut), { target: { value: 'Validée' } });
@@ -261,7 +287,7 @@ describe('la liste', () => {
     const rappels = ouvrir();
     await screen.findByText('3 éléments');
     fireEvent.click(screen.getAllByRole('button', { name: textesListe.modifier })[0]!);
-    expect(rappels.surSousVue).toHaveBeenLastCalledWith('formulaire', 'Modifier — Unité d\'enseignement (UE)');
+    expect(rappels.surSousVue).toHaveBeenLastCalledWith('formulaire', "Modifier — Unité d'enseignement (UE)");
     taper(/^Professeur & Amphi/, 'Pr. Z');
     expect(localStorage.getItem('velkor-draft-module1-op')).toBeNull();
     retour();
@@ -280,7 +306,15 @@ describe('la liste', () => {
 
   it('sur téléphone, le module des frais montre « Réf. », « Date », « Montant » et « Total (n) »', async () => {
     Object.defineProperty(window, 'innerWidth', { value: 360, configurable: true });
-    const base = { date_echeance: '01/01/2027', code_ue: 'U', categorie_frais: 'Inscription académique', designation_frais: 'D', service_guichet: 'S', montant_verse: 0, statut: 'Soldé' };
+    const base = {
+      date_echeance: '01/01/2027',
+      code_ue: 'U',
+      categorie_frais: 'Inscription académique',
+      designation_frais: 'D',
+      service_guichet: 'S',
+      montant_verse: 0,
+      statut: 'Soldé',
+    };
     await enregistrerFiche(frais.table, { ...base, reference_dossier: 'ADM-1', montant_attendu: 35000 }, 'admin');
     await enregistrerFiche(frais.table, { ...base, reference_dossier: 'ADM-2', montant_attendu: 10000 }, 'admin');
     ouvrir({ module: frais });
@@ -311,7 +345,9 @@ describe('la fiche et le mode formation', () => {
     await screen.findByText('WhatsApp ouvert avec le récapitulatif de la fiche.');
     expect(ouvrirOnglet).toHaveBeenCalledTimes(onglet ? 1 : 0);
     if (invoquer) expect(invoquer).toHaveBeenCalledWith('ouvrir_url_externe', { url: expect.any(String) });
-    const lien = onglet ? (ouvrirOnglet.mock.calls[0]![0] as string) : (invoquer!.mock.calls[0] as unknown as [string, { url: string }])[1].url;
+    const lien = onglet
+      ? (ouvrirOnglet.mock.calls[0]![0] as string)
+      : (invoquer!.mock.calls[0] as unknown as [string, { url: string }])[1].url;
     const [debut, texte] = lien.split('?text=');
     expect(debut).toMatch(/^https:\/\/wa\.me\/\d+$/);
     expect(decodeURIComponent(texte!).split('\n').slice(0, 3)).toEqual([
@@ -359,6 +395,8 @@ describe('la fiche et le mode formation', () => {
     fireEvent.click(bouton(/^Ajouter /));
     expect(champ(/^Intitulé matière/).value).toBe('');
     expect(screen.queryByRole('button', { name: textesFormulaire.entrainer })).toBeNull();
-    expect((JSON.parse(localStorage.getItem('velkor-draft-module1-op')!) as Record<string, unknown>).intitule_ue).toBe('Brouillon réel');
+    expect((JSON.parse(localStorage.getItem('velkor-draft-module1-op')!) as Record<string, unknown>).intitule_ue).toBe(
+      'Brouillon réel',
+    );
   });
 });

@@ -1,7 +1,14 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { refusRole, type Capacites } from '../comptes/roles';
 import { lienWhatsApp, NUMERO_SUPPORT_WHATSAPP } from '../core/adresses-externes';
-import { appliquerCalcules, moduleParTable, valeursInitiales, type DefinitionChamp, type DefinitionModule, type ValeursFiche } from '../core/catalogue';
+import {
+  appliquerCalcules,
+  moduleParTable,
+  valeursInitiales,
+  type DefinitionChamp,
+  type DefinitionModule,
+  type ValeursFiche,
+} from '../core/catalogue';
 import type { Fiche } from '../core/fiches';
 import { ecrireStockage, lireObjetLocal, supprimerStockage } from '../core/stockage-navigateur';
 import type { Structure } from '../core/structure';
@@ -30,7 +37,14 @@ import {
 } from './regles-liste';
 import { sourceLocale, type SourceFiches } from './source';
 import { TableauEtroit, TableauLarge } from './TableauxFiches';
-import { textesCreationRapide, textesFiche, textesFormulaire, textesListe as T, textesSuppression, titresSousVue } from './textes';
+import {
+  textesCreationRapide,
+  textesFiche,
+  textesFormulaire,
+  textesListe as T,
+  textesSuppression,
+  titresSousVue,
+} from './textes';
 import './modules.css';
 
 // A module's screen: its list (search, filter, sort, key figures, selection), the
@@ -139,11 +153,20 @@ function EcranModuleInterne({
   // sort runs when the records or the sort change; a key press only filters.
   const entrees = useMemo(() => preparerEntrees(fiches ?? []), [fiches]);
   const triees = useMemo(() => trierEntrees(module, entrees, tri.colonne, tri.sens), [module, entrees, tri]);
-  const visibles = useMemo(() => filtrerEntrees(triees, recherche, filtre, statut?.cle).map((e) => e.fiche), [triees, recherche, filtre, statut]);
+  const visibles = useMemo(
+    () => filtrerEntrees(triees, recherche, filtre, statut?.cle).map((e) => e.fiche),
+    [triees, recherche, filtre, statut],
+  );
   const indicateurs = useMemo(() => indicateursVisibles(module, visibles, devise), [module, visibles, devise]);
 
   useEffect(() => {
-    memoriserEtatListe(module.id, { recherche, filtreStatut: filtre, triColonne: tri.colonne, triSens: tri.sens, scrollY: scrollSauve.current });
+    memoriserEtatListe(module.id, {
+      recherche,
+      filtreStatut: filtre,
+      triColonne: tri.colonne,
+      triSens: tri.sens,
+      scrollY: scrollSauve.current,
+    });
   }, [module.id, recherche, filtre, tri]);
 
   // ---- what the shell is told ----------------------------------------------------
@@ -172,7 +195,13 @@ function EcranModuleInterne({
   function quitterListe() {
     if (vue === 'liste') {
       scrollSauve.current = window.scrollY;
-      memoriserEtatListe(module.id, { recherche, filtreStatut: filtre, triColonne: tri.colonne, triSens: tri.sens, scrollY: scrollSauve.current });
+      memoriserEtatListe(module.id, {
+        recherche,
+        filtreStatut: filtre,
+        triColonne: tri.colonne,
+        triSens: tri.sens,
+        scrollY: scrollSauve.current,
+      });
     }
     setFeuille(null);
     window.scrollTo({ top: 0, behavior: 'instant' });
@@ -194,7 +223,15 @@ function EcranModuleInterne({
   function nouvelleFiche() {
     if (!capacites.peutEcrire) return setMessage(refusRole.creation);
     quitterListe();
-    setFormulaire({ valeurs: valeursNouvelleFiche(module, formation), idEdition: null, versionBase: 0, erreurs: {}, modifie: false, question: false, enregistrement: false });
+    setFormulaire({
+      valeurs: valeursNouvelleFiche(module, formation),
+      idEdition: null,
+      versionBase: 0,
+      erreurs: {},
+      modifie: false,
+      question: false,
+      enregistrement: false,
+    });
     setVue('formulaire');
   }
 
@@ -319,7 +356,10 @@ function EcranModuleInterne({
     if (idFiche !== null && partis.has(idFiche)) revenirListe();
     await recharger();
     if (supprimes.length > 0) surDonneesChangees();
-    const texte = refuses.length === 0 ? textesSuppression.supprimes(supprimes.length) : textesSuppression.partielle(supprimes.length, refuses.length);
+    const texte =
+      refuses.length === 0
+        ? textesSuppression.supprimes(supprimes.length)
+        : textesSuppression.partielle(supprimes.length, refuses.length);
     setMessage(resultat.message ?? texte);
   }
 
@@ -344,12 +384,12 @@ function EcranModuleInterne({
 
   const retour = useRef<() => boolean>(() => false);
   retour.current = () => {
-    if (formulaire?.question) return setFormulaire({ ...formulaire, question: false }), true;
-    if (suppression) return setSuppression(null), true;
-    if (creationRapide) return setCreationRapide(null), true;
-    if (feuille) return setFeuille(null), true;
-    if (vue === 'formulaire') return quitterFormulaire(), true;
-    if (vue === 'fiche') return revenirListe(), true;
+    if (formulaire?.question) return (setFormulaire({ ...formulaire, question: false }), true);
+    if (suppression) return (setSuppression(null), true);
+    if (creationRapide) return (setCreationRapide(null), true);
+    if (feuille) return (setFeuille(null), true);
+    if (vue === 'formulaire') return (quitterFormulaire(), true);
+    if (vue === 'fiche') return (revenirListe(), true);
     return false;
   };
   useEffect(() => {
@@ -364,7 +404,9 @@ function EcranModuleInterne({
 
   const ficheAffichee = idFiche !== null ? (fiches?.find((f) => f.id === idFiche) ?? null) : null;
   const titreCourt =
-    vue === 'formulaire' ? (edition ? titresSousVue.modifierCourt : titresSousVue.nouveauCourt)(module.objetCentral) : titresSousVue.ficheCourt(module.objetCentral);
+    vue === 'formulaire'
+      ? (edition ? titresSousVue.modifierCourt : titresSousVue.nouveauCourt)(module.objetCentral)
+      : titresSousVue.ficheCourt(module.objetCentral);
   const tousExemples = seulementExemples(visibles);
 
   function contenuListe() {
@@ -418,12 +460,20 @@ function EcranModuleInterne({
     <section className="velkor-ecran-module" data-vue={vue}>
       {vue !== 'liste' && (
         <div className="velkor-barre-contextuelle velkor-barre-contexte-module velkor-non-imprime">
-          <button type="button" className="velkor-bouton-contexte" onClick={() => window.dispatchEvent(new Event(evenementsRetour.retour))}>
+          <button
+            type="button"
+            className="velkor-bouton-contexte"
+            onClick={() => window.dispatchEvent(new Event(evenementsRetour.retour))}
+          >
             <Icone nom="chevron-gauche" />
             {T.retour}
           </button>
           <span className="velkor-titre-contexte">{titreCourt}</span>
-          <button type="button" className="velkor-bouton-contexte" onClick={vue === 'formulaire' ? quitterFormulaire : revenirListe}>
+          <button
+            type="button"
+            className="velkor-bouton-contexte"
+            onClick={vue === 'formulaire' ? quitterFormulaire : revenirListe}
+          >
             {vue === 'formulaire' ? T.annuler : T.fermer}
           </button>
         </div>
@@ -438,7 +488,11 @@ function EcranModuleInterne({
           </p>
         </div>
         {vue !== 'liste' && (
-          <button type="button" className="velkor-bouton velkor-cache-telephone" onClick={vue === 'formulaire' ? quitterFormulaire : revenirListe}>
+          <button
+            type="button"
+            className="velkor-bouton velkor-cache-telephone"
+            onClick={vue === 'formulaire' ? quitterFormulaire : revenirListe}
+          >
             {T.retourListe}
           </button>
         )}
@@ -465,7 +519,12 @@ function EcranModuleInterne({
               onChange={(e) => setRecherche(e.target.value)}
             />
             {statut && (
-              <select className="velkor-filtre" aria-label={T.filtrerStatut} value={filtre} onChange={(e) => setFiltre(e.target.value)}>
+              <select
+                className="velkor-filtre"
+                aria-label={T.filtrerStatut}
+                value={filtre}
+                onChange={(e) => setFiltre(e.target.value)}
+              >
                 <option value="TOUS">{T.tous}</option>
                 {(statut.options ?? []).map((o) => (
                   <option key={o} value={o}>
@@ -475,14 +534,24 @@ function EcranModuleInterne({
               </select>
             )}
             {capacites.peutEcrire && (
-              <button type="button" className="velkor-bouton velkor-bouton-primaire velkor-bouton-carre" aria-label={T.ajouter(module.objetCentral)} title={T.ajouter(module.objetCentral)} onClick={nouvelleFiche}>
+              <button
+                type="button"
+                className="velkor-bouton velkor-bouton-primaire velkor-bouton-carre"
+                aria-label={T.ajouter(module.objetCentral)}
+                title={T.ajouter(module.objetCentral)}
+                onClick={nouvelleFiche}
+              >
                 <Icone nom="ajouter" />
               </button>
             )}
           </div>
           {selection.size > 0 && capacites.peutSupprimer && (
             <div className="velkor-barre-selection">
-              <button type="button" className="velkor-bouton velkor-bouton-danger" onClick={() => demanderSuppression([...selection], textesSuppression.selection(selection.size))}>
+              <button
+                type="button"
+                className="velkor-bouton velkor-bouton-danger"
+                onClick={() => demanderSuppression([...selection], textesSuppression.selection(selection.size))}
+              >
                 <Icone nom="corbeille" />
                 {T.supprimerSelection(selection.size)}
               </button>
@@ -548,7 +617,13 @@ function EcranModuleInterne({
           surSupprimer={() => demanderSuppression([feuille.id], libelleFiche(module, feuille))}
         />
       )}
-      {suppression && <QuestionSuppression quoi={suppression.quoi} surAnnuler={() => setSuppression(null)} surConfirmer={() => void confirmerSuppression()} />}
+      {suppression && (
+        <QuestionSuppression
+          quoi={suppression.quoi}
+          surAnnuler={() => setSuppression(null)}
+          surConfirmer={() => void confirmerSuppression()}
+        />
+      )}
     </section>
   );
 }

@@ -85,7 +85,9 @@ export function FormulaireFiche({
               options={{
                 suggestions: champ.type === 'reference' ? suggestions(champ) : undefined,
                 creationRapide:
-                  cible && peutEcrire ? { titre: T.creerRapidement(cible.objetCentral), surOuvrir: () => surCreationRapide(champ) } : undefined,
+                  cible && peutEcrire
+                    ? { titre: T.creerRapidement(cible.objetCentral), surOuvrir: () => surCreationRapide(champ) }
+                    : undefined,
               }}
               surChange={(v) => surChange(champ.cle, v)}
             />
@@ -100,12 +102,22 @@ export function FormulaireFiche({
           {edition ? T.mettreAJour : T.enregistrer}
         </button>
       </div>
-      {etat.question && <QuestionFormulaire surContinuer={surContinuer} surAbandonner={surAbandonner} surEnregistrer={surEnregistrer} />}
+      {etat.question && (
+        <QuestionFormulaire surContinuer={surContinuer} surAbandonner={surAbandonner} surEnregistrer={surEnregistrer} />
+      )}
     </form>
   );
 }
 
-function QuestionFormulaire({ surContinuer, surAbandonner, surEnregistrer }: { surContinuer: () => void; surAbandonner: () => void; surEnregistrer: () => void }) {
+function QuestionFormulaire({
+  surContinuer,
+  surAbandonner,
+  surEnregistrer,
+}: {
+  surContinuer: () => void;
+  surAbandonner: () => void;
+  surEnregistrer: () => void;
+}) {
   return (
     <Question
       id="question-formulaire"

@@ -38,16 +38,38 @@ interface ProprietesTableau {
   surOuvrir: (fiche: Fiche) => void;
 }
 
-function CaseToutSelectionner({ fiches, selection, surToutSelectionner }: Pick<ProprietesTableau, 'fiches' | 'selection' | 'surToutSelectionner'>) {
+function CaseToutSelectionner({
+  fiches,
+  selection,
+  surToutSelectionner,
+}: Pick<ProprietesTableau, 'fiches' | 'selection' | 'surToutSelectionner'>) {
   const coche = fiches.length > 0 && selection.size === fiches.length;
   return <input type="checkbox" aria-label={T.toutSelectionner} checked={coche} onChange={surToutSelectionner} />;
 }
 
 /** A sortable column header: a click sorts, the sort column shows its direction. */
-function EnteteTri({ cle, libelle, alignement, tri, marques, surTri }: { cle: string; libelle: string; alignement: Alignement; tri: ProprietesTableau['tri']; marques: [string, string]; surTri: (cle: string) => void }) {
+function EnteteTri({
+  cle,
+  libelle,
+  alignement,
+  tri,
+  marques,
+  surTri,
+}: {
+  cle: string;
+  libelle: string;
+  alignement: Alignement;
+  tri: ProprietesTableau['tri'];
+  marques: [string, string];
+  surTri: (cle: string) => void;
+}) {
   const trie = tri.colonne === cle;
   return (
-    <th scope="col" style={{ textAlign: alignement }} aria-sort={trie ? (tri.sens === 'asc' ? 'ascending' : 'descending') : undefined}>
+    <th
+      scope="col"
+      style={{ textAlign: alignement }}
+      aria-sort={trie ? (tri.sens === 'asc' ? 'ascending' : 'descending') : undefined}
+    >
       <button type="button" className="velkor-entete-tri" title={T.infoTri} onClick={() => surTri(cle)}>
         {libelle}
         {trie ? (tri.sens === 'asc' ? marques[0] : marques[1]) : ''}
@@ -56,10 +78,20 @@ function EnteteTri({ cle, libelle, alignement, tri, marques, surTri }: { cle: st
   );
 }
 
-function CaseLigne({ fiche, libelle, selection, surSelection }: { fiche: Fiche; libelle: string } & Pick<ProprietesTableau, 'selection' | 'surSelection'>) {
+function CaseLigne({
+  fiche,
+  libelle,
+  selection,
+  surSelection,
+}: { fiche: Fiche; libelle: string } & Pick<ProprietesTableau, 'selection' | 'surSelection'>) {
   return (
     <td className="velkor-colonne-case">
-      <input type="checkbox" aria-label={T.selectionner(libelle)} checked={selection.has(fiche.id)} onChange={(e) => surSelection(fiche.id, e.target.checked)} />
+      <input
+        type="checkbox"
+        aria-label={T.selectionner(libelle)}
+        checked={selection.has(fiche.id)}
+        onChange={(e) => surSelection(fiche.id, e.target.checked)}
+      />
     </td>
   );
 }
@@ -110,7 +142,15 @@ export function TableauLarge(props: ProprietesTableau & { peutEcrire: boolean; s
               <CaseToutSelectionner {...props} />
             </th>
             {colonnes.map(({ cle, champ, alignement }) => (
-              <EnteteTri key={cle} cle={cle} libelle={champ?.libelle ?? cle} alignement={alignement} tri={tri} marques={[T.triAsc, T.triDesc]} surTri={props.surTri} />
+              <EnteteTri
+                key={cle}
+                cle={cle}
+                libelle={champ?.libelle ?? cle}
+                alignement={alignement}
+                tri={tri}
+                marques={[T.triAsc, T.triDesc]}
+                surTri={props.surTri}
+              />
             ))}
             <th scope="col" className="velkor-colonne-actions">
               {T.actions}
@@ -143,7 +183,13 @@ export function TableauLarge(props: ProprietesTableau & { peutEcrire: boolean; s
                       {T.ouvrir}
                     </button>
                     {props.peutEcrire && (
-                      <button type="button" className="velkor-bouton-icone" aria-label={T.modifier} title={T.modifier} onClick={() => props.surModifier(fiche)}>
+                      <button
+                        type="button"
+                        className="velkor-bouton-icone"
+                        aria-label={T.modifier}
+                        title={T.modifier}
+                        onClick={() => props.surModifier(fiche)}
+                      >
                         <Icone nom="crayon" />
                       </button>
                     )}
@@ -167,7 +213,18 @@ export function TableauEtroit(props: ProprietesTableau & { surActions: (fiche: F
       <colgroup>
         <col className="velkor-col-case" />
         {colonnes.map((c) => (
-          <col key={c.cle} className={c.argent ? 'velkor-col-argent' : c.champ?.type === 'date' ? 'velkor-col-date' : c.champ?.type === 'statut' ? 'velkor-col-statut' : undefined} />
+          <col
+            key={c.cle}
+            className={
+              c.argent
+                ? 'velkor-col-argent'
+                : c.champ?.type === 'date'
+                  ? 'velkor-col-date'
+                  : c.champ?.type === 'statut'
+                    ? 'velkor-col-statut'
+                    : undefined
+            }
+          />
         ))}
         <col className="velkor-col-points" />
       </colgroup>
@@ -177,7 +234,15 @@ export function TableauEtroit(props: ProprietesTableau & { surActions: (fiche: F
             <CaseToutSelectionner {...props} />
           </th>
           {colonnes.map((c) => (
-            <EnteteTri key={c.cle} cle={c.cle} libelle={c.libelle} alignement={c.alignement} tri={tri} marques={[T.triAscCourt, T.triDescCourt]} surTri={props.surTri} />
+            <EnteteTri
+              key={c.cle}
+              cle={c.cle}
+              libelle={c.libelle}
+              alignement={c.alignement}
+              tri={tri}
+              marques={[T.triAscCourt, T.triDescCourt]}
+              surTri={props.surTri}
+            />
           ))}
           <th scope="col" className="velkor-colonne-points" aria-label={T.actions}>
             ⋮
@@ -216,7 +281,12 @@ export function TableauEtroit(props: ProprietesTableau & { surActions: (fiche: F
                 );
               })}
               <td className="velkor-colonne-points">
-                <button type="button" className="velkor-bouton-icone" aria-label={T.actionsPour(libelle)} onClick={() => props.surActions(fiche)}>
+                <button
+                  type="button"
+                  className="velkor-bouton-icone"
+                  aria-label={T.actionsPour(libelle)}
+                  onClick={() => props.surActions(fiche)}
+                >
                   ⋮
                 </button>
               </td>

@@ -69,7 +69,9 @@ describe('les champs numériques', () => {
     ['abc', 'entier', ''],
     ['1-2', 'entier', ''],
     ['', 'montant', ''],
-  ] as const)('saisir %j dans un champ %s donne %j', (texte, type, attendu) => expect(lireSaisieNombre(texte, type)).toBe(attendu));
+  ] as const)('saisir %j dans un champ %s donne %j', (texte, type, attendu) =>
+    expect(lireSaisieNombre(texte, type)).toBe(attendu),
+  );
 
   it.each([
     [8500, 'montant', '8_500'],
@@ -119,14 +121,29 @@ describe('la disposition du formulaire', () => {
 describe('les vérifications avant enregistrement', () => {
   const ue = m('module1');
   const valides = {
-    code_ue: 'UE-1', intitule_ue: 'Droit', semestre_niveau: 'Master 1', type_cours: 'CM + TD', enseignant_amphi: 'Pr. X',
-    credits_ects: 6, date_debut: '12/10/2026', montant_attendu: 8500, montant_verse: 3000, reste_a_payer: 5500, statut: 'En cours',
+    code_ue: 'UE-1',
+    intitule_ue: 'Droit',
+    semestre_niveau: 'Master 1',
+    type_cours: 'CM + TD',
+    enseignant_amphi: 'Pr. X',
+    credits_ects: 6,
+    date_debut: '12/10/2026',
+    montant_attendu: 8500,
+    montant_verse: 3000,
+    reste_a_payer: 5500,
+    statut: 'En cours',
   };
 
   it('une fiche complète passe', () => expect(verifierFormulaire(ue, valides)).toEqual({}));
 
   it('toutes les erreurs à la fois, avec le libellé complet du catalogue', () => {
-    const erreurs = verifierFormulaire(ue, { ...valides, statut: '', intitule_ue: '   ', montant_verse: -5, date_debut: '31/02/2026' });
+    const erreurs = verifierFormulaire(ue, {
+      ...valides,
+      statut: '',
+      intitule_ue: '   ',
+      montant_verse: -5,
+      date_debut: '31/02/2026',
+    });
     expect(erreurs).toEqual({
       intitule_ue: 'Le champ « Intitulé matière » est obligatoire.',
       date_debut: "La date 31/02/2026 n'existe pas dans le calendrier.",
@@ -137,9 +154,18 @@ describe('les vérifications avant enregistrement', () => {
 
   it('une note négative est acceptée, un coefficient négatif non', () => {
     const examen = {
-      code_examen: 'E', date_examen: '01/01/2026', code_ue: 'U', session_examen: 'Session normale', salle_convocation: 'A',
-      note_obtenue: -2, coefficient: -1, credits_valides: 0, statut: 'Validée',
+      code_examen: 'E',
+      date_examen: '01/01/2026',
+      code_ue: 'U',
+      session_examen: 'Session normale',
+      salle_convocation: 'A',
+      note_obtenue: -2,
+      coefficient: -1,
+      credits_valides: 0,
+      statut: 'Validée',
     };
-    expect(verifierFormulaire(m('module3'), examen)).toEqual({ coefficient: 'Le champ « Coefficient » ne peut pas être négatif.' });
+    expect(verifierFormulaire(m('module3'), examen)).toEqual({
+      coefficient: 'Le champ « Coefficient » ne peut pas être négatif.',
+    });
   });
 });

@@ -102,7 +102,8 @@ const ESPACES = /[\s\u00a0\u202f]/g;
 const FINE = '\u202f';
 
 export type TypeNumerique = 'entier' | 'montant' | 'decimal';
-export const estNumerique = (type: string): type is TypeNumerique => type === 'entier' || type === 'montant' || type === 'decimal';
+export const estNumerique = (type: string): type is TypeNumerique =>
+  type === 'entier' || type === 'montant' || type === 'decimal';
 
 /** What typing gives: 12,5 is 125 in an amount and 12.5 in a decimal. */
 export function lireSaisieNombre(texte: string, type: TypeNumerique): number | '' {
@@ -123,7 +124,9 @@ export function afficherNombre(valeur: unknown, type: TypeNumerique): string {
   if (!Number.isFinite(n)) return texte;
   if (type === 'decimal') return formatDecimal.format(n).replace(/[\u00a0\u202f\s]/g, FINE);
   const entier = Math.trunc(Math.abs(n));
-  const chiffres = BigInt(entier).toString().replace(/\B(?=(\d{3})+(?!\d))/g, FINE);
+  const chiffres = BigInt(entier)
+    .toString()
+    .replace(/\B(?=(\d{3})+(?!\d))/g, FINE);
   return `${n < 0 && entier !== 0 ? '-' : ''}${chiffres}`;
 }
 
@@ -177,7 +180,8 @@ export function pairesTelephone(champs: readonly DefinitionChamp[], devise: stri
 
 export type Profil = 'pleine_largeur' | 'compact' | 'modere' | 'genereux' | 'etendu';
 
-const LONGS = /(observations?|commentaires?|remarques?|protocole|consignes|bibliographie|notes?_?long|description_?long|programme_?detail)/;
+const LONGS =
+  /(observations?|commentaires?|remarques?|protocole|consignes|bibliographie|notes?_?long|description_?long|programme_?detail)/;
 // prettier-ignore
 const COMPACTS = new Set([
   'age', 'coefficient', 'coef', 'credit', 'credits', 'credit_ects', 'credits_ects', 'credit_valides', 'credits_valides',
@@ -258,7 +262,10 @@ function pourcentages(rangee: Element[]): number[] {
   if (ecart > 0) {
     const ordre = rangee
       .map((_, i) => i)
-      .sort((a, b) => bruts[b]! - Math.floor(bruts[b]!) - (bruts[a]! - Math.floor(bruts[a]!)) || rangee[b]!.poids - rangee[a]!.poids || a - b);
+      .sort(
+        (a, b) =>
+          bruts[b]! - Math.floor(bruts[b]!) - (bruts[a]! - Math.floor(bruts[a]!)) || rangee[b]!.poids - rangee[a]!.poids || a - b,
+      );
     for (let k = 0; ecart > 0; k++, ecart--) parts[ordre[k % ordre.length]!]! += 1;
   } else if (ecart < 0) {
     const avant = [...parts];

@@ -47,16 +47,38 @@ describe('la recherche', () => {
 describe('le tri par type', () => {
   const planning = m('module2');
   it('les dates dans l’ordre du calendrier, même quand les textes comparent autrement', () => {
-    const entrees = preparerEntrees([{ date_echeance: '03/12/2026' }, { date_echeance: '28/11/2026' }, { date_echeance: '05/01/2027' }]);
-    expect(codes(trierEntrees(planning, entrees, 'date_echeance', 'asc'), 'date_echeance')).toEqual(['28/11/2026', '03/12/2026', '05/01/2027']);
-    expect(codes(trierEntrees(planning, entrees, 'date_echeance', 'desc'), 'date_echeance')).toEqual(['05/01/2027', '03/12/2026', '28/11/2026']);
+    const entrees = preparerEntrees([
+      { date_echeance: '03/12/2026' },
+      { date_echeance: '28/11/2026' },
+      { date_echeance: '05/01/2027' },
+    ]);
+    expect(codes(trierEntrees(planning, entrees, 'date_echeance', 'asc'), 'date_echeance')).toEqual([
+      '28/11/2026',
+      '03/12/2026',
+      '05/01/2027',
+    ]);
+    expect(codes(trierEntrees(planning, entrees, 'date_echeance', 'desc'), 'date_echeance')).toEqual([
+      '05/01/2027',
+      '03/12/2026',
+      '28/11/2026',
+    ]);
   });
 
   it('les nombres comme des nombres (vide = 0), le texte en collation française', () => {
     const notes = preparerEntrees([{ note_obtenue: 9 }, { note_obtenue: 10.5 }, { note_obtenue: '' }, { note_obtenue: 100 }]);
     expect(codes(trierEntrees(m('module3'), notes, 'note_obtenue', 'asc'), 'note_obtenue')).toEqual(['', 9, 10.5, 100]);
-    const sujets = preparerEntrees([{ sujet_travail: 'zèbre' }, { sujet_travail: 'Équation' }, { sujet_travail: 'ecole' }, { sujet_travail: 'abc' }]);
-    expect(codes(trierEntrees(planning, sujets, 'sujet_travail', 'asc'), 'sujet_travail')).toEqual(['abc', 'ecole', 'Équation', 'zèbre']);
+    const sujets = preparerEntrees([
+      { sujet_travail: 'zèbre' },
+      { sujet_travail: 'Équation' },
+      { sujet_travail: 'ecole' },
+      { sujet_travail: 'abc' },
+    ]);
+    expect(codes(trierEntrees(planning, sujets, 'sujet_travail', 'asc'), 'sujet_travail')).toEqual([
+      'abc',
+      'ecole',
+      'Équation',
+      'zèbre',
+    ]);
   });
 
   it('les égalités gardent l’ordre de chargement dans les deux sens', () => {
@@ -112,7 +134,12 @@ describe('les colonnes', () => {
 
   it('les totaux étroits somment les colonnes d’argent des lignes visibles', () => {
     const colonnes = colonnesEtroites(m('module4'));
-    const fiches = [{ montant_attendu: 35000 }, { montant_attendu: '10000' }, { montant_attendu: 'abc' }, { montant_attendu: 0.5 }];
+    const fiches = [
+      { montant_attendu: 35000 },
+      { montant_attendu: '10000' },
+      { montant_attendu: 'abc' },
+      { montant_attendu: 0.5 },
+    ];
     expect(totauxEtroits(colonnes, fiches, 'FCFA')).toEqual({ montant_attendu: '45\u00a0001 FCFA' });
     expect(totauxEtroits(colonnes, [], 'FCFA')).toBeNull();
     expect(totauxEtroits(colonnesEtroites(m('module2')), fiches, 'FCFA')).toBeNull();

@@ -15,7 +15,11 @@ const contientUn = (texte: string, mots: readonly string[]) => mots.some((m) => 
 
 /** Canonical decomposition, combining accents removed, lower case, trimmed. */
 export function normaliser(texte: string): string {
-  return texte.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase().trim();
+  return texte
+    .normalize('NFD')
+    .replace(/[\u0300-\u036f]/g, '')
+    .toLowerCase()
+    .trim();
 }
 
 /**
@@ -251,7 +255,12 @@ export function alignementParDefaut(champ: DefinitionChamp): Alignement {
   const cle = champ.cle.toLowerCase();
   if (['montant', 'decimal', 'entier'].includes(champ.type)) return 'right';
   if (champ.type === 'calcule' ? contientUn(cle, MOTS_DROITE_CALCULE) : contientUn(cle, MOTS_DROITE)) return 'right';
-  if (champ.type === 'date' || champ.type === 'statut' || DEBUTS_CENTRE.test(cle) || contientUn(cle, ['date', 'statut', 'etat'])) {
+  if (
+    champ.type === 'date' ||
+    champ.type === 'statut' ||
+    DEBUTS_CENTRE.test(cle) ||
+    contientUn(cle, ['date', 'statut', 'etat'])
+  ) {
     return 'center';
   }
   return 'left';
@@ -293,7 +302,10 @@ const LIBELLES_COURTS: [RegExp, string][] = [
 ];
 
 export function libelleCourt(libelle: string): string {
-  const sansParentheses = libelle.replace(/\s*\([^)]*\)/g, '').replace(/\s+/g, ' ').trim();
+  const sansParentheses = libelle
+    .replace(/\s*\([^)]*\)/g, '')
+    .replace(/\s+/g, ' ')
+    .trim();
   const cherche = normaliser(sansParentheses);
   for (const [motif, court] of LIBELLES_COURTS) if (motif.test(cherche)) return court;
   if (sansParentheses.length <= 13) return sansParentheses;

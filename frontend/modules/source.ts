@@ -15,9 +15,7 @@ import {
   type ValeursFiche,
 } from '../core';
 
-export type ResultatEcriture =
-  | { ok: true; fiche: Fiche; message?: string }
-  | { ok: false; conflit: boolean; message?: string };
+export type ResultatEcriture = { ok: true; fiche: Fiche; message?: string } | { ok: false; conflit: boolean; message?: string };
 
 /**
  * A deletion that ran answers with the ids that are gone and those still stored (a
@@ -25,8 +23,7 @@ export type ResultatEcriture =
  * with `ok: false`.
  */
 export type ResultatSuppression =
-  | { ok: true; supprimes: readonly string[]; refuses: readonly string[]; message?: string }
-  | { ok: false; message?: string };
+  { ok: true; supprimes: readonly string[]; refuses: readonly string[]; message?: string } | { ok: false; message?: string };
 
 export interface DonneesModule {
   // newest change first
@@ -56,7 +53,9 @@ export function parModificationRecente<F extends ValeursFiche>(fiches: readonly 
 }
 
 export const tablesReferencees = (module: DefinitionModule): string[] => [
-  ...new Set(module.champs.flatMap((c) => (c.type === 'reference' && c.reference && moduleParTable(c.reference) ? [c.reference] : []))),
+  ...new Set(
+    module.champs.flatMap((c) => (c.type === 'reference' && c.reference && moduleParTable(c.reference) ? [c.reference] : [])),
+  ),
 ];
 
 export function sourceLocale(identifiant: string, formation: boolean): SourceFiches {

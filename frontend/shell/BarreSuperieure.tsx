@@ -42,7 +42,13 @@ export function BarreSuperieure(p: ProprietesBarreSuperieure) {
   return (
     <header className="velkor-barre-superieure velkor-non-imprime">
       {!p.surAccueil && (
-        <button type="button" className="velkor-bouton-icone velkor-seulement-tablette" aria-label={T.retour} title={T.retour} onClick={p.surRetour}>
+        <button
+          type="button"
+          className="velkor-bouton-icone velkor-seulement-tablette"
+          aria-label={T.retour}
+          title={T.retour}
+          onClick={p.surRetour}
+        >
           <Icone nom="chevron-gauche" />
         </button>
       )}
@@ -70,11 +76,23 @@ export function BarreSuperieure(p: ProprietesBarreSuperieure) {
         </span>
       </div>
       <div className="velkor-barre-droite">
-        <button type="button" className="velkor-bouton-icone velkor-cache-telephone" aria-label={T.changerTheme} title={T.changerTheme} onClick={p.surTheme}>
+        <button
+          type="button"
+          className="velkor-bouton-icone velkor-cache-telephone"
+          aria-label={T.changerTheme}
+          title={T.changerTheme}
+          onClick={p.surTheme}
+        >
           <Icone nom={p.theme === 'clair' ? 'mode-sombre' : 'mode-clair'} />
         </button>
         {p.peutGererParametres && !p.modeCollaborateur && (
-          <button type="button" className="velkor-bouton-icone velkor-cache-telephone" aria-label={T.parametres} title={T.parametres} onClick={p.surParametres}>
+          <button
+            type="button"
+            className="velkor-bouton-icone velkor-cache-telephone"
+            aria-label={T.parametres}
+            title={T.parametres}
+            onClick={p.surParametres}
+          >
             <Icone nom="parametres" />
           </button>
         )}

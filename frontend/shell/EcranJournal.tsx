@@ -39,7 +39,12 @@ export function EcranJournal() {
   return (
     <section className="velkor-ecran-journal">
       <h1>{T.titre}</h1>
-      <button type="button" className="velkor-bouton velkor-bouton-primaire" disabled={verification} onClick={() => void verifier()}>
+      <button
+        type="button"
+        className="velkor-bouton velkor-bouton-primaire"
+        disabled={verification}
+        onClick={() => void verifier()}
+      >
         {verification ? T.verification : T.verifier}
       </button>
       {resultat && (

@@ -70,7 +70,12 @@ function entreesAdministration(c: Contexte, a: ActionsNavigation, libelleAudit: 
   return (
     <>
       {admin && c.capacites.peutGererParametres && (
-        <EntreeMenu icone="parametres" libelle={T.parametres} actif={c.ecran === 'parametres'} surChoix={() => a.allerA('parametres')} />
+        <EntreeMenu
+          icone="parametres"
+          libelle={T.parametres}
+          actif={c.ecran === 'parametres'}
+          surChoix={() => a.allerA('parametres')}
+        />
       )}
       {admin && c.capacites.peutGererEquipe && (
         <EntreeMenu icone="equipe" libelle={T.equipeWifi} actif={c.ecran === 'equipe'} surChoix={() => a.allerA('equipe')} />
@@ -78,7 +83,12 @@ function entreesAdministration(c: Contexte, a: ActionsNavigation, libelleAudit: 
       {admin && c.capacites.peutVoirAudit && (
         <EntreeMenu icone="journal" libelle={libelleAudit} actif={c.ecran === 'journal'} surChoix={() => a.allerA('journal')} />
       )}
-      <EntreeMenu icone="formation" libelle={T.formation} actif={c.ecran === 'formation'} surChoix={() => a.allerA('formation')} />
+      <EntreeMenu
+        icone="formation"
+        libelle={T.formation}
+        actif={c.ecran === 'formation'}
+        surChoix={() => a.allerA('formation')}
+      />
       <EntreeMenu icone="aide" libelle={libelleAide} actif={c.ecran === 'aide'} surChoix={() => a.allerA('aide')} />
       <EntreeMenu icone="info" libelle={T.aPropos} actif={c.ecran === 'apropos'} surChoix={() => a.allerA('apropos')} />
     </>
@@ -102,13 +112,27 @@ export function MenuModules(props: Contexte & { actions: ActionsNavigation }) {
   return (
     <nav className="velkor-menu velkor-menu-modules velkor-non-imprime" aria-label={textesBarre.modules}>
       <Section titre={T.navigation}>
-        <EntreeMenu icone="accueil" libelle={T.tableauDeBord} actif={props.ecran === 'accueil'} surChoix={() => a.allerA('accueil', true)} />
+        <EntreeMenu
+          icone="accueil"
+          libelle={T.tableauDeBord}
+          actif={props.ecran === 'accueil'}
+          surChoix={() => a.allerA('accueil', true)}
+        />
       </Section>
       <Section titre={T.modulesMetier}>{catalogueModules.map((m) => entreeModule(props, a, m))}</Section>
       <Section titre={T.administration}>{entreesAdministration(props, a, T.journal, T.aideInteractive)}</Section>
       <Section titre={T.sessionAffichage}>
-        <EntreeMenu icone={props.theme === 'clair' ? 'mode-sombre' : 'mode-clair'} libelle={props.theme === 'clair' ? T.modeSombre : T.modeClair} surChoix={a.basculerTheme} />
-        <EntreeMenu icone="cadenas" libelle={props.modeCollaborateur ? T.deconnexionWifi : T.verrouillerSession} destructif surChoix={a.verrouiller} />
+        <EntreeMenu
+          icone={props.theme === 'clair' ? 'mode-sombre' : 'mode-clair'}
+          libelle={props.theme === 'clair' ? T.modeSombre : T.modeClair}
+          surChoix={a.basculerTheme}
+        />
+        <EntreeMenu
+          icone="cadenas"
+          libelle={props.modeCollaborateur ? T.deconnexionWifi : T.verrouillerSession}
+          destructif
+          surChoix={a.verrouiller}
+        />
       </Section>
     </nav>
   );
@@ -120,12 +144,26 @@ export function MenuPlus(props: Contexte & { actions: ActionsNavigation }) {
     <nav className="velkor-menu velkor-menu-plus velkor-non-imprime" aria-label={textesBarre.plus}>
       <Section titre={T.autresModules}>{catalogueModules.slice(3).map((m) => entreeModule(props, a, m))}</Section>
       <Section titre={T.administration}>
-        <EntreeMenu icone="accueil" libelle={T.tableauDeBord} actif={props.ecran === 'accueil'} surChoix={() => a.allerA('accueil', true)} />
+        <EntreeMenu
+          icone="accueil"
+          libelle={T.tableauDeBord}
+          actif={props.ecran === 'accueil'}
+          surChoix={() => a.allerA('accueil', true)}
+        />
         {entreesAdministration(props, a, T.audit, T.aide)}
       </Section>
       <Section titre={T.affichageSession}>
-        <EntreeMenu icone={props.theme === 'clair' ? 'mode-sombre' : 'mode-clair'} libelle={props.theme === 'clair' ? T.modeSombre : T.modeClair} surChoix={a.basculerTheme} />
-        <EntreeMenu icone="cadenas" libelle={props.modeCollaborateur ? T.deconnexionWifi : T.verrouiller} destructif surChoix={a.verrouiller} />
+        <EntreeMenu
+          icone={props.theme === 'clair' ? 'mode-sombre' : 'mode-clair'}
+          libelle={props.theme === 'clair' ? T.modeSombre : T.modeClair}
+          surChoix={a.basculerTheme}
+        />
+        <EntreeMenu
+          icone="cadenas"
+          libelle={props.modeCollaborateur ? T.deconnexionWifi : T.verrouiller}
+          destructif
+          surChoix={a.verrouiller}
+        />
       </Section>
     </nav>
   );
@@ -147,7 +185,13 @@ function BoutonLateral({
 }) {
   return (
     <li>
-      <button type="button" className={classeActif(actif, 'velkor-bouton-lateral')} aria-current={actif ? 'page' : undefined} title={libelle} onClick={surChoix}>
+      <button
+        type="button"
+        className={classeActif(actif, 'velkor-bouton-lateral')}
+        aria-current={actif ? 'page' : undefined}
+        title={libelle}
+        onClick={surChoix}
+      >
         <Icone nom={icone} />
         <span className="velkor-libelle-long">{libelle}</span>
         <span className="velkor-libelle-court" aria-hidden="true">
@@ -162,9 +206,17 @@ export function MenuLateral(props: Contexte & { actions: ActionsNavigation; redu
   const a = props.actions;
   const admin = !props.modeCollaborateur;
   return (
-    <nav className={`velkor-menu-lateral velkor-non-imprime${props.reduit ? ' velkor-menu-lateral-reduit' : ''}`} aria-label="Menu principal">
+    <nav
+      className={`velkor-menu-lateral velkor-non-imprime${props.reduit ? ' velkor-menu-lateral-reduit' : ''}`}
+      aria-label="Menu principal"
+    >
       <ul>
-        <BoutonLateral icone="accueil" libelle={textesBarre.accueil} actif={props.ecran === 'accueil'} surChoix={() => a.allerA('accueil')} />
+        <BoutonLateral
+          icone="accueil"
+          libelle={textesBarre.accueil}
+          actif={props.ecran === 'accueil'}
+          surChoix={() => a.allerA('accueil')}
+        />
         {catalogueModules.map((m) => (
           <BoutonLateral
             key={m.id}
@@ -179,9 +231,19 @@ export function MenuLateral(props: Contexte & { actions: ActionsNavigation; redu
           <BoutonLateral icone="equipe" libelle={T.equipe} actif={props.ecran === 'equipe'} surChoix={() => a.allerA('equipe')} />
         )}
         {admin && props.capacites.peutVoirAudit && (
-          <BoutonLateral icone="journal" libelle={T.auditCourt} actif={props.ecran === 'journal'} surChoix={() => a.allerA('journal')} />
+          <BoutonLateral
+            icone="journal"
+            libelle={T.auditCourt}
+            actif={props.ecran === 'journal'}
+            surChoix={() => a.allerA('journal')}
+          />
         )}
-        <BoutonLateral icone="formation" libelle={T.formation} actif={props.ecran === 'formation'} surChoix={() => a.allerA('formation')} />
+        <BoutonLateral
+          icone="formation"
+          libelle={T.formation}
+          actif={props.ecran === 'formation'}
+          surChoix={() => a.allerA('formation')}
+        />
         <BoutonLateral icone="aide" libelle={T.aide} actif={props.ecran === 'aide'} surChoix={() => a.allerA('aide')} />
         <BoutonLateral icone="info" libelle={T.aPropos} actif={props.ecran === 'apropos'} surChoix={() => a.allerA('apropos')} />
       </ul>
@@ -204,7 +266,12 @@ export function BarreInferieure(props: Contexte & { actions: ActionsNavigation; 
           <span>{m.nomCourt}</span>
         </button>
       ))}
-      <button type="button" className={classeActif(props.plusOuvert, 'velkor-onglet')} aria-expanded={props.plusOuvert} onClick={props.surPlus}>
+      <button
+        type="button"
+        className={classeActif(props.plusOuvert, 'velkor-onglet')}
+        aria-expanded={props.plusOuvert}
+        onClick={props.surPlus}
+      >
         <Icone nom="bouton-plus" />
         <span>{textesBarre.plus}</span>
       </button>
@@ -212,7 +279,17 @@ export function BarreInferieure(props: Contexte & { actions: ActionsNavigation; 
   );
 }
 
-export function BarreContextuelle({ titre, avecAccueil, surRetour, surAccueil }: { titre: string; avecAccueil: boolean; surRetour: () => void; surAccueil: () => void }) {
+export function BarreContextuelle({
+  titre,
+  avecAccueil,
+  surRetour,
+  surAccueil,
+}: {
+  titre: string;
+  avecAccueil: boolean;
+  surRetour: () => void;
+  surAccueil: () => void;
+}) {
   return (
     <div className="velkor-barre-contextuelle velkor-non-imprime">
       <button type="button" className="velkor-bouton-contexte" onClick={surRetour}>

@@ -51,7 +51,12 @@ export function Shell({
   const telephone = useTelephone();
   useClasseClavier();
 
-  const [navigation, setNavigation] = useState<Navigation>({ ecran: 'accueil', moduleId: premierModule, historique: [], sousVue: 'liste' });
+  const [navigation, setNavigation] = useState<Navigation>({
+    ecran: 'accueil',
+    moduleId: premierModule,
+    historique: [],
+    sousVue: 'liste',
+  });
   const [menus, setMenus] = useState({ modules: false, plus: false });
   const [enAttente, setEnAttente] = useState<{ etape: () => void } | null>(null);
   const [menuReduit, setMenuReduit] = useState(false);
@@ -225,7 +230,11 @@ export function Shell({
   }
 
   return (
-    <div className={`velkor-shell${menuReduit ? ' velkor-shell-menu-reduit' : ''}`} data-appareil={telephone ? 'telephone' : 'large'} data-ecran={ecran}>
+    <div
+      className={`velkor-shell${menuReduit ? ' velkor-shell-menu-reduit' : ''}`}
+      data-appareil={telephone ? 'telephone' : 'large'}
+      data-ecran={ecran}
+    >
       {formation && (
         <div className="velkor-banniere-formation velkor-non-imprime" role="status">
           <span>{textesFormation.banniere}</span>
@@ -268,7 +277,12 @@ export function Shell({
       </div>
       {menus.plus && <MenuPlus {...contexte} actions={actions} />}
       {definition.afficherBarreInferieure && sousVue === 'liste' && (
-        <BarreInferieure {...contexte} actions={actions} plusOuvert={menus.plus} surPlus={() => setMenus((m) => ({ modules: false, plus: !m.plus }))} />
+        <BarreInferieure
+          {...contexte}
+          actions={actions}
+          plusOuvert={menus.plus}
+          surPlus={() => setMenus((m) => ({ modules: false, plus: !m.plus }))}
+        />
       )}
       {enAttente && (
         <QuestionModifications

@@ -68,7 +68,12 @@ export function TableauDeBord({
       )}
       <div className="velkor-actions-accueil">
         {total === 0 && capacites.peutEcrire && !modeCollaborateur && (
-          <button type="button" className="velkor-bouton velkor-bouton-primaire" disabled={chargement} onClick={() => void chargerExemples()}>
+          <button
+            type="button"
+            className="velkor-bouton velkor-bouton-primaire"
+            disabled={chargement}
+            onClick={() => void chargerExemples()}
+          >
             <Icone nom="ajouter" />
             {chargement ? T.chargementExemples : T.chargerExemples}
           </button>

@@ -69,8 +69,7 @@ export const tableEcrans: Record<IdEcran, DefinitionEcran> = {
     protectionSaisie: true,
     pointsEntree: ['accueil', 'menu_modules', 'menu_plus', 'barre_inferieure'],
     destinationsSortie: ['formulaire', 'fiche', 'apercu_pdf', 'accueil', 'precedent'],
-    comportementRetour:
-      "Dépile l'historique réel ou ferme la sous-vue (formulaire/fiche/PDF) avec conservation du contexte",
+    comportementRetour: "Dépile l'historique réel ou ferme la sous-vue (formulaire/fiche/PDF) avec conservation du contexte",
     comportementFermer: 'Ferme la sous-vue ouverte',
     barresRequises: ['superieure', 'inferieure'],
   },
@@ -82,9 +81,7 @@ export const tableEcrans: Record<IdEcran, DefinitionEcran> = {
   ),
   equipe: secondaire('equipe', 'Équipe & Wi-Fi local', ['menu_modules', 'menu_plus', 'accueil']),
   journal: secondaire('journal', "Journal d'audit SHA-256", ['menu_modules', 'menu_plus', 'accueil']),
-  formation: secondaire('formation', 'Formation hors ligne', ['menu_modules', 'menu_plus', 'module'], undefined, [
-    'apercu_pdf',
-  ]),
+  formation: secondaire('formation', 'Formation hors ligne', ['menu_modules', 'menu_plus', 'module'], undefined, ['apercu_pdf']),
   aide: secondaire('aide', 'Aide interactive', ['menu_modules', 'menu_plus', 'accueil']),
   apropos: secondaire('apropos', 'À propos', ['menu_modules', 'menu_plus']),
 };

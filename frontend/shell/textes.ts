@@ -45,8 +45,7 @@ export const textesMenus = {
 
 export const textesTableauDeBord = {
   titre: (organisme: string) => `Tableau de bord — ${organisme}`,
-  sousTitre: (pays: string, devise: string, nom: string, role: string) =>
-    `${pays} · ${devise} · Session : ${nom} (${role})`,
+  sousTitre: (pays: string, devise: string, nom: string, role: string) => `${pays} · ${devise} · Session : ${nom} (${role})`,
   puceLieu: (pays: string, devise: string) => `${pays} · ${devise}`,
   puceSession: (nom: string, role: string) => `${nom} (${role})`,
   chargerExemples: 'Charger des exemples (5 modules)',

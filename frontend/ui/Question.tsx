@@ -8,7 +8,13 @@ export function Question({ id, titre, texte, boutons }: { id: string; titre: str
   useEffect(() => actions.current?.querySelector('button')?.focus(), []);
   return (
     <div className="velkor-voile">
-      <div className="velkor-dialogue" role="alertdialog" aria-modal="true" aria-labelledby={`${id}-titre`} aria-describedby={`${id}-texte`}>
+      <div
+        className="velkor-dialogue"
+        role="alertdialog"
+        aria-modal="true"
+        aria-labelledby={`${id}-titre`}
+        aria-describedby={`${id}-texte`}
+      >
         <h2 id={`${id}-titre`}>{titre}</h2>
         <p id={`${id}-texte`}>{texte}</p>
         <div ref={actions} className="velkor-actions-dialogue">

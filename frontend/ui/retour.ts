@@ -12,12 +12,7 @@ export interface EtatRetour {
 }
 
 export type EtapeRetour =
-  | 'fermer-calendrier'
-  | 'fermer-question'
-  | 'fermer-sauvegarde'
-  | 'vider-conflits'
-  | 'fermer-menus'
-  | 'ecran-puis-historique';
+  'fermer-calendrier' | 'fermer-question' | 'fermer-sauvegarde' | 'vider-conflits' | 'fermer-menus' | 'ecran-puis-historique';
 
 export function etapeRetour(etat: EtatRetour): EtapeRetour {
   if (etat.calendrierOuvert) return 'fermer-calendrier';

@@ -80,17 +80,23 @@ export async function ecriture(nombre: number, tours: number) {
   for (const v of avecIds.slice(0, 200)) await core.enregistrerFiche(UE, v, 'collab_wifi');
   for (let t = 0; t < tours; t++) {
     await vider(stores);
-    brut.push(await chronometrer(async () => {
-      for (const fiche of fiches) await putBrut(base, UE, fiche);
-    }));
+    brut.push(
+      await chronometrer(async () => {
+        for (const fiche of fiches) await putBrut(base, UE, fiche);
+      }),
+    );
     await vider(stores);
-    coeur.push(await chronometrer(async () => {
-      for (const v of valeurs) await core.enregistrerFiche(UE, v, 'admin');
-    }));
+    coeur.push(
+      await chronometrer(async () => {
+        for (const v of valeurs) await core.enregistrerFiche(UE, v, 'admin');
+      }),
+    );
     await vider(stores);
-    coeurAvecIds.push(await chronometrer(async () => {
-      for (const v of avecIds) await core.enregistrerFiche(UE, v, 'collab_wifi');
-    }));
+    coeurAvecIds.push(
+      await chronometrer(async () => {
+        for (const v of avecIds) await core.enregistrerFiche(UE, v, 'collab_wifi');
+      }),
+    );
   }
   const verification = await core.verifierJournal();
   if (!verification.intact || verification.total !== nombre) throw new Error('journal rompu');
@@ -125,14 +131,18 @@ export async function verification(nombre: number, tours: number) {
   const brut: number[] = [];
   const coeur: number[] = [];
   for (let t = 0; t < tours; t++) {
-    brut.push(await chronometrer(async () => {
-      const entrees = (await base.getAll(core.STORE_JOURNAL)) as core.EntreeJournal[];
-      for (const entree of entrees) sha256(utf8ToBytes(texteEmpreinte(entree)));
-    }));
+    brut.push(
+      await chronometrer(async () => {
+        const entrees = (await base.getAll(core.STORE_JOURNAL)) as core.EntreeJournal[];
+        for (const entree of entrees) sha256(utf8ToBytes(texteEmpreinte(entree)));
+      }),
+    );
     let resultat: core.ResultatVerification | undefined;
-    coeur.push(await chronometrer(async () => {
-      resultat = await core.verifierJournal();
-    }));
+    coeur.push(
+      await chronometrer(async () => {
+        resultat = await core.verifierJournal();
+      }),
+    );
     if (!resultat?.intact || resultat.total !== nombre) throw new Error('journal rompu');
   }
   return { brut, coeur };
@@ -151,9 +161,11 @@ export async function lecture(parModule: number, tours: number) {
   const temps: number[] = [];
   for (let t = 0; t < tours; t++) {
     let total = 0;
-    temps.push(await chronometrer(async () => {
-      total = Object.values(await core.lireToutesFiches()).reduce((s, l) => s + l.length, 0);
-    }));
+    temps.push(
+      await chronometrer(async () => {
+        total = Object.values(await core.lireToutesFiches()).reduce((s, l) => s + l.length, 0);
+      }),
+    );
     if (total !== parModule * core.tablesModules.length) throw new Error('lecture incomplète');
   }
   return { coeur: temps };

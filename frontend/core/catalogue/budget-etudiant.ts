@@ -7,7 +7,9 @@ import { STATUT_ANNULE, champObservations, codeGenere, compterStatut, dateDuJour
 import type { DefinitionModule, ValeursFiche } from './types';
 
 export function estEntree(fiche: ValeursFiche): boolean {
-  return String(fiche.type_mouvement ?? '').toLowerCase().includes('entr');
+  return String(fiche.type_mouvement ?? '')
+    .toLowerCase()
+    .includes('entr');
 }
 
 const retenues = (fiches: readonly ValeursFiche[]) => fiches.filter((f) => f.statut !== STATUT_ANNULE);
@@ -23,8 +25,22 @@ export const moduleBudgetEtudiant: DefinitionModule = {
   champs: [
     { cle: 'reference_mvt', libelle: 'Réf. pièce', type: 'texte', obligatoire: true, court: true, auto: codeGenere('CAI') },
     { cle: 'date_mvt', libelle: 'Date opération', type: 'date', obligatoire: true, court: true, auto: dateDuJour },
-    { cle: 'code_ue', libelle: 'UE / Période liée', type: 'reference', obligatoire: true, court: true, reference: 'unites_enseignement' },
-    { cle: 'type_mouvement', libelle: 'Sens flux', type: 'select', obligatoire: true, court: true, options: ['Entrée', 'Sortie'] },
+    {
+      cle: 'code_ue',
+      libelle: 'UE / Période liée',
+      type: 'reference',
+      obligatoire: true,
+      court: true,
+      reference: 'unites_enseignement',
+    },
+    {
+      cle: 'type_mouvement',
+      libelle: 'Sens flux',
+      type: 'select',
+      obligatoire: true,
+      court: true,
+      options: ['Entrée', 'Sortie'],
+    },
     {
       cle: 'rubrique_budget',
       libelle: 'Catégorie budget',
@@ -67,19 +83,23 @@ export const moduleBudgetEtudiant: DefinitionModule = {
     {
       libelle: 'Total entrées',
       estMontant: true,
-      formule: (fiches) => retenues(fiches).filter(estEntree).reduce((s, f) => s + montant(f), 0),
+      formule: (fiches) =>
+        retenues(fiches)
+          .filter(estEntree)
+          .reduce((s, f) => s + montant(f), 0),
     },
     {
       libelle: 'Total sorties',
       estMontant: true,
       formule: (fiches) =>
-        retenues(fiches).filter((f) => !estEntree(f)).reduce((s, f) => s + montant(f), 0),
+        retenues(fiches)
+          .filter((f) => !estEntree(f))
+          .reduce((s, f) => s + montant(f), 0),
     },
     {
       libelle: 'Solde net',
       estMontant: true,
-      formule: (fiches) =>
-        retenues(fiches).reduce((s, f) => s + (estEntree(f) ? montant(f) : -montant(f)), 0),
+      formule: (fiches) => retenues(fiches).reduce((s, f) => s + (estEntree(f) ? montant(f) : -montant(f)), 0),
     },
     { libelle: 'Budget (Encaissé)', formule: compterStatut('Encaissé') },
   ],

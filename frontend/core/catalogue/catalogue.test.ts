@@ -63,9 +63,7 @@ describe('catalogueModules', () => {
     });
 
     it('describes one signable A4 document', () => {
-      expect(module.documents).toEqual([
-        expect.objectContaining({ format: 'A4', signable: true }),
-      ]);
+      expect(module.documents).toEqual([expect.objectContaining({ format: 'A4', signable: true })]);
     });
   });
 

@@ -32,8 +32,7 @@ export function sommeHorsAnnulees(cle: string) {
 }
 
 export function compterStatut(statut: string) {
-  return (fiches: readonly ValeursFiche[]): number =>
-    fiches.filter((fiche) => fiche.statut === statut).length;
+  return (fiches: readonly ValeursFiche[]): number => fiches.filter((fiche) => fiche.statut === statut).length;
 }
 
 export const compterTout = (fiches: readonly ValeursFiche[]): number => fiches.length;

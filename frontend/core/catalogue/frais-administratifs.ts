@@ -19,9 +19,23 @@ export const moduleFraisAdministratifs: DefinitionModule = {
   table: 'frais_administratifs',
   objetCentral: 'Frais / Dossier universitaire',
   champs: [
-    { cle: 'reference_dossier', libelle: 'Réf. quittance', type: 'texte', obligatoire: true, court: true, auto: codeGenere('DOS') },
+    {
+      cle: 'reference_dossier',
+      libelle: 'Réf. quittance',
+      type: 'texte',
+      obligatoire: true,
+      court: true,
+      auto: codeGenere('DOS'),
+    },
     { cle: 'date_echeance', libelle: 'Date limite', type: 'date', obligatoire: true, court: true, auto: dateDuJour },
-    { cle: 'code_ue', libelle: 'UE / Niveau lié', type: 'reference', obligatoire: true, court: true, reference: 'unites_enseignement' },
+    {
+      cle: 'code_ue',
+      libelle: 'UE / Niveau lié',
+      type: 'reference',
+      obligatoire: true,
+      court: true,
+      reference: 'unites_enseignement',
+    },
     {
       cle: 'categorie_frais',
       libelle: 'Rubrique scolarité',
@@ -52,14 +66,7 @@ export const moduleFraisAdministratifs: DefinitionModule = {
     },
     champObservations('Pièces fournies & récépissé'),
   ],
-  colonnes: [
-    'reference_dossier',
-    'date_echeance',
-    'categorie_frais',
-    'designation_frais',
-    'montant_attendu',
-    'montant_verse',
-  ],
+  colonnes: ['reference_dossier', 'date_echeance', 'categorie_frais', 'designation_frais', 'montant_attendu', 'montant_verse'],
   triDefaut: { colonne: 'date_echeance', sens: 'asc' },
   indicateurs: [
     ...indicateursEncaissement,

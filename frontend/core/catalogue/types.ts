@@ -2,16 +2,7 @@
 // modules: screens, documents, exports and exchanges walk it and never name a field.
 
 export type TypeChamp =
-  | 'texte'
-  | 'textarea'
-  | 'select'
-  | 'statut'
-  | 'entier'
-  | 'decimal'
-  | 'montant'
-  | 'date'
-  | 'reference'
-  | 'calcule';
+  'texte' | 'textarea' | 'select' | 'statut' | 'entier' | 'decimal' | 'montant' | 'date' | 'reference' | 'calcule';
 
 // A record's field values under their catalogue keys (the envelope aside). Values come
 // from forms, CSV files, packages and collaborators, so nothing about them is assumed.

@@ -32,10 +32,7 @@ export interface ValeurIndicateur {
 }
 
 // Which records are given is the list view's choice (filters, training mode).
-export function evaluerIndicateurs(
-  module: DefinitionModule,
-  fiches: readonly ValeursFiche[],
-): ValeurIndicateur[] {
+export function evaluerIndicateurs(module: DefinitionModule, fiches: readonly ValeursFiche[]): ValeurIndicateur[] {
   return module.indicateurs.map((indicateur) => ({
     libelle: indicateur.libelle,
     estMontant: indicateur.estMontant === true,
