@@ -8,13 +8,12 @@ import {
   indiceChamp,
   infobulleLibelle,
   libelleAffiche,
-  lireSaisieNombre,
-  pairesTelephone,
   placeholderChamp,
-  rangeesFormulaire,
+  enTexte,
   type TypeNumerique,
-} from './regles-formulaire';
-import { enTexte } from './regles-liste';
+} from '../core/catalogue/presentation';
+import { pairesTelephone, rangeesFormulaire } from './disposition';
+import { lireSaisieNombre } from './regles-formulaire';
 import { textesFormulaire as T } from './textes';
 
 // One control per field type, with its label, help mark, hint line and error, and the

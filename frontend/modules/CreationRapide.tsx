@@ -2,7 +2,7 @@ import { useState } from 'react';
 import { appliquerCalcules, valeursInitiales, type DefinitionModule, type ValeursFiche } from '../core/catalogue';
 import { lireDateFr } from '../core/dates';
 import { ChampFormulaire, GrilleChamps, useDisposition } from './Champs';
-import { enTexte } from './regles-liste';
+import { enTexte } from '../core/catalogue/presentation';
 import { textesCreationRapide as T, textesFormulaire } from './textes';
 
 // A record of another module created from a reference field without leaving the form:

@@ -24,10 +24,8 @@ import { FicheDetail, recapitulatifWhatsApp } from './FicheDetail';
 import { FormulaireFiche, type EtatFormulaire } from './FormulaireFiche';
 import { cleBrouillon, verifierFormulaire } from './regles-formulaire';
 import {
-  champStatut,
   filtrerEntrees,
   indicateursVisibles,
-  libelleFiche,
   preparerEntrees,
   seulementExemples,
   texteCompteur,
@@ -35,6 +33,7 @@ import {
   trierEntrees,
   type Sens,
 } from './regles-liste';
+import { champStatut, libelleFiche } from '../core/catalogue/presentation';
 import { sourceLocale, type SourceFiches } from './source';
 import { TableauEtroit, TableauLarge } from './TableauxFiches';
 import {

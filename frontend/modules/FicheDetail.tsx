@@ -1,8 +1,7 @@
 import type { DefinitionModule } from '../core/catalogue';
 import type { Fiche } from '../core/fiches';
 import { Icone } from '../ui/Icone';
-import { libelleAffiche } from './regles-formulaire';
-import { champStatut, enTexte, lireVersion, valeurAffichee } from './regles-liste';
+import { champStatut, enTexte, libelleAffiche, lireVersion, valeurAffichee } from '../core/catalogue/presentation';
 import { BadgeStatut } from './TableauxFiches';
 import { textesFiche as T, textesListe } from './textes';
 

@@ -11,11 +11,10 @@ import {
   enTexte,
   estMontantAffiche,
   libelleFiche,
-  totauxEtroits,
   valeurAffichee,
   type Alignement,
-  type Sens,
-} from './regles-liste';
+} from '../core/catalogue/presentation';
+import { totauxEtroits, type Sens } from './regles-liste';
 import { textesListe as T } from './textes';
 
 // The two tables of the list: the wide one (six catalogue columns, sticky actions

@@ -1,19 +1,14 @@
 import { describe, expect, it } from 'vitest';
-import { catalogueModules, moduleParId, type ValeursFiche } from '../core/catalogue';
+import { moduleParId, type ValeursFiche } from '../core/catalogue';
+import { colonnesEtroites, lireVersion } from '../core/catalogue/presentation';
 import {
-  alignementParDefaut,
-  colonnesEtroites,
-  couleurBadge,
   filtrerEntrees,
   indicateursVisibles,
-  libelleFiche,
   preparerEntrees,
   texteCompteur,
-  lireVersion,
   totauxEtroits,
   triApresClic,
   trierEntrees,
-  valeurAffichee,
 } from './regles-liste';
 import { textesFiche } from './textes';
 
@@ -100,38 +95,7 @@ describe('le tri par type', () => {
   });
 });
 
-describe('les colonnes', () => {
-  it('alignements par défaut des colonnes de chaque module', () => {
-    const alignements = Object.fromEntries(
-      catalogueModules.map((mod) => [mod.id, mod.colonnes.map((c) => alignementParDefaut(mod.champs.find((f) => f.cle === c)!))]),
-    );
-    expect(alignements).toEqual({
-      module1: ['center', 'left', 'left', 'right', 'center', 'right'],
-      module2: ['center', 'center', 'center', 'left', 'left', 'left'],
-      module3: ['center', 'center', 'center', 'left', 'right', 'right'],
-      // categorie_frais and designation_frais contain "frais"
-      module4: ['center', 'center', 'right', 'right', 'right', 'right'],
-      module5: ['center', 'center', 'left', 'left', 'left', 'left'],
-    });
-  });
-
-  it('les colonnes étroites et leurs libellés courts pour les cinq modules', () => {
-    const etroites = catalogueModules.map((mod) => colonnesEtroites(mod).map((c) => `${c.libelle}:${c.alignement}`));
-    expect(etroites).toEqual([
-      ['Code UE:left', 'Intitulé:left', 'Coût:right'],
-      ['Réf. séance:left', 'Date:center', 'Code UE:left'],
-      ['Réf. épreuve:left', 'Date:center', 'Code UE:left'],
-      ['Réf.:left', 'Date:center', 'Montant:right'],
-      ['Réf. pièce:left', 'Date:center', 'Sens flux:left'],
-    ]);
-  });
-
-  it('une colonne de statut passe en dernier, l’argent juste avant', () => {
-    const mod = { ...m('module4'), colonnes: ['reference_dossier', 'statut', 'date_echeance', 'reste_a_payer', 'montant_verse'] };
-    // "reste" is not money here: only the paid amount is
-    expect(colonnesEtroites(mod).map((c) => c.cle)).toEqual(['reference_dossier', 'montant_verse', 'statut']);
-  });
-
+describe('les totaux étroits', () => {
   it('les totaux étroits somment les colonnes d’argent des lignes visibles', () => {
     const colonnes = colonnesEtroites(m('module4'));
     const fiches = [
@@ -146,26 +110,7 @@ describe('les colonnes', () => {
   });
 });
 
-describe('badges, libellés, compteur, chiffres clés', () => {
-  it.each([
-    ['Validée', 'vert'],
-    ['Payé', 'vert'],
-    ['En cours', 'orange'],
-    ['En attente', 'orange'],
-    ['Annulée', 'rouge'],
-    ['Archivé', 'gris'],
-    ['Rattrapage', 'bleu'],
-    ['À régler', 'bleu'],
-  ])('%s est %s', (statut, couleur) => expect(couleurBadge(statut)).toBe(couleur));
-
-  it.each([
-    ['module1', { code_ue: ' UE-7 ', intitule_ue: 'X' }, 'UE-7'],
-    ['module2', { code_seance: 'TD-1', code_ue: 'UE-7' }, 'TD-1'],
-    ['module4', { code_ue: 'UE-7', reference_dossier: 'ADM-1' }, 'ADM-1'],
-    ['module5', { reference_mvt: 'BDG-1', designation: 'Loyer' }, 'Loyer'],
-    ['module3', { id: 'abc', code_examen: '' }, 'abc'],
-  ])('le libellé d’une fiche de %s', (id, fiche, attendu) => expect(libelleFiche(m(id), fiche)).toBe(attendu));
-
+describe('compteur et chiffres clés', () => {
   it('le compteur', () => {
     expect(texteCompteur(0, false, false)).toBe('0 élément');
     expect(texteCompteur(1, true, false)).toBe('1 élément (exemples)');
@@ -184,35 +129,7 @@ describe('badges, libellés, compteur, chiffres clés', () => {
   });
 });
 
-describe('les valeurs abîmées', () => {
-  const ue = m('module1');
-  const texte = ue.champs.find((c) => c.cle === 'intitule_ue');
-  const montant = ue.champs.find((c) => c.cle === 'montant_attendu');
-  const cycle: Record<string, unknown> = { a: 1 };
-  cycle.soi = cycle;
-  const listeCyclique: unknown[] = ['a'];
-  listeCyclique.push(listeCyclique);
-
-  it.each<[string, typeof texte, unknown, string]>([
-    ['un texte', texte, 'Droit', 'Droit'],
-    ['un nombre', texte, 6, '6'],
-    ['un montant', montant, 8500, '8\u00a0500 FCFA'],
-    ['un montant en texte', montant, '8500', '8\u00a0500 FCFA'],
-    ['une valeur vide', texte, '', ''],
-    ['une valeur absente', montant, undefined, ''],
-    ['une liste', texte, ['CM', 'TD', 3], 'CM, TD, 3'],
-    ['un objet', texte, { salle: 'B12', places: 40 }, '{"salle":"B12","places":40}'],
-    ['un objet à la place d’un montant', montant, { montant: 5 }, '{"montant":5}'],
-    ['une liste d’objets', texte, [{ a: 1 }, 'b'], '{"a":1}, b'],
-    ['une liste vide', texte, [], '—'],
-    ['un objet vide', texte, {}, '—'],
-    ['un objet qui se contient', texte, cycle, '—'],
-    ['une liste qui se contient', texte, listeCyclique, 'a'],
-    ['une valeur binaire', texte, new Uint8Array([1, 2]), '—'],
-  ])('%s', (_cas, champ, valeur, attendu) => {
-    expect(valeurAffichee(champ, valeur, 'FCFA')).toBe(attendu);
-  });
-
+describe('la version d’une fiche', () => {
   it.each<[unknown, string]>([
     [1, 'Version 1'],
     [0, 'Version 0'],

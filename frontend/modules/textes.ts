@@ -1,6 +1,8 @@
 // Texts of the module screens: list, record sheet, record form, date field and the
 // dialogs they open. Tests import the same constants.
 
+import { TEXTE_VIDE } from '../core/catalogue/presentation';
+
 export const textesListe = {
   element: 'élément',
   elements: 'éléments',
@@ -52,7 +54,7 @@ export const titresSousVue = {
   ficheCourt: (objet: string) => `Fiche · ${objet}`,
 } as const;
 
-const VIDE = '—';
+const VIDE = TEXTE_VIDE;
 
 export const textesFiche = {
   titre: (objet: string, valeur: string) => `Fiche ${objet} — ${valeur}`,
