@@ -74,8 +74,8 @@ ResultatCommande TableCommandes::executer(std::string_view nom,
     try {
         return it->second.action(arguments);
     } catch (const std::exception& e) {
-        return ResultatCommande::echec("Erreur interne de la commande " + std::string(nom) +
-                                       " : " + e.what());
+        return ResultatCommande::echec("Erreur interne de la commande " + std::string(nom) + " : " +
+                                       e.what());
     }
 }
 
@@ -98,7 +98,8 @@ ResultatCommande executer_message(const TableCommandes& table, std::string_view 
 
 std::vector<std::string> TableCommandes::noms() const {
     std::vector<std::string> liste;
-    for (const auto& [nom, commande] : commandes_) liste.push_back(nom);
+    for (const auto& [nom, commande] : commandes_)
+        liste.push_back(nom);
     return liste;
 }
 

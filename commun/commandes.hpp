@@ -32,7 +32,7 @@ struct ResultatCommande {
 using ActionCommande = std::function<ResultatCommande(const boost::json::object& arguments)>;
 
 class TableCommandes {
-public:
+  public:
     void enregistrer(std::string nom, std::vector<ParametreCommande> parametres,
                      ActionCommande action);
 
@@ -43,7 +43,7 @@ public:
 
     std::vector<std::string> noms() const;
 
-private:
+  private:
     struct Commande {
         std::vector<ParametreCommande> parametres;
         ActionCommande action;

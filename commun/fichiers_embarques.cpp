@@ -7,9 +7,9 @@ namespace velkor {
 
 const FichierEmbarque* trouver_fichier_embarque(std::string_view chemin) {
     const auto table = fichiers_embarques();
-    const auto it = std::lower_bound(
-        table.begin(), table.end(), chemin,
-        [](const FichierEmbarque& f, std::string_view c) { return f.chemin < c; });
+    const auto it =
+        std::lower_bound(table.begin(), table.end(), chemin,
+                         [](const FichierEmbarque& f, std::string_view c) { return f.chemin < c; });
     if (it == table.end() || it->chemin != chemin) return nullptr;
     return &*it;
 }

@@ -4,8 +4,8 @@ namespace velkor {
 
 namespace {
 bool caractere_permis(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == ' ' || c == '_' || c == '-' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
+           c == '_' || c == '-' || c == '.';
 }
 
 // Length of the UTF-8 sequence that starts with `tete`, so that one accented letter
@@ -13,9 +13,12 @@ bool caractere_permis(unsigned char c) {
 std::size_t longueur_sequence(std::string_view texte, std::size_t i) {
     const auto tete = static_cast<unsigned char>(texte[i]);
     std::size_t attendu = 1;
-    if (tete >= 0xC2 && tete <= 0xDF) attendu = 2;
-    else if (tete >= 0xE0 && tete <= 0xEF) attendu = 3;
-    else if (tete >= 0xF0 && tete <= 0xF4) attendu = 4;
+    if (tete >= 0xC2 && tete <= 0xDF)
+        attendu = 2;
+    else if (tete >= 0xE0 && tete <= 0xEF)
+        attendu = 3;
+    else if (tete >= 0xF0 && tete <= 0xF4)
+        attendu = 4;
     if (i + attendu > texte.size()) return 1;
     for (std::size_t k = 1; k < attendu; ++k)
         if ((static_cast<unsigned char>(texte[i + k]) & 0xC0) != 0x80) return 1;

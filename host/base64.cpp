@@ -16,10 +16,12 @@ constexpr std::array<int8_t, 256> construire_table() {
         table['A' + i] = static_cast<int8_t>(i);
         table['a' + i] = static_cast<int8_t>(26 + i);
     }
-    for (int i = 0; i < 10; ++i) table['0' + i] = static_cast<int8_t>(52 + i);
+    for (int i = 0; i < 10; ++i)
+        table['0' + i] = static_cast<int8_t>(52 + i);
     table['+'] = 62;
     table['/'] = 63;
-    for (unsigned char c : {' ', '\t', '\n', '\f', '\r'}) table[c] = espace;
+    for (unsigned char c : {' ', '\t', '\n', '\f', '\r'})
+        table[c] = espace;
     return table;
 }
 constexpr auto table_base64 = construire_table();

@@ -1,9 +1,9 @@
 #include "host/commandes_fichiers.hpp"
 
 #include "commun/ecriture_atomique.hpp"
+#include "commun/noms_fichiers.hpp"
 #include "host/adresses_externes.hpp"
 #include "host/base64.hpp"
-#include "commun/noms_fichiers.hpp"
 
 #include <boost/json/serialize.hpp>
 #include <boost/json/string.hpp>
@@ -66,19 +66,18 @@ void enregistrer_commandes_fichiers(TableCommandes& table, ServicesFichiers serv
                           return ResultatCommande::succes(texte_json(resultat.chemin->string()));
                       });
 
-    table.enregistrer("ouvrir_url_externe", {{"url", TypeArgument::texte}},
-                      [services](const json::object& a) {
-                          const std::string url(a.at("url").get_string());
-                          if (!adresse_externe_permise(url))
-                              return ResultatCommande::echec(std::string(refus_adresse));
-                          if (!services.ouvrir)
-                              return ResultatCommande::echec("Ouverture externe impossible : "
-                                                             "aucun programme disponible");
-                          if (auto echec = services.ouvrir(url))
-                              return ResultatCommande::echec("Ouverture externe impossible : " +
-                                                             *echec);
-                          return ResultatCommande::rien();
-                      });
+    table.enregistrer(
+        "ouvrir_url_externe", {{"url", TypeArgument::texte}}, [services](const json::object& a) {
+            const std::string url(a.at("url").get_string());
+            if (!adresse_externe_permise(url))
+                return ResultatCommande::echec(std::string(refus_adresse));
+            if (!services.ouvrir)
+                return ResultatCommande::echec("Ouverture externe impossible : "
+                                               "aucun programme disponible");
+            if (auto echec = services.ouvrir(url))
+                return ResultatCommande::echec("Ouverture externe impossible : " + *echec);
+            return ResultatCommande::rien();
+        });
 }
 
 } // namespace velkor

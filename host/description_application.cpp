@@ -1,13 +1,13 @@
 #include "host/description_application.hpp"
 
-#include "host/adresses_externes.hpp"
 #include "commun/identite.hpp"
+#include "host/adresses_externes.hpp"
 #include "host/politique_securite.hpp"
 
 #include <cstring>
 #include <exception>
-#include <stdexcept>
 #include <pthread.h>
+#include <stdexcept>
 
 namespace velkor {
 
@@ -51,7 +51,7 @@ DescriptionApplication construire_description(const Environnement& env) {
 }
 
 std::optional<DescriptionApplication> construire_description_sur_fil_dedie(const Environnement& env,
-                                                                          std::string& erreur) {
+                                                                           std::string& erreur) {
     TravailDescription travail{&env, std::nullopt, {}};
     pthread_attr_t attributs;
     pthread_attr_init(&attributs);

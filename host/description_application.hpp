@@ -41,6 +41,6 @@ DescriptionApplication construire_description(const Environnement& env);
 // Builds the description on a thread of its own with an 8 MiB stack and waits for it.
 // nullopt when the thread cannot be created or the build fails; `erreur` says why.
 std::optional<DescriptionApplication> construire_description_sur_fil_dedie(const Environnement& env,
-                                                                          std::string& erreur);
+                                                                           std::string& erreur);
 
 } // namespace velkor

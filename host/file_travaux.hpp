@@ -13,7 +13,7 @@
 namespace velkor {
 
 class FileTravaux {
-public:
+  public:
     FileTravaux();
     // Finishes the work already submitted, then stops the thread.
     ~FileTravaux();
@@ -22,7 +22,7 @@ public:
 
     void soumettre(std::function<void()> travail);
 
-private:
+  private:
     void boucle();
 
     std::mutex verrou_;

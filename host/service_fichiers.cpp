@@ -1,8 +1,8 @@
 #include "host/service_fichiers.hpp"
 
 #include "commun/fichiers_embarques.hpp"
-#include "host/politique_securite.hpp"
 #include "commun/types_contenu.hpp"
+#include "host/politique_securite.hpp"
 
 namespace velkor {
 

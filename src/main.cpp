@@ -2,4 +2,6 @@
 // and no setting of its own; everything the user configures lives in the front end.
 #include "src/demarrage.hpp"
 
-int main() { return velkor::demarrer_application({}); }
+int main() {
+    return velkor::demarrer_application({});
+}

@@ -79,7 +79,8 @@ ReponseRoute upsert(EtatWifi& etat, const json::object& corps, std::string_view 
                     std::string_view op_uuid, bool force, std::string_view utilisateur,
                     const std::string& maintenant) {
     const auto* envoye = corps.if_contains("record");
-    if (envoye == nullptr || !envoye->is_object()) return refuser(400, messages::enregistrement_manquant);
+    if (envoye == nullptr || !envoye->is_object())
+        return refuser(400, messages::enregistrement_manquant);
     const auto id = std::string(texte(envoye->get_object(), "id"));
     if (id.empty()) return refuser(400, messages::identifiant_enregistrement_manquant);
     const auto base = entier_non_negatif(corps.if_contains("base_version"));
@@ -91,8 +92,7 @@ ReponseRoute upsert(EtatWifi& etat, const json::object& corps, std::string_view 
     if (valeur_table == nullptr) return refuser(400, messages::table_inconnue);
     // Snapshots of the main device only hold arrays here; anything else is refused
     // rather than guessed at.
-    if (!valeur_table->is_array())
-        return refuser(400, messages::table_invalide);
+    if (!valeur_table->is_array()) return refuser(400, messages::table_invalide);
     // What is stored must be written back as JSON (state file, snapshot, pull) and read
     // again: refused here rather than lost later.
     if (const auto defaut = defaut_stockage(*envoye, profondeur_max_fiche))
@@ -111,13 +111,11 @@ ReponseRoute upsert(EtatWifi& etat, const json::object& corps, std::string_view 
         const auto courante =
             entier_non_negatif(stocke.if_contains("version_enregistrement")).value_or(1);
         if (base && !force && *base < courante)
-            return repondre_json(
-                409, json::object{
-                         {"ok", false},
-                         {"conflit", true},
-                         {"erreur", messages::conflit_version},
-                         {"current", stocke},
-                         {"revision", etat.revision}});
+            return repondre_json(409, json::object{{"ok", false},
+                                                   {"conflit", true},
+                                                   {"erreur", messages::conflit_version},
+                                                   {"current", stocke},
+                                                   {"revision", etat.revision}});
         version = plus_un(base ? std::max(courante, *base) : courante);
         if (est_texte(stocke, "cree_le")) cree_le = stocke.at("cree_le");
     }
@@ -146,9 +144,10 @@ ReponseRoute upsert(EtatWifi& etat, const json::object& corps, std::string_view 
                                                      {"record", enregistrement},
                                                      {"utilisateur", utilisateur}});
     ++etat.revision;
-    return ReponseRoute::a_sauver(repondre_json(200, json::object{{"ok", true},
-                                                                  {"record", std::move(enregistrement)},
-                                                                  {"revision", etat.revision}}));
+    return ReponseRoute::a_sauver(
+        repondre_json(200, json::object{{"ok", true},
+                                        {"record", std::move(enregistrement)},
+                                        {"revision", etat.revision}}));
 }
 
 ReponseRoute supprimer(EtatWifi& etat, const json::object& corps, std::string_view table,
@@ -221,8 +220,8 @@ std::variant<json::value, std::string> lire_snapshot(std::string_view texte) {
     std::error_code ignore;
     const auto lus = lecteur.write_some(lu.data(), lu.size(), ignore);
     if (!ignore) lecteur.finish(ignore);
-    return std::string(messages::snapshot_invalide) + description_erreur_json(erreur) + " (position " +
-           std::to_string(lus) + ")";
+    return std::string(messages::snapshot_invalide) + description_erreur_json(erreur) +
+           " (position " + std::to_string(lus) + ")";
 }
 
 void rejouer_mutations(json::object& tables, const json::array& mutations) {
@@ -339,12 +338,10 @@ ReponseRoute route_mutate(EtatWifi& etat, const RequeteHttp& requete,
     const auto op_uuid = texte(corps, "op_uuid");
     const bool force = est_vrai(corps, "force");
 
-    if (role == role_lecteur)
-        return refuser(403, messages::lecture_seule);
+    if (role == role_lecteur) return refuser(403, messages::lecture_seule);
     if (type == "delete" && role == role_operateur)
         return refuser(403, messages::suppression_reservee);
-    if (table.empty() || op_uuid.empty())
-        return refuser(400, messages::mutation_incomplete);
+    if (table.empty() || op_uuid.empty()) return refuser(400, messages::mutation_incomplete);
     if (operation_appliquee(etat, op_uuid))
         return repondre_json(
             200, json::object{{"ok", true}, {"idempotent", true}, {"revision", etat.revision}});
@@ -352,8 +349,7 @@ ReponseRoute route_mutate(EtatWifi& etat, const RequeteHttp& requete,
     const auto maintenant = maintenant_iso(contexte.maintenant_ms);
     if (type == "upsert")
         return upsert(etat, corps, table, op_uuid, force, utilisateur, maintenant);
-    if (type == "delete")
-        return supprimer(etat, corps, table, op_uuid, utilisateur, maintenant);
+    if (type == "delete") return supprimer(etat, corps, table, op_uuid, utilisateur, maintenant);
     return refuser(400, messages::type_mutation_inconnu);
 }
 

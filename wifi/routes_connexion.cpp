@@ -234,11 +234,12 @@ ReponseRoute route_login(EtatWifi& etat, const RequeteHttp& requete,
     oublier_echecs(etat, cle_p);
     oublier_echecs(etat, cle_c);
 
-    return ReponseRoute::a_sauver(repondre_json(200, json::object{{"ok", true},
-                                                                  {"token", *jeton},
-                                                                  {"compte", compte_public(*compte)},
-                                                                  {"structure", etat.structure},
-                                                                  {"revision", etat.revision}}));
+    return ReponseRoute::a_sauver(
+        repondre_json(200, json::object{{"ok", true},
+                                        {"token", *jeton},
+                                        {"compte", compte_public(*compte)},
+                                        {"structure", etat.structure},
+                                        {"revision", etat.revision}}));
 }
 
 ReponseRoute route_logout(EtatWifi& etat, const RequeteHttp& requete) {

@@ -2,4 +2,6 @@
 // the mounted application reach the screen.
 #include "src/demarrage.hpp"
 
-int main() { return velkor::demarrer_application({.signaler_affichage = true}); }
+int main() {
+    return velkor::demarrer_application({.signaler_affichage = true});
+}

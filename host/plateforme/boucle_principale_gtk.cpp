@@ -12,7 +12,8 @@ void planifier_sur_boucle_principale(std::function<void()> travail) {
             (*static_cast<std::function<void()>*>(donnees))();
             return G_SOURCE_REMOVE;
         },
-        proprietaire, [](gpointer donnees) { delete static_cast<std::function<void()>*>(donnees); });
+        proprietaire,
+        [](gpointer donnees) { delete static_cast<std::function<void()>*>(donnees); });
 }
 
 } // namespace velkor

@@ -3,10 +3,10 @@
 #include "commun/identite.hpp"
 #include "host/adresses_externes.hpp"
 #include "host/file_travaux.hpp"
-#include "host/pont_commandes.hpp"
-#include "host/regles_fenetre.hpp"
 #include "host/plateforme/boucle_principale.hpp"
 #include "host/plateforme/mesure_affichage.hpp"
+#include "host/pont_commandes.hpp"
+#include "host/regles_fenetre.hpp"
 #include "host/service_fichiers.hpp"
 
 #include <gtk/gtk.h>
@@ -47,8 +47,8 @@ void servir_requete(WebKitURISchemeRequest* requete, gpointer) {
     }
     auto* octets = new std::string(std::move(reponse->octets));
     GBytes* tampon = g_bytes_new_with_free_func(
-        octets->data(), octets->size(),
-        [](gpointer p) { delete static_cast<std::string*>(p); }, octets);
+        octets->data(), octets->size(), [](gpointer p) { delete static_cast<std::string*>(p); },
+        octets);
     const auto taille = static_cast<gint64>(g_bytes_get_size(tampon));
     GInputStream* flux = g_memory_input_stream_new_from_bytes(tampon);
     g_bytes_unref(tampon);
@@ -59,7 +59,8 @@ void servir_requete(WebKitURISchemeRequest* requete, gpointer) {
     SoupMessageHeaders* entetes = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_append(entetes, "Content-Type", reponse->type.c_str());
     if (reponse->politique)
-        soup_message_headers_append(entetes, "Content-Security-Policy", reponse->politique->c_str());
+        soup_message_headers_append(entetes, "Content-Security-Policy",
+                                    reponse->politique->c_str());
     webkit_uri_scheme_response_set_http_headers(reponse_web, entetes);
     webkit_uri_scheme_request_finish_with_response(requete, reponse_web);
     g_object_unref(reponse_web);
@@ -122,7 +123,8 @@ gboolean decider_politique(WebKitWebView*, WebKitPolicyDecision* decision,
         auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
         WebKitNavigationAction* action =
             webkit_navigation_policy_decision_get_navigation_action(navigation);
-        adresse = adresse_de(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+        adresse =
+            adresse_de(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
     }
     if (decider_navigation(genre, adresse) == DecisionNavigation::laisser) return FALSE;
     webkit_policy_decision_ignore(decision);
@@ -141,7 +143,8 @@ WebKitWebView* vue_pour_session(WebKitAutomationSession*, gpointer donnees) {
     return static_cast<ContexteFenetre*>(donnees)->vue;
 }
 
-void automatisation_demarree(WebKitWebContext*, WebKitAutomationSession* session, gpointer donnees) {
+void automatisation_demarree(WebKitWebContext*, WebKitAutomationSession* session,
+                             gpointer donnees) {
     auto* contexte = static_cast<ContexteFenetre*>(donnees);
     WebKitApplicationInfo* info = webkit_application_info_new();
     webkit_application_info_set_name(info, std::string(identite::nom_executable).c_str());
@@ -200,10 +203,9 @@ std::optional<std::string> executer_application(const DescriptionApplication& de
     webkit_user_script_unref(script);
     if (options.signaler_affichage) installer_mesure_affichage(contenu);
 
-    auto* vue = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web,
-                                             "user-content-manager", contenu,
-                                             "is-controlled-by-automation",
-                                             options.automatisation ? TRUE : FALSE, nullptr));
+    auto* vue = WEBKIT_WEB_VIEW(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, "web-context", web, "user-content-manager", contenu,
+        "is-controlled-by-automation", options.automatisation ? TRUE : FALSE, nullptr));
     g_object_unref(contenu);
     if (vue == nullptr) {
         g_object_unref(web);

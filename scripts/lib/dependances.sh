@@ -3,7 +3,7 @@
 # nothing when everything is there).
 
 paquets_debian=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver libsoup-3.0-dev
   libbrotli-dev libboost-json1.81-dev libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -2,4 +2,6 @@
 // session (WebKitWebDriver) may drive. Never shipped.
 #include "src/demarrage.hpp"
 
-int main() { return velkor::demarrer_application({.automatisation = true}); }
+int main() {
+    return velkor::demarrer_application({.automatisation = true});
+}

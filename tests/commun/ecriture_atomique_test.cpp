@@ -71,8 +71,7 @@ TEST(EcritureAtomique, EchecsNommesParEtapeSansResteNiDommage) {
         ASSERT_TRUE(sur_dossier.has_value()) << c.nom;
         EXPECT_EQ(sur_dossier->etape, EtapeEcriture::remplacement) << c.nom;
         EXPECT_TRUE(fs::is_directory(dossier.chemin() / "f.txt" / "dedans"));
-        EXPECT_EQ(noms_dans(dossier.chemin()), (std::set<std::string>{"f.txt", "occupe"}))
-            << c.nom;
+        EXPECT_EQ(noms_dans(dossier.chemin()), (std::set<std::string>{"f.txt", "occupe"})) << c.nom;
     }
 }
 

@@ -27,7 +27,8 @@ TEST(DossierDocuments, SuitLOrdreDesVariables) {
         {{{"TMPDIR", "/t"}}, "/t"},
         {{}, "/tmp"},
     };
-    for (const auto& c : cas) EXPECT_EQ(dossier_documents(environnement(c.variables)), c.attendu);
+    for (const auto& c : cas)
+        EXPECT_EQ(dossier_documents(environnement(c.variables)), c.attendu);
 }
 
 TEST(DossierDonneesLocales, SuitLOrdreDesVariables) {

@@ -20,31 +20,34 @@ TEST_P(DecodageBase64, DecodeCommeAttendu) {
 const std::string texte_long(120, 'x'); // 160 base64 characters, wrapped at 76
 
 std::string coupe_a_76(std::string b64) {
-    for (std::size_t i = 76; i < b64.size(); i += 78) b64.insert(i, "\r\n");
+    for (std::size_t i = 76; i < b64.size(); i += 78)
+        b64.insert(i, "\r\n");
     return b64;
 }
 std::string repeter(std::string_view motif, int fois) {
     std::string texte;
-    for (int i = 0; i < fois; ++i) texte += motif;
+    for (int i = 0; i < fois; ++i)
+        texte += motif;
     return texte;
 }
 const std::string long_b64 = repeter("eHh4", 40);
 
-INSTANTIATE_TEST_SUITE_P(
-    Cas, DecodageBase64,
-    testing::Values(
-        CasBase64{"simple", "SGVsbG8=", "Hello"},
-        CasBase64{"sans_remplissage", "SGVsbG8", "Hello"},
-        CasBase64{"vide", "", ""},
-        CasBase64{"lignes_de_76", coupe_a_76(long_b64), texte_long},
-        CasBase64{"espaces_tabulations", " SGVs\tbG8=\f", "Hello"},
-        CasBase64{"arret_au_premier_egal", "SGk=!!!invalide après", "Hi"},
-        CasBase64{"alphabet_complet", "+/+/", std::string("\xfb\xff\xbf", 3)},
-        CasBase64{"bits_restants_ignores", "SGVsbG8h1", "Hello!"},
-        CasBase64{"url_tiret", "ab-c", std::nullopt},
-        CasBase64{"url_souligne", "ab_c", std::nullopt},
-        CasBase64{"octet_non_ascii", "SGVs\xc3\xa9", std::nullopt}),
-    [](const auto& info) { return std::string(info.param.nom); });
+const CasBase64 cas_base64[] = {
+    {"simple", "SGVsbG8=", "Hello"},
+    {"sans_remplissage", "SGVsbG8", "Hello"},
+    {"vide", "", ""},
+    {"lignes_de_76", coupe_a_76(long_b64), texte_long},
+    {"espaces_tabulations", " SGVs\tbG8=\f", "Hello"},
+    {"arret_au_premier_egal", "SGk=!!!invalide après", "Hi"},
+    {"alphabet_complet", "+/+/", std::string("\xfb\xff\xbf", 3)},
+    {"bits_restants_ignores", "SGVsbG8h1", "Hello!"},
+    {"url_tiret", "ab-c", std::nullopt},
+    {"url_souligne", "ab_c", std::nullopt},
+    {"octet_non_ascii", "SGVs\xc3\xa9", std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cas, DecodageBase64, testing::ValuesIn(cas_base64),
+                         [](const auto& info) { return std::string(info.param.nom); });
 
 } // namespace
 } // namespace velkor

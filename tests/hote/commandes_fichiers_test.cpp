@@ -19,20 +19,19 @@ struct Banc {
     TableCommandes table;
 
     Banc() {
-        ServicesFichiers services{
-            {[this](std::string_view nom) -> std::optional<std::string> {
-                if (nom == "USERPROFILE") return profil.chemin().string();
-                return std::nullopt;
-            }},
-            [this](const std::string& cible) {
-                ouvertures.push_back(cible);
-                return echec_ouverture;
-            }};
+        ServicesFichiers services{{[this](std::string_view nom) -> std::optional<std::string> {
+                                      if (nom == "USERPROFILE") return profil.chemin().string();
+                                      return std::nullopt;
+                                  }},
+                                  [this](const std::string& cible) {
+                                      ouvertures.push_back(cible);
+                                      return echec_ouverture;
+                                  }};
         enregistrer_commandes_fichiers(table, services);
     }
 
-    ResultatCommande enregistrer(std::string_view dossier, std::string_view nom, std::string_view b64,
-                                 bool ouvrir = false) {
+    ResultatCommande enregistrer(std::string_view dossier, std::string_view nom,
+                                 std::string_view b64, bool ouvrir = false) {
         boost::json::object a{{"dossierApp", dossier},
                               {"nomFichier", nom},
                               {"contenuBase64", b64},
@@ -60,7 +59,8 @@ TEST(EnregistrerFichierLocal, NomsNettoyesEtReplis) {
     Banc banc;
     const auto r = banc.enregistrer("", "../../x.pdf", "");
     ASSERT_TRUE(r.reussi) << r.texte;
-    EXPECT_EQ(chemin_du_resultat(r), (banc.documents() / "VELKOR" / "document-velkor.pdf").string());
+    EXPECT_EQ(chemin_du_resultat(r),
+              (banc.documents() / "VELKOR" / "document-velkor.pdf").string());
     EXPECT_TRUE(banc.ouvertures.empty());
 }
 
@@ -127,7 +127,8 @@ TEST(OuvrirUrlExterne, SeulesLesAdressesPermisesSontOuvertes) {
     };
     for (const auto& c : cas) {
         Banc banc;
-        const auto r = banc.table.executer("ouvrir_url_externe", boost::json::object{{"url", c.url}});
+        const auto r =
+            banc.table.executer("ouvrir_url_externe", boost::json::object{{"url", c.url}});
         EXPECT_EQ(r.reussi, c.permise) << c.url;
         if (c.permise) {
             EXPECT_EQ(r.texte, "null");

@@ -37,7 +37,8 @@ TEST(TableCommandes, RefusAvantToutCodeDeCommande) {
         {"temoin", "[1]", "Arguments de commande invalides : objet JSON attendu"},
         {"temoin", "{pas du json", "Arguments de commande invalides : objet JSON attendu"},
         {"temoin", R"({"ouvrir":true,"port":1})", "Argument manquant : nom"},
-        {"temoin", R"({"nom":3,"ouvrir":true,"port":1})", "Argument invalide : nom (texte attendu)"},
+        {"temoin", R"({"nom":3,"ouvrir":true,"port":1})",
+         "Argument invalide : nom (texte attendu)"},
         {"temoin", R"({"nom":"a","ouvrir":"oui","port":1})",
          "Argument invalide : ouvrir (booléen attendu)"},
         {"temoin", R"({"nom":"a","ouvrir":true,"port":65536})",
@@ -58,7 +59,8 @@ TEST(TableCommandes, RefusAvantToutCodeDeCommande) {
 
 TEST(TableCommandes, ArgumentsValidesExecutentLaCommande) {
     TableTemoin temoin;
-    const auto r = temoin.table.executer("temoin", R"({"nom":"a","ouvrir":false,"port":47820,"x":1})");
+    const auto r =
+        temoin.table.executer("temoin", R"({"nom":"a","ouvrir":false,"port":47820,"x":1})");
     EXPECT_TRUE(r.reussi);
     EXPECT_EQ(r.texte, "\"fait\"");
     EXPECT_EQ(temoin.executions, 1);
@@ -73,14 +75,16 @@ TEST(TableCommandes, UneExceptionDevientUnTexteDErreur) {
 
 TEST(PontCommandes, MessageDuScriptDePont) {
     TableTemoin temoin;
-    EXPECT_TRUE(executer_message_pont(temoin.table,
-                                      R"({"commande":"temoin","args":{"nom":"a","ouvrir":true,"port":0}})")
-                    .reussi);
+    EXPECT_TRUE(
+        executer_message_pont(temoin.table,
+                              R"({"commande":"temoin","args":{"nom":"a","ouvrir":true,"port":0}})")
+            .reussi);
     EXPECT_EQ(executer_message_pont(temoin.table, R"({"commande":"panne"})").texte,
               "Erreur interne de la commande panne : disque absent");
 
     for (const char* message : {"", "null", "\"temoin\"", R"({"args":{}})", R"({"commande":7})"})
-        EXPECT_EQ(executer_message_pont(temoin.table, message).texte, "Message du pont hôte invalide")
+        EXPECT_EQ(executer_message_pont(temoin.table, message).texte,
+                  "Message du pont hôte invalide")
             << message;
     EXPECT_EQ(executer_message_pont(temoin.table, R"({"commande":"temoin","args":[]})").texte,
               "Arguments de commande invalides : objet JSON attendu");

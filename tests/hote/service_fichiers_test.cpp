@@ -61,12 +61,13 @@ TEST(ServicePourFenetre, EntreeExacteOuReplis) {
 }
 
 TEST(ServicePourFenetre, PolitiqueDeSecuriteDesPagesHtml) {
-    EXPECT_EQ(politique_securite_fenetre(),
-              "default-src 'self' 'unsafe-inline' 'unsafe-eval' data: blob:; "
-              "img-src 'self' data: blob:; "
-              "font-src 'self' data:; "
-              "connect-src 'self' https://www.velkor.example https://velkor.example ipc: "
-              "http://velkor.localhost https://velkor.localhost http://127.0.0.1:* http://localhost:*");
+    EXPECT_EQ(
+        politique_securite_fenetre(),
+        "default-src 'self' 'unsafe-inline' 'unsafe-eval' data: blob:; "
+        "img-src 'self' data: blob:; "
+        "font-src 'self' data:; "
+        "connect-src 'self' https://www.velkor.example https://velkor.example ipc: "
+        "http://velkor.localhost https://velkor.localhost http://127.0.0.1:* http://localhost:*");
     EXPECT_EQ(servir_pour_fenetre("/")->politique, politique_securite_fenetre());
 }
 

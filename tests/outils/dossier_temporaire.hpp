@@ -12,9 +12,10 @@
 namespace velkor::test {
 
 class DossierTemporaire {
-public:
+  public:
     DossierTemporaire() {
-        std::string modele = (std::filesystem::temp_directory_path() / "velkor-test-XXXXXX").string();
+        std::string modele =
+            (std::filesystem::temp_directory_path() / "velkor-test-XXXXXX").string();
         if (::mkdtemp(modele.data()) == nullptr) throw std::runtime_error("mkdtemp");
         chemin_ = modele;
     }
@@ -29,7 +30,7 @@ public:
 
     const std::filesystem::path& chemin() const { return chemin_; }
 
-private:
+  private:
     std::filesystem::path chemin_;
 };
 

@@ -1,10 +1,10 @@
 #include "commun/commandes.hpp"
 #include "outils_wifi.hpp"
-#include "wifi/messages.hpp"
 #include "wifi/commandes_wifi.hpp"
 #include "wifi/echange.hpp"
 #include "wifi/fichier_etat.hpp"
 #include "wifi/json_outils.hpp"
+#include "wifi/messages.hpp"
 #include "wifi/routes.hpp"
 #include "wifi/sessions.hpp"
 
@@ -150,8 +150,7 @@ TEST(Mutation, RolesEtParametres) {
           {"record", json::object{{"id", "a"}}}},
          403,
          lecteur},
-        {"operateur", suppression, 403,
-         messages::suppression_reservee},
+        {"operateur", suppression, 403, messages::suppression_reservee},
         {"gestionnaire",
          {{"type", "upsert"}, {"op_uuid", "u"}},
          400,

@@ -1,7 +1,7 @@
 #include "commun/commandes.hpp"
 #include "outils_wifi.hpp"
-#include "wifi/messages.hpp"
 #include "wifi/commandes_wifi.hpp"
+#include "wifi/messages.hpp"
 #include "wifi/sessions.hpp"
 
 #include <gtest/gtest.h>
@@ -58,20 +58,17 @@ TEST(ServeurBoucleLocale, OctetsExactsParRoute) {
              "HTTP/1.1 200 OK",
              R"({"ok":true,"sel_hex":"5e1","a_mot_de_passe":false,"premier_acces":false})")},
         {"sel inconnu", "GET /api/wifi/salt?identifiant=x HTTP/1.1\r\n\r\n",
-         reponse_json(
-             "HTTP/1.1 404 Not Found",
-             corps_refus(messages::identifiant_collaborateur_introuvable))},
+         reponse_json("HTTP/1.1 404 Not Found",
+                      corps_refus(messages::identifiant_collaborateur_introuvable))},
         {"rejoindre", requete_brute("POST", "/api/wifi/rejoindre", R"({"code":"123456"})"),
          reponse_json(
              "HTTP/1.1 200 OK",
              R"({"ok":true,"identifiant":"alice","nom_complet":"Nom c1","role":"gestionnaire","premier_acces":false,"a_mot_de_passe":false,"sel_hex":"5e1"})")},
         {"longueur 12abc: corps vide",
          "POST /api/wifi/login HTTP/1.1\r\nContent-Length: 12abc\r\n\r\n{\"a\":1}",
-         reponse_json("HTTP/1.1 401 Unauthorized",
-                      corps_refus(messages::identifiant_introuvable))},
+         reponse_json("HTTP/1.1 401 Unauthorized", corps_refus(messages::identifiant_introuvable))},
         {"snapshot sans jeton", requete_brute("GET", "/api/wifi/snapshot"),
-         reponse_json("HTTP/1.1 401 Unauthorized",
-                      corps_refus(messages::jeton_manquant))},
+         reponse_json("HTTP/1.1 401 Unauthorized", corps_refus(messages::jeton_manquant))},
         {"snapshot", requete_brute("GET", "/api/wifi/snapshot", "", jeton),
          reponse_json(
              "HTTP/1.1 200 OK",
@@ -79,8 +76,7 @@ TEST(ServeurBoucleLocale, OctetsExactsParRoute) {
         {"mutation conflit absent",
          requete_brute("POST", "/api/wifi/mutate", R"({"type":"x","table":"t","op_uuid":"u"})",
                        jeton),
-         reponse_json("HTTP/1.1 400 Bad Request",
-                      corps_refus(messages::type_mutation_inconnu))},
+         reponse_json("HTTP/1.1 400 Bad Request", corps_refus(messages::type_mutation_inconnu))},
         {"mutation",
          requete_brute("POST", "/api/wifi/mutate",
                        R"({"type":"delete","table":"t","op_uuid":"u","id":"a"})", jeton),
@@ -102,8 +98,7 @@ TEST(ServeurBoucleLocale, OctetsExactsParRoute) {
         {"deconnexion", requete_brute("POST", "/api/wifi/logout", "", jeton),
          reponse_json("HTTP/1.1 200 OK", R"({"ok":true})")},
         {"apres deconnexion", requete_brute("GET", "/api/wifi/snapshot", "", jeton),
-         reponse_json("HTTP/1.1 401 Unauthorized",
-                      corps_refus(messages::session_revoquee))},
+         reponse_json("HTTP/1.1 401 Unauthorized", corps_refus(messages::session_revoquee))},
     };
     for (const auto& c : cas)
         EXPECT_EQ(echanger(s.port, c.requete), c.reponse) << c.nom;
@@ -120,8 +115,7 @@ TEST(ServeurBoucleLocale, FermetureSansReponse) {
     envoyer(fd,
             "POST /api/wifi/login HTTP/1.1\r\nContent-Length: 100\r\n\r\n{\"identifiant\":\"x\"}");
     ::shutdown(fd, SHUT_WR);
-    EXPECT_EQ(corps_de(lire_jusqua_fermeture(fd)),
-              corps_refus(messages::identifiant_introuvable));
+    EXPECT_EQ(corps_de(lire_jusqua_fermeture(fd)), corps_refus(messages::identifiant_introuvable));
     ::close(fd);
 }
 

@@ -1,7 +1,7 @@
 #include "outils_wifi.hpp"
+#include "wifi/jetons.hpp"
 #include "wifi/messages.hpp"
 #include "wifi/routes.hpp"
-#include "wifi/jetons.hpp"
 #include "wifi/sessions.hpp"
 
 #include <gtest/gtest.h>
@@ -62,8 +62,7 @@ TEST(Sessions, InfoEtSel) {
          json::object{
              {"ok", true}, {"sel_hex", "5e1"}, {"a_mot_de_passe", true}, {"premier_acces", false}}},
         {"identifiant=CAROLE", 403, refus(messages::compte_revoque)},
-        {"identifiant=personne", 404,
-         refus(messages::identifiant_collaborateur_introuvable)},
+        {"identifiant=personne", 404, refus(messages::identifiant_collaborateur_introuvable)},
         {"", 404, refus(messages::identifiant_collaborateur_introuvable)},
     };
     for (const auto& c : cas) {
@@ -261,8 +260,7 @@ TEST(Sessions, OrdreDesRefusDeSession) {
 
     // 24 hours are a hard limit, however active the session.
     session["derniere_activite_ms"] = instant_initial + 86'400'001;
-    EXPECT_EQ(refus(jeton, instant_initial + 86'400'001),
-              messages::session_duree_atteinte);
+    EXPECT_EQ(refus(jeton, instant_initial + 86'400'001), messages::session_duree_atteinte);
     EXPECT_EQ(session.at("revoquee"), true);
 
     // An activity time in the future counts as no idle time; a missing one as idle.
