@@ -166,7 +166,7 @@ ReponseHttp traiter_requete(ServeurWifi& serveur, const RequeteHttp& requete,
             const ContexteRequete contexte{serveur.services.horloge(), std::string(adresse_client)};
             auto resultat = executer_route(*route, serveur.etat, requete, contexte);
             // The one place a request writes the state file: before the answer leaves, so
-            // that what a collaborator was told is kept survives a crash.
+            // that what a collaborator was told survives a crash.
             if (resultat.etat_a_sauver)
                 (void)sauver_etat_wifi(serveur.etat, serveur.services.environnement);
             reponse = std::move(resultat.http);
