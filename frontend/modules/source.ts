@@ -58,6 +58,12 @@ export const tablesReferencees = (module: DefinitionModule): string[] => [
   ),
 ];
 
+/** The text a failure carries, for the screen to show; none when it has no text. */
+function texteEchec(erreur: unknown): string | undefined {
+  const texte = erreur instanceof Error ? erreur.message : typeof erreur === 'string' ? erreur : '';
+  return texte.trim() === '' ? undefined : texte;
+}
+
 export function sourceLocale(identifiant: string, formation: boolean): SourceFiches {
   const garder = (fiches: Fiche[]) => fiches.filter((f) => (f.est_formation === true) === formation);
   return {
@@ -73,15 +79,15 @@ export function sourceLocale(identifiant: string, formation: boolean): SourceFic
     async ecrire(table, valeurs) {
       try {
         return { ok: true, fiche: await enregistrerFiche(table, valeurs, identifiant, formation) };
-      } catch {
-        return { ok: false, conflit: false };
+      } catch (erreur) {
+        return { ok: false, conflit: false, message: texteEchec(erreur) };
       }
     },
     async supprimer(table, ids) {
       try {
         return { ok: true, ...(await supprimerFiches(table, ids, identifiant)) };
-      } catch {
-        return { ok: false };
+      } catch (erreur) {
+        return { ok: false, message: texteEchec(erreur) };
       }
     },
   };
