@@ -1,22 +1,29 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { useState } from 'react';
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { aujourdhuiFr } from '../core/dates';
-import { coucheOuverte } from '../ui/couches';
+import { PileCouches } from '../ui/couches';
+import { FournisseurCouches } from '../ui/PileRetour';
 import { ChampDate, joursDuMois } from './ChampDate';
 import { textesDate as T } from './textes';
 
 afterEach(cleanup);
 
+// the stack of open layers the calendar registers with
+let pile: PileCouches;
+beforeEach(() => {
+  pile = new PileCouches();
+});
+
 function Champ({ initiale = '', obligatoire = false }: { initiale?: string; obligatoire?: boolean }) {
   const [valeur, setValeur] = useState(initiale);
   return (
-    <>
+    <FournisseurCouches pile={pile}>
       <label htmlFor="d">Date épreuve</label>
       <ChampDate id="d" libelle="Date épreuve" obligatoire={obligatoire} valeur={valeur} surChange={setValeur} />
       <button type="button">ailleurs</button>
-    </>
+    </FournisseurCouches>
   );
 }
 
@@ -89,10 +96,10 @@ describe('le calendrier', () => {
   it('« Aujourd’hui », Échap, un clic dehors et la demande de retour le ferment ; il compte comme couche ouverte', () => {
     render(<Champ />);
     ouvrirCalendrier();
-    expect(coucheOuverte('calendrier')).toBe(true);
+    expect(pile.ouverte('calendrier')).toBe(true);
     fireEvent.click(screen.getByRole('button', { name: T.aujourdhui }));
     expect(saisie().value).toBe(aujourdhuiFr());
-    expect(coucheOuverte('calendrier')).toBe(false);
+    expect(pile.ouverte('calendrier')).toBe(false);
 
     ouvrirCalendrier();
     fireEvent.keyDown(document, { key: 'Escape' });
@@ -103,7 +110,7 @@ describe('le calendrier', () => {
     ouvrirCalendrier();
     act(() => void window.dispatchEvent(new Event('velkor-back-cal')));
     expect(screen.queryByLabelText(T.choixAnnee)).toBeNull();
-    expect(coucheOuverte('calendrier')).toBe(false);
+    expect(pile.ouverte('calendrier')).toBe(false);
   });
 
   it('des cases vides avant le 1er selon son jour depuis lundi', () => {

@@ -1,8 +1,7 @@
-import { useEffect, useRef, useState, type ChangeEvent } from 'react';
+import { useCallback, useEffect, useRef, useState, type ChangeEvent } from 'react';
 import { aujourdhuiFr, dateIsoVersFr, lireDateFr, masquerDate, segmentDate, verifierDateSaisie } from '../core/dates';
-import { signalerCoucheOuverte } from '../ui/couches';
 import { Icone } from '../ui/Icone';
-import { evenementsRetour } from '../ui/retour';
+import { useCouche } from '../ui/PileRetour';
 import { textesDate as T } from './textes';
 
 // A date entered two ways, typed (masked and checked as it is typed) or picked in a
@@ -62,26 +61,26 @@ export function ChampDate({
   const dernierToucher = useRef(0);
   const ouvert = vue !== null;
 
+  const fermer = useCallback(() => {
+    setVue(null);
+    return true;
+  }, []);
+  useCouche('calendrier', ouvert, fermer);
   useEffect(() => {
     if (!ouvert) return;
-    const fermer = () => setVue(null);
-    const retirer = signalerCoucheOuverte('calendrier', fermer);
     const surTouche = (e: KeyboardEvent) => {
       if (e.key === 'Escape') fermer();
     };
     const surPointeur = (e: PointerEvent) => {
       if (racine.current && !racine.current.contains(e.target as Node)) fermer();
     };
-    window.addEventListener(evenementsRetour.fermerCalendrier, fermer);
     document.addEventListener('keydown', surTouche);
     document.addEventListener('pointerdown', surPointeur);
     return () => {
-      retirer();
-      window.removeEventListener(evenementsRetour.fermerCalendrier, fermer);
       document.removeEventListener('keydown', surTouche);
       document.removeEventListener('pointerdown', surPointeur);
     };
-  }, [ouvert]);
+  }, [ouvert, fermer]);
 
   function stocker(texte: string, verifier: (t: string) => { valide: boolean; erreur?: string }) {
     surChange(texte);

@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { StrictMode } from 'react';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { capacitesRole } from '../comptes/roles';
 import { moduleParId } from '../core/catalogue';
@@ -7,6 +8,7 @@ import { enregistrerFiche, type Fiche } from '../core/fiches';
 import { lireFiches } from '../core/lecture';
 import { baseNeuve, contenuStore, ecrireBrut, tombstonesStockes } from '../core/outils-test';
 import { STRUCTURE_PAR_DEFAUT } from '../core/structure';
+import { FournisseurCouches } from '../ui/PileRetour';
 import { EcranModule, type ProprietesEcranModule } from './EcranModule';
 import { oublierEtatsListes } from './etat-liste';
 import type { SourceFiches } from './source';
@@ -26,22 +28,25 @@ beforeEach(async () => {
 });
 afterEach(cleanup);
 
-function ouvrir(props: Partial<ProprietesEcranModule> = {}) {
+function ouvrir(props: Partial<ProprietesEcranModule> = {}, strict = false) {
   const rappels = { surNonEnregistre: vi.fn(), surSousVue: vi.fn(), surFormation: vi.fn(), surDonneesChangees: vi.fn() };
   const role = props.role ?? 'proprietaire';
-  render(
-    <EcranModule
-      module={ue}
-      identifiant="admin"
-      role={role}
-      capacites={capacitesRole(role)}
-      devise="FCFA"
-      structure={STRUCTURE_PAR_DEFAUT}
-      formation={false}
-      {...rappels}
-      {...props}
-    />,
+  const ecran = (
+    <FournisseurCouches>
+      <EcranModule
+        module={ue}
+        identifiant="admin"
+        role={role}
+        capacites={capacitesRole(role)}
+        devise="FCFA"
+        structure={STRUCTURE_PAR_DEFAUT}
+        formation={false}
+        {...rappels}
+        {...props}
+      />
+    </FournisseurCouches>
   );
+  render(strict ? <StrictMode>{ecran}</StrictMode> : ecran);
   return rappels;
 }
 
@@ -95,6 +100,19 @@ describe('le formulaire d’une nouvelle fiche', () => {
     });
     expect(await screen.findByText('1 élément')).toBeTruthy();
     expect(localStorage.getItem('velkor-draft-module1-op')).toBeNull();
+  });
+
+  it('en mode strict, chaque saisie écrit le brouillon une fois, et jamais à l’ouverture', async () => {
+    const ecritures = vi.spyOn(Storage.prototype, 'setItem');
+    ouvrir({}, true);
+    fireEvent.click(await screen.findByRole('button', { name: textesListe.creerPremier }));
+    const brouillons = () => ecritures.mock.calls.filter(([cle]) => cle === 'velkor-draft-module1-op');
+    expect(brouillons()).toHaveLength(0);
+    taper(/^Intitulé matière/, 'Droit');
+    taper(/^Crédits UE/, '6');
+    expect(brouillons()).toHaveLength(2);
+    expect(JSON.parse(brouillons()[1]![1]) as Record<string, unknown>).toMatchObject({ intitule_ue: 'Droit', credits_ects: 6 });
+    ecritures.mockRestore();
   });
 
   it('montre toutes les erreurs à la fois et n’enregistre rien', async () => {

@@ -1,41 +1,33 @@
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useReducer, useState } from 'react';
 import { refusRole, type Capacites } from '../comptes/roles';
 import { lienWhatsApp, NUMERO_SUPPORT_WHATSAPP } from '../core/adresses-externes';
 import {
-  appliquerCalcules,
   moduleParTable,
   valeursInitiales,
+  appliquerCalcules,
   type DefinitionChamp,
   type DefinitionModule,
   type ValeursFiche,
 } from '../core/catalogue';
+import { libelleFiche } from '../core/catalogue/presentation';
 import type { Fiche } from '../core/fiches';
 import { ecrireStockage, lireObjetLocal, supprimerStockage } from '../core/stockage-navigateur';
 import type { Structure } from '../core/structure';
-import { hoteDisponible, invoquer } from '../hote/hote';
+import { ouvrirLienExterne } from '../hote/liens';
 import { useTelephone } from '../ui/appareil';
 import { CarteMessage } from '../ui/CarteMessage';
 import { Icone } from '../ui/Icone';
-import { evenementsRetour } from '../ui/retour';
+import { useCouche } from '../ui/PileRetour';
+import { demanderRetour } from '../ui/retour';
 import { CreationRapide } from './CreationRapide';
 import { FeuilleActions, QuestionSuppression } from './Dialogues';
-import { etatListeInitial, memoriserEtatListe } from './etat-liste';
+import { etatFormulaire } from './etat-formulaire';
 import { FicheDetail, recapitulatifWhatsApp } from './FicheDetail';
-import { FormulaireFiche, type EtatFormulaire } from './FormulaireFiche';
+import { FormulaireFiche } from './FormulaireFiche';
+import { ListeModule } from './ListeModule';
 import { cleBrouillon, verifierFormulaire } from './regles-formulaire';
-import {
-  filtrerEntrees,
-  indicateursVisibles,
-  preparerEntrees,
-  seulementExemples,
-  texteCompteur,
-  triApresClic,
-  trierEntrees,
-  type Sens,
-} from './regles-liste';
-import { champStatut, libelleFiche } from '../core/catalogue/presentation';
+import { seulementExemples, texteCompteur } from './regles-liste';
 import { sourceLocale, type SourceFiches } from './source';
-import { TableauEtroit, TableauLarge } from './TableauxFiches';
 import {
   textesCreationRapide,
   textesFiche,
@@ -44,12 +36,13 @@ import {
   textesSuppression,
   titresSousVue,
 } from './textes';
+import { useListeModule } from './useListeModule';
 import './modules.css';
 
-// A module's screen: its list (search, filter, sort, key figures, selection), the
-// record sheet and the record form. What the shell hands in, and what the screen reports
-// back: its sub-view and title, whether its form holds unsaved changes, a request to
-// practise on its form, and a change of data (the shell recounts).
+// A module's screen: it coordinates its list (useListeModule, ListeModule), the record
+// sheet and the record form, and the dialogs they open. What the shell hands in, and what
+// the screen reports back: its sub-view and title, whether its form holds unsaved
+// changes, a request to practise on its form, and a change of data (the shell recounts).
 export type SousVue = 'liste' | 'formulaire' | 'fiche';
 
 export interface ProprietesEcranModule {
@@ -82,6 +75,14 @@ export function EcranModule(props: ProprietesEcranModule) {
   return <EcranModuleInterne key={`${props.module.id}|${props.formation ? 'formation' : 'operationnel'}`} {...props} />;
 }
 
+/** Closing a dialog held in state: back to none. */
+function useFermeture(fixer: (rien: null) => void): () => boolean {
+  return useCallback(() => {
+    fixer(null);
+    return true;
+  }, [fixer]);
+}
+
 /** Field values of a draft laid over a new record's defaults; a damaged draft is ignored. */
 function valeursNouvelleFiche(module: DefinitionModule, formation: boolean): ValeursFiche {
   const valeurs = valeursInitiales(module);
@@ -110,63 +111,16 @@ function EcranModuleInterne({
 }: ProprietesEcranModule) {
   const source = useMemo(() => sourceFournie ?? sourceLocale(identifiant, formation), [sourceFournie, identifiant, formation]);
   const telephone = useTelephone();
-  const statut = champStatut(module);
-  const initial = useMemo(() => etatListeInitial(module), [module]);
+  const [message, setMessage] = useState('');
+  const signalerEchecLecture = useCallback(() => setMessage(T.echecLecture), []);
+  const liste = useListeModule(module, source, devise, signalerEchecLecture);
 
-  const [fiches, setFiches] = useState<Fiche[] | null>(null);
-  const [references, setReferences] = useState<Record<string, Fiche[]>>({});
-  const [recherche, setRecherche] = useState(initial.recherche);
-  const [filtre, setFiltre] = useState(initial.filtreStatut);
-  const [tri, setTri] = useState<{ colonne: string | null; sens: Sens }>({ colonne: initial.triColonne, sens: initial.triSens });
-  const [selection, setSelection] = useState<ReadonlySet<string>>(new Set());
   const [vue, setVue] = useState<SousVue>('liste');
   const [idFiche, setIdFiche] = useState<string | null>(null);
-  const [formulaire, setFormulaire] = useState<EtatFormulaire | null>(null);
-  const [message, setMessage] = useState('');
+  const [formulaire, envoyerFormulaire] = useReducer(etatFormulaire, null);
   const [suppression, setSuppression] = useState<Suppression | null>(null);
   const [feuille, setFeuille] = useState<Fiche | null>(null);
   const [creationRapide, setCreationRapide] = useState<{ champ: DefinitionChamp; cible: DefinitionModule } | null>(null);
-  const scrollSauve = useRef(initial.scrollY);
-  const aRestaurer = useRef(false);
-
-  // ---- loading and the visible rows ----------------------------------------------
-
-  const recharger = useMemo(
-    () => async () => {
-      try {
-        const donnees = await source.charger(module);
-        setFiches(donnees.fiches);
-        setReferences(donnees.references);
-      } catch {
-        setFiches((anciennes) => anciennes ?? []);
-        setMessage(T.echecLecture);
-      }
-    },
-    [source, module],
-  );
-  useEffect(() => {
-    void recharger();
-  }, [recharger]);
-
-  // The search text of every record is computed once per load, not per key press; the
-  // sort runs when the records or the sort change; a key press only filters.
-  const entrees = useMemo(() => preparerEntrees(fiches ?? []), [fiches]);
-  const triees = useMemo(() => trierEntrees(module, entrees, tri.colonne, tri.sens), [module, entrees, tri]);
-  const visibles = useMemo(
-    () => filtrerEntrees(triees, recherche, filtre, statut?.cle).map((e) => e.fiche),
-    [triees, recherche, filtre, statut],
-  );
-  const indicateurs = useMemo(() => indicateursVisibles(module, visibles, devise), [module, visibles, devise]);
-
-  useEffect(() => {
-    memoriserEtatListe(module.id, {
-      recherche,
-      filtreStatut: filtre,
-      triColonne: tri.colonne,
-      triSens: tri.sens,
-      scrollY: scrollSauve.current,
-    });
-  }, [module.id, recherche, filtre, tri]);
 
   // ---- what the shell is told ----------------------------------------------------
 
@@ -177,41 +131,33 @@ function EcranModuleInterne({
       : vue === 'fiche'
         ? titresSousVue.fiche(module.objetCentral)
         : module.nom;
-  useEffect(() => surSousVue(vue, titreVue), [vue, titreVue]);
+  useEffect(() => surSousVue(vue, titreVue), [vue, titreVue, surSousVue]);
   const nonEnregistre = vue === 'formulaire' && formulaire?.modifie === true;
-  useEffect(() => surNonEnregistre(nonEnregistre), [nonEnregistre]);
+  useEffect(() => surNonEnregistre(nonEnregistre), [nonEnregistre, surNonEnregistre]);
 
-  // Back on the list, the scroll position saved when it was left comes back at once.
+  // The draft of a new record follows its values once they are changed; one that cannot
+  // be written is not kept.
+  const cle = cleBrouillon(module.id, formation);
+  const brouillon = formulaire && formulaire.idEdition === null && formulaire.modifie ? formulaire.valeurs : null;
   useEffect(() => {
-    if (vue !== 'liste' || !aRestaurer.current) return;
-    aRestaurer.current = false;
-    const image = requestAnimationFrame(() => window.scrollTo({ top: scrollSauve.current, behavior: 'instant' }));
-    return () => cancelAnimationFrame(image);
-  }, [vue]);
+    if (brouillon) ecrireStockage('local', cle, JSON.stringify(brouillon));
+  }, [brouillon, cle]);
 
   // ---- moving between the list, the sheet and the form ---------------------------
 
   function quitterListe() {
-    if (vue === 'liste') {
-      scrollSauve.current = window.scrollY;
-      memoriserEtatListe(module.id, {
-        recherche,
-        filtreStatut: filtre,
-        triColonne: tri.colonne,
-        triSens: tri.sens,
-        scrollY: scrollSauve.current,
-      });
-    }
+    if (vue === 'liste') liste.quitter();
+    else window.scrollTo({ top: 0, behavior: 'instant' });
     setFeuille(null);
-    window.scrollTo({ top: 0, behavior: 'instant' });
   }
 
-  function revenirListe() {
-    aRestaurer.current = true;
+  const { revenir } = liste;
+  const revenirListe = useCallback(() => {
+    revenir();
     setVue('liste');
-    setFormulaire(null);
+    envoyerFormulaire({ type: 'fermer' });
     setIdFiche(null);
-  }
+  }, [revenir]);
 
   function ouvrirFiche(fiche: Fiche) {
     quitterListe();
@@ -222,79 +168,51 @@ function EcranModuleInterne({
   function nouvelleFiche() {
     if (!capacites.peutEcrire) return setMessage(refusRole.creation);
     quitterListe();
-    setFormulaire({
-      valeurs: valeursNouvelleFiche(module, formation),
-      idEdition: null,
-      versionBase: 0,
-      erreurs: {},
-      modifie: false,
-      question: false,
-      enregistrement: false,
-    });
+    envoyerFormulaire({ type: 'nouveau', module, valeurs: valeursNouvelleFiche(module, formation) });
     setVue('formulaire');
   }
 
   function modifierFiche(fiche: Fiche) {
     if (!capacites.peutEcrire) return setMessage(refusRole.modification);
     quitterListe();
-    const valeurs: ValeursFiche = {};
-    for (const champ of module.champs) valeurs[champ.cle] = fiche[champ.cle] ?? '';
-    const version = Number(fiche.version_enregistrement);
-    setFormulaire({
-      valeurs: appliquerCalcules(module, valeurs),
-      idEdition: fiche.id,
-      versionBase: Number.isInteger(version) && version > 0 ? version : 1,
-      erreurs: {},
-      modifie: false,
-      question: false,
-      enregistrement: false,
-    });
+    envoyerFormulaire({ type: 'modifier', module, fiche });
     setVue('formulaire');
   }
 
   /** Leaving the form: through the question when it holds changes. */
-  function quitterFormulaire() {
-    if (formulaire?.modifie) setFormulaire({ ...formulaire, question: true });
+  const quitterFormulaire = () => {
+    if (formulaire?.modifie) envoyerFormulaire({ type: 'question', ouverte: true });
     else revenirListe();
-  }
+  };
 
   // ---- the form ------------------------------------------------------------------
 
-  function changerChamp(cle: string, valeur: unknown) {
-    setFormulaire((f) => {
-      if (!f) return f;
-      const valeurs = appliquerCalcules(module, { ...f.valeurs, [cle]: valeur });
-      // a draft is kept for a new record only; one that cannot be written is not kept
-      if (f.idEdition === null) ecrireStockage('local', cleBrouillon(module.id, formation), JSON.stringify(valeurs));
-      const erreurs = { ...f.erreurs };
-      delete erreurs[cle];
-      return { ...f, valeurs, erreurs, modifie: true };
-    });
-  }
+  const changerChamp = (cleChamp: string, valeur: unknown) =>
+    envoyerFormulaire({ type: 'changer', module, cle: cleChamp, valeur });
 
   async function enregistrerFormulaire() {
     const f = formulaire;
     if (!f || f.enregistrement) return;
     if (!capacites.peutEcrire) {
       setMessage(refusRole.enregistrement);
-      return setFormulaire({ ...f, question: false });
+      return envoyerFormulaire({ type: 'question', ouverte: false });
     }
     const valeurs = appliquerCalcules(module, f.valeurs);
     const erreurs = verifierFormulaire(module, valeurs);
-    if (Object.keys(erreurs).length > 0) return setFormulaire({ ...f, valeurs, erreurs, question: false });
+    if (Object.keys(erreurs).length > 0) return envoyerFormulaire({ type: 'refuser', valeurs, erreurs });
 
-    setFormulaire({ ...f, enregistrement: true });
+    envoyerFormulaire({ type: 'enregistrer' });
     const aEnregistrer: ValeursFiche = { ...valeurs, est_exemple: false, ...(f.idEdition !== null ? { id: f.idEdition } : {}) };
     const resultat = await source.ecrire(module.table, aEnregistrer, f.versionBase);
     if (!resultat.ok) {
       setMessage(resultat.message ?? textesFormulaire.nonApplique);
       if (resultat.conflit) return revenirListe();
-      return setFormulaire({ ...f, question: false, enregistrement: false });
+      return envoyerFormulaire({ type: 'echec' });
     }
-    if (f.idEdition === null) supprimerStockage('local', cleBrouillon(module.id, formation));
+    if (f.idEdition === null) supprimerStockage('local', cle);
     setMessage(resultat.message ?? (f.idEdition !== null ? textesFormulaire.modifie : textesFormulaire.cree));
     revenirListe();
-    await recharger();
+    await liste.recharger();
     surDonneesChangees();
   }
 
@@ -302,7 +220,7 @@ function EcranModuleInterne({
     const resultat = await source.ecrire(cible.table, valeurs, 0);
     if (!resultat.ok) return resultat.message ?? textesCreationRapide.refusee;
     const libelle = libelleFiche(cible, resultat.fiche);
-    await recharger();
+    await liste.recharger();
     changerChamp(champ.cle, libelle);
     setCreationRapide(null);
     surDonneesChangees();
@@ -310,29 +228,17 @@ function EcranModuleInterne({
     return null;
   }
 
+  const { references } = liste;
   const suggestions = useMemo(() => {
     const parTable = new Map<string, string[]>();
-    for (const [table, liste] of Object.entries(references)) {
+    for (const [table, fiches] of Object.entries(references)) {
       const cible = moduleParTable(table);
-      if (cible) parTable.set(table, [...new Set(liste.map((f) => libelleFiche(cible, f)))]);
+      if (cible) parTable.set(table, [...new Set(fiches.map((f) => libelleFiche(cible, f)))]);
     }
     return (champ: DefinitionChamp) => parTable.get(champ.reference ?? '') ?? [];
   }, [references]);
 
-  // ---- selection and deletion ----------------------------------------------------
-
-  function basculerSelection(id: string, coche: boolean) {
-    setSelection((s) => {
-      const suivante = new Set(s);
-      if (coche) suivante.add(id);
-      else suivante.delete(id);
-      return suivante;
-    });
-  }
-
-  function toutSelectionner() {
-    setSelection(visibles.length > 0 && selection.size === visibles.length ? new Set() : new Set(visibles.map((f) => f.id)));
-  }
+  // ---- deletion ------------------------------------------------------------------
 
   function demanderSuppression(ids: string[], quoi: string) {
     setFeuille(null);
@@ -351,9 +257,9 @@ function EcranModuleInterne({
     // stayed stays selected, so that the user sees which one it is.
     const { supprimes, refuses } = resultat;
     const partis = new Set(supprimes);
-    setSelection((s) => new Set([...s].filter((id) => !partis.has(id))));
+    liste.retirerDeSelection(partis);
     if (idFiche !== null && partis.has(idFiche)) revenirListe();
-    await recharger();
+    await liste.recharger();
     if (supprimes.length > 0) surDonneesChangees();
     const texte =
       refuses.length === 0
@@ -365,105 +271,45 @@ function EcranModuleInterne({
   // ---- WhatsApp ------------------------------------------------------------------
 
   async function partagerWhatsApp(fiche: Fiche) {
-    const lien = lienWhatsApp(NUMERO_SUPPORT_WHATSAPP, recapitulatifWhatsApp(module, fiche, structure.nomOrganisme, devise));
-    let ouvert = false;
-    if (hoteDisponible()) {
-      try {
-        await invoquer('ouvrir_url_externe', { url: lien });
-        ouvert = true;
-      } catch {
-        // the host refused: a new tab instead
-      }
-    }
-    if (!ouvert) window.open(lien, '_blank', 'noopener');
+    await ouvrirLienExterne(
+      lienWhatsApp(NUMERO_SUPPORT_WHATSAPP, recapitulatifWhatsApp(module, fiche, structure.nomOrganisme, devise)),
+    );
     setMessage(textesFiche.whatsappOuvert);
   }
 
-  // ---- back requests -------------------------------------------------------------
+  // ---- the screen's layers, closed by a back request in the shell's order -------------
 
-  const retour = useRef<() => boolean>(() => false);
-  retour.current = () => {
-    if (formulaire?.question) return (setFormulaire({ ...formulaire, question: false }), true);
-    if (suppression) return (setSuppression(null), true);
-    if (creationRapide) return (setCreationRapide(null), true);
-    if (feuille) return (setFeuille(null), true);
-    if (vue === 'formulaire') return (quitterFormulaire(), true);
-    if (vue === 'fiche') return (revenirListe(), true);
-    return false;
-  };
-  useEffect(() => {
-    const ecouter = (e: Event) => {
-      if (retour.current()) e.preventDefault();
-    };
-    window.addEventListener(evenementsRetour.retourModule, ecouter);
-    return () => window.removeEventListener(evenementsRetour.retourModule, ecouter);
+  const fermerQuestionFormulaire = useCallback(() => {
+    envoyerFormulaire({ type: 'question', ouverte: false });
+    return true;
   }, []);
+  useCouche('question-formulaire', formulaire?.question === true, fermerQuestionFormulaire);
+  const fermerSuppression = useFermeture(setSuppression);
+  useCouche('suppression', suppression !== null, fermerSuppression);
+  const fermerCreationRapide = useFermeture(setCreationRapide);
+  useCouche('creation-rapide', creationRapide !== null, fermerCreationRapide);
+  const fermerFeuille = useFermeture(setFeuille);
+  useCouche('feuille-actions', feuille !== null, fermerFeuille);
+  const fermerSousVue = useCallback(() => {
+    if (vue === 'formulaire' && formulaire?.modifie) envoyerFormulaire({ type: 'question', ouverte: true });
+    else revenirListe();
+    return true;
+  }, [vue, formulaire?.modifie, revenirListe]);
+  useCouche('sous-vue', vue !== 'liste', fermerSousVue);
 
   // ---- the screen ----------------------------------------------------------------
 
-  const ficheAffichee = idFiche !== null ? (fiches?.find((f) => f.id === idFiche) ?? null) : null;
+  const ficheAffichee = idFiche !== null ? (liste.fiches?.find((f) => f.id === idFiche) ?? null) : null;
   const titreCourt =
     vue === 'formulaire'
       ? (edition ? titresSousVue.modifierCourt : titresSousVue.nouveauCourt)(module.objetCentral)
       : titresSousVue.ficheCourt(module.objetCentral);
-  const tousExemples = seulementExemples(visibles);
-
-  function contenuListe() {
-    if (fiches === null) return <div className="velkor-carte-vide">{T.chargement}</div>;
-    if (fiches.length === 0)
-      return (
-        <div className="velkor-carte-vide">
-          <p>{T.aucunElement(module.nom)}</p>
-          {capacites.peutEcrire && (
-            <button type="button" className="velkor-bouton velkor-bouton-primaire" onClick={nouvelleFiche}>
-              {T.creerPremier}
-            </button>
-          )}
-        </div>
-      );
-    if (visibles.length === 0)
-      return (
-        <div className="velkor-carte-vide">
-          <p>{T.aucunResultat}</p>
-          <button
-            type="button"
-            className="velkor-bouton"
-            onClick={() => {
-              setRecherche('');
-              setFiltre('TOUS');
-            }}
-          >
-            {T.effacerFiltres}
-          </button>
-        </div>
-      );
-    const communs = {
-      module,
-      fiches: visibles,
-      devise,
-      selection,
-      tri,
-      surTri: (cle: string) => setTri(triApresClic(tri.colonne, tri.sens, cle)),
-      surSelection: basculerSelection,
-      surToutSelectionner: toutSelectionner,
-      surOuvrir: ouvrirFiche,
-    };
-    return telephone ? (
-      <TableauEtroit {...communs} surActions={setFeuille} />
-    ) : (
-      <TableauLarge {...communs} peutEcrire={capacites.peutEcrire} surModifier={modifierFiche} />
-    );
-  }
 
   return (
     <section className="velkor-ecran-module" data-vue={vue}>
       {vue !== 'liste' && (
         <div className="velkor-barre-contextuelle velkor-barre-contexte-module velkor-non-imprime">
-          <button
-            type="button"
-            className="velkor-bouton-contexte"
-            onClick={() => window.dispatchEvent(new Event(evenementsRetour.retour))}
-          >
+          <button type="button" className="velkor-bouton-contexte" onClick={demanderRetour}>
             <Icone nom="chevron-gauche" />
             {T.retour}
           </button>
@@ -482,8 +328,10 @@ function EcranModuleInterne({
           <h1>{module.nom}</h1>
           {/* No count until the records are read ("0 élément" would be false meanwhile); the
               line keeps its height so the page does not shift when the count appears. */}
-          <p className="velkor-compteur" data-pret={fiches !== null ? 'oui' : 'non'}>
-            {fiches !== null ? texteCompteur(visibles.length, tousExemples, !capacites.peutEcrire) : '\u00a0'}
+          <p className="velkor-compteur" data-pret={liste.fiches !== null ? 'oui' : 'non'}>
+            {liste.fiches !== null
+              ? texteCompteur(liste.visibles.length, seulementExemples(liste.visibles), !capacites.peutEcrire)
+              : '\u00a0'}
           </p>
         </div>
         {vue !== 'liste' && (
@@ -499,65 +347,18 @@ function EcranModuleInterne({
       {message && <CarteMessage message={message} surFermer={() => setMessage('')} libelleFermer={T.fermerMessage} />}
 
       {vue === 'liste' && (
-        <>
-          <div className="velkor-grille-indicateurs velkor-indicateurs-module">
-            {indicateurs.map((i) => (
-              <div key={i.libelle} className="velkor-carte-indicateur">
-                <span className="velkor-libelle-indicateur">{i.libelle}</span>
-                <strong>{i.texte}</strong>
-              </div>
-            ))}
-          </div>
-          <div className="velkor-barre-liste">
-            <input
-              type="search"
-              className="velkor-recherche"
-              placeholder={T.rechercher}
-              aria-label={T.rechercherDans(module.nom)}
-              value={recherche}
-              onChange={(e) => setRecherche(e.target.value)}
-            />
-            {statut && (
-              <select
-                className="velkor-filtre"
-                aria-label={T.filtrerStatut}
-                value={filtre}
-                onChange={(e) => setFiltre(e.target.value)}
-              >
-                <option value="TOUS">{T.tous}</option>
-                {(statut.options ?? []).map((o) => (
-                  <option key={o} value={o}>
-                    {o}
-                  </option>
-                ))}
-              </select>
-            )}
-            {capacites.peutEcrire && (
-              <button
-                type="button"
-                className="velkor-bouton velkor-bouton-primaire velkor-bouton-carre"
-                aria-label={T.ajouter(module.objetCentral)}
-                title={T.ajouter(module.objetCentral)}
-                onClick={nouvelleFiche}
-              >
-                <Icone nom="ajouter" />
-              </button>
-            )}
-          </div>
-          {selection.size > 0 && capacites.peutSupprimer && (
-            <div className="velkor-barre-selection">
-              <button
-                type="button"
-                className="velkor-bouton velkor-bouton-danger"
-                onClick={() => demanderSuppression([...selection], textesSuppression.selection(selection.size))}
-              >
-                <Icone nom="corbeille" />
-                {T.supprimerSelection(selection.size)}
-              </button>
-            </div>
-          )}
-          {contenuListe()}
-        </>
+        <ListeModule
+          module={module}
+          liste={liste}
+          capacites={capacites}
+          devise={devise}
+          telephone={telephone}
+          surNouvelle={nouvelleFiche}
+          surOuvrir={ouvrirFiche}
+          surModifier={modifierFiche}
+          surActions={setFeuille}
+          surSupprimer={demanderSuppression}
+        />
       )}
 
       {vue === 'fiche' && ficheAffichee && (
@@ -585,7 +386,7 @@ function EcranModuleInterne({
           surEnregistrer={() => void enregistrerFormulaire()}
           surAnnuler={quitterFormulaire}
           surAbandonner={revenirListe}
-          surContinuer={() => setFormulaire({ ...formulaire, question: false })}
+          surContinuer={() => envoyerFormulaire({ type: 'question', ouverte: false })}
           surEntrainer={surFormation}
           surCreationRapide={(champ) => {
             const cible = champ.reference ? moduleParTable(champ.reference) : undefined;

@@ -1,24 +1,15 @@
 import type { FormEvent } from 'react';
-import type { DefinitionChamp, DefinitionModule, ValeursFiche } from '../core/catalogue';
+import type { DefinitionChamp, DefinitionModule } from '../core/catalogue';
 import { moduleParTable } from '../core/catalogue';
 import { Icone } from '../ui/Icone';
 import { Question } from '../ui/Question';
 import { ChampFormulaire, GrilleChamps, useDisposition } from './Champs';
+import type { EtatFormulaire } from './etat-formulaire';
 import { textesFormulaire as T, textesQuestionFormulaire as Q } from './textes';
 
 // The record form: one control per catalogue field, laid out by the window's band, the
 // computed fields live, and the module's own unsaved-changes question. Its state lives
 // in the module screen, which saves and leaves.
-
-export interface EtatFormulaire {
-  valeurs: ValeursFiche; // computed fields already applied
-  idEdition: string | null;
-  versionBase: number;
-  erreurs: Record<string, string>;
-  modifie: boolean;
-  question: boolean;
-  enregistrement: boolean;
-}
 
 export function FormulaireFiche({
   module,

@@ -11,7 +11,7 @@ export interface ProprietesBarreSuperieure {
   theme: Theme;
   identifiant: string;
   modeCollaborateur: boolean;
-  peutGererParametres: boolean;
+  parametresPermis: boolean;
   menuReduit: boolean;
   menuModulesOuvert: boolean;
   /** Anything that changes what the title's box holds: the title is fitted again. */
@@ -85,7 +85,7 @@ export function BarreSuperieure(p: ProprietesBarreSuperieure) {
         >
           <Icone nom={p.theme === 'clair' ? 'mode-sombre' : 'mode-clair'} />
         </button>
-        {p.peutGererParametres && !p.modeCollaborateur && (
+        {p.parametresPermis && (
           <button
             type="button"
             className="velkor-bouton-icone velkor-cache-telephone"

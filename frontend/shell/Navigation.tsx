@@ -1,6 +1,5 @@
 import type { ReactNode } from 'react';
 import { catalogueModules, type DefinitionModule } from '../core/catalogue';
-import type { Capacites } from '../comptes/roles';
 import type { IdEcran } from './ecrans';
 import { Icone } from '../ui/Icone';
 import { textesBarre, textesMenus as T } from './textes';
@@ -10,6 +9,8 @@ import type { Theme } from './theme';
 // same places, each showing only what the signed-in role may open.
 
 export interface ActionsNavigation {
+  // whether the signed-in user may open this screen (the menus show only those)
+  permis: (ecran: IdEcran) => boolean;
   allerA: (ecran: IdEcran, reinitialiser?: boolean) => void;
   ouvrirModule: (id: string) => void;
   basculerTheme: () => void;
@@ -19,7 +20,6 @@ export interface ActionsNavigation {
 interface Contexte {
   ecran: IdEcran;
   moduleId: string;
-  capacites: Capacites;
   modeCollaborateur: boolean;
   theme: Theme;
 }
@@ -66,10 +66,9 @@ function Section({ titre, children }: { titre: string; children: ReactNode }) {
 }
 
 function entreesAdministration(c: Contexte, a: ActionsNavigation, libelleAudit: string, libelleAide: string) {
-  const admin = !c.modeCollaborateur;
   return (
     <>
-      {admin && c.capacites.peutGererParametres && (
+      {a.permis('parametres') && (
         <EntreeMenu
           icone="parametres"
           libelle={T.parametres}
@@ -77,10 +76,10 @@ function entreesAdministration(c: Contexte, a: ActionsNavigation, libelleAudit: 
           surChoix={() => a.allerA('parametres')}
         />
       )}
-      {admin && c.capacites.peutGererEquipe && (
+      {a.permis('equipe') && (
         <EntreeMenu icone="equipe" libelle={T.equipeWifi} actif={c.ecran === 'equipe'} surChoix={() => a.allerA('equipe')} />
       )}
-      {admin && c.capacites.peutVoirAudit && (
+      {a.permis('journal') && (
         <EntreeMenu icone="journal" libelle={libelleAudit} actif={c.ecran === 'journal'} surChoix={() => a.allerA('journal')} />
       )}
       <EntreeMenu
@@ -204,7 +203,6 @@ function BoutonLateral({
 
 export function MenuLateral(props: Contexte & { actions: ActionsNavigation; reduit: boolean }) {
   const a = props.actions;
-  const admin = !props.modeCollaborateur;
   return (
     <nav
       className={`velkor-menu-lateral velkor-non-imprime${props.reduit ? ' velkor-menu-lateral-reduit' : ''}`}
@@ -227,10 +225,10 @@ export function MenuLateral(props: Contexte & { actions: ActionsNavigation; redu
             surChoix={() => a.ouvrirModule(m.id)}
           />
         ))}
-        {admin && props.capacites.peutGererEquipe && (
+        {a.permis('equipe') && (
           <BoutonLateral icone="equipe" libelle={T.equipe} actif={props.ecran === 'equipe'} surChoix={() => a.allerA('equipe')} />
         )}
-        {admin && props.capacites.peutVoirAudit && (
+        {a.permis('journal') && (
           <BoutonLateral
             icone="journal"
             libelle={T.auditCourt}

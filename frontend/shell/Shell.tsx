@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useReducer, useState } from 'react';
 import { capacitesRole } from '../comptes/roles';
 import { raisonsVerrou } from '../comptes/textes';
 import { catalogueModules, moduleParId } from '../core/catalogue';
@@ -7,68 +7,54 @@ import { lireToutesFiches } from '../core/lecture';
 import { lireStructure, STRUCTURE_PAR_DEFAUT, type Structure } from '../core/structure';
 import { EcranModule, type SousVue } from '../modules/EcranModule';
 import { useTelephone } from '../ui/appareil';
-import { useClasseClavier } from './telephone';
+import { FournisseurCouches, useCouche, usePileCouches } from '../ui/PileRetour';
+import { evenementsRetour } from '../ui/retour';
 import { BarreSuperieure } from './BarreSuperieure';
-import { coucheOuverte, fermerCouche } from '../ui/couches';
 import { EcranJournal } from './EcranJournal';
 import { EcranProvisoire } from './EcranProvisoire';
 import { tableEcrans, type IdEcran } from './ecrans';
-import { depiler, empiler, type Lieu } from './historique';
+import { ecranPermis, naviguer, navigationInitiale } from './navigation';
 import { BarreContextuelle, BarreInferieure, MenuLateral, MenuModules, MenuPlus, type ActionsNavigation } from './Navigation';
 import { QuestionModifications } from './QuestionModifications';
-import { etapeRetour, evenementsRetour } from '../ui/retour';
 import { TableauDeBord } from './TableauDeBord';
+import { useClasseClavier } from './telephone';
 import { textesFormation } from './textes';
 import { appliquerTheme, enregistrerTheme, lireTheme, type Theme } from './theme';
 import './shell.css';
 
 // The frame of every screen once a user is signed in: bars, menus, the screen switch,
-// the back history and the guard that keeps an unsaved form from being left by accident.
+// the back history and the guard that keeps unsaved changes from being left by accident.
+// Where the user stands is the navigation reducer (navigation.ts); what is open above the
+// screen is the stack of layers (ui/couches.ts), which a back request empties first.
 
-interface Navigation {
-  ecran: IdEcran;
-  moduleId: string;
-  historique: Lieu[];
-  sousVue: SousVue;
+interface ProprietesShell {
+  compte: Compte;
+  modeCollaborateur?: boolean;
+  surVerrouiller: (raison: string) => void;
 }
 
 const premierModule = catalogueModules[0]!.id;
 
-function lieuCourant(n: Navigation): Lieu {
-  return n.ecran === 'module' ? { ecran: 'module', moduleId: n.moduleId } : { ecran: n.ecran };
+export function Shell(props: ProprietesShell) {
+  return (
+    <FournisseurCouches>
+      <CadreShell {...props} />
+    </FournisseurCouches>
+  );
 }
 
-export function Shell({
-  compte,
-  modeCollaborateur = false,
-  surVerrouiller,
-}: {
-  compte: Compte;
-  modeCollaborateur?: boolean;
-  surVerrouiller: (raison: string) => void;
-}) {
+function CadreShell({ compte, modeCollaborateur = false, surVerrouiller }: ProprietesShell) {
   const capacites = capacitesRole(compte.role);
   const telephone = useTelephone();
   useClasseClavier();
+  const pile = usePileCouches();
 
-  const [navigation, setNavigation] = useState<Navigation>({
-    ecran: 'accueil',
-    moduleId: premierModule,
-    historique: [],
-    sousVue: 'liste',
-  });
-  const [menus, setMenus] = useState({ modules: false, plus: false });
-  const [enAttente, setEnAttente] = useState<{ etape: () => void } | null>(null);
+  const [navigation, envoyer] = useReducer(naviguer, premierModule, navigationInitiale);
   const [menuReduit, setMenuReduit] = useState(false);
   const [formation, setFormation] = useState(false);
   const [theme, setTheme] = useState<Theme>(() => lireTheme(compte.id));
   const [structure, setStructure] = useState<Structure | null>(null);
   const [comptages, setComptages] = useState<Record<string, number> | null>(null);
-
-  // Event handlers read the latest state through these.
-  const etat = useRef({ navigation, menus, enAttente });
-  etat.current = { navigation, menus, enAttente };
-  const nonEnregistre = useRef(false);
 
   useEffect(() => appliquerTheme(theme), [theme]);
   useEffect(() => {
@@ -86,104 +72,68 @@ export function Shell({
       })
       .catch(() => setComptages(null));
   }, []);
-  useEffect(recompter, [recompter]);
 
-  const fermerMenus = () => setMenus({ modules: false, plus: false });
+  // After every screen switch (and at the start, on the dashboard): back to the top, and
+  // fresh counts when the switch led to the dashboard.
+  const { bascules } = navigation;
+  const surAccueil = navigation.ecran === 'accueil';
+  useEffect(() => {
+    if (bascules > 0) window.scrollTo(0, 0);
+    if (surAccueil) recompter();
+  }, [bascules, surAccueil, recompter]);
 
-  const interdit = (cible: IdEcran) =>
-    (cible === 'equipe' && (modeCollaborateur || !capacites.peutGererEquipe)) ||
-    (cible === 'journal' && (modeCollaborateur || !capacites.peutVoirAudit)) ||
-    (cible === 'parametres' && (modeCollaborateur || !capacites.peutGererParametres));
+  // The shell's own layers: the menus and the unsaved-changes question.
+  const menuOuvert = navigation.menus.modules || navigation.menus.plus;
+  const fermerMenus = useCallback(() => {
+    envoyer({ type: 'fermer-menus' });
+    return true;
+  }, [envoyer]);
+  useCouche('menus', menuOuvert, fermerMenus);
+  const fermerQuestion = useCallback(() => {
+    envoyer({ type: 'continuer' });
+    return true;
+  }, [envoyer]);
+  useCouche('question-navigation', navigation.enAttente !== null, fermerQuestion);
 
-  function etapeGardee(etape: () => void) {
-    if (etat.current.navigation.ecran === 'module' && nonEnregistre.current) {
-      fermerMenus();
-      setEnAttente({ etape });
-      return;
-    }
-    etape();
-  }
+  // A back request closes what is open above the screen, else moves back in the history.
+  const demandeRetour = useCallback(() => {
+    if (!pile.retour()) envoyer({ type: 'retour' });
+  }, [pile, envoyer]);
+  useEffect(() => {
+    window.addEventListener(evenementsRetour.retour, demandeRetour);
+    return () => window.removeEventListener(evenementsRetour.retour, demandeRetour);
+  }, [demandeRetour]);
 
-  function basculer(ecran: IdEcran, moduleId: string, historique: Lieu[]) {
-    nonEnregistre.current = false;
-    setNavigation({ ecran, moduleId, historique, sousVue: 'liste' });
-    fermerMenus();
-    window.scrollTo(0, 0);
-    if (ecran === 'accueil') recompter();
-  }
-
+  const permis = (cible: IdEcran) => ecranPermis(cible, capacites, modeCollaborateur);
   const actions: ActionsNavigation = {
+    permis,
     allerA(cible, reinitialiser = false) {
-      if (interdit(cible)) return;
-      etapeGardee(() => {
-        const n = etat.current.navigation;
-        const historique = reinitialiser || cible === 'accueil' ? [] : empiler(n.historique, lieuCourant(n), { ecran: cible });
-        basculer(cible, n.moduleId, historique);
-      });
+      if (permis(cible)) envoyer({ type: 'aller', ecran: cible, reinitialiser });
     },
     ouvrirModule(id) {
-      etapeGardee(() => {
-        const n = etat.current.navigation;
-        basculer('module', id, empiler(n.historique, lieuCourant(n), { ecran: 'module', moduleId: id }));
-      });
+      envoyer({ type: 'ouvrir-module', moduleId: id });
     },
     basculerTheme() {
       const suivant: Theme = theme === 'clair' ? 'sombre' : 'clair';
       enregistrerTheme(suivant, compte.id);
       setTheme(suivant);
-      fermerMenus();
+      envoyer({ type: 'fermer-menus' });
     },
     verrouiller() {
-      fermerMenus();
+      envoyer({ type: 'fermer-menus' });
       surVerrouiller(raisonsVerrou.manuel);
     },
   };
 
-  function demandeRetour() {
-    const { navigation: n, menus: m, enAttente: question } = etat.current;
-    switch (
-      etapeRetour({
-        calendrierOuvert: coucheOuverte('calendrier'),
-        questionOuverte: question !== null,
-        sauvegardeOuverte: coucheOuverte('sauvegarde'),
-        conflitsAffiches: coucheOuverte('conflits'),
-        menuOuvert: m.modules || m.plus,
-      })
-    ) {
-      case 'fermer-calendrier':
-        window.dispatchEvent(new Event(evenementsRetour.fermerCalendrier));
-        return;
-      case 'fermer-question':
-        setEnAttente(null);
-        return;
-      case 'fermer-sauvegarde':
-        fermerCouche('sauvegarde');
-        return;
-      case 'vider-conflits':
-        fermerCouche('conflits');
-        return;
-      case 'fermer-menus':
-        fermerMenus();
-        return;
-      case 'ecran-puis-historique': {
-        if (!window.dispatchEvent(new Event(evenementsRetour.retourModule, { cancelable: true }))) return;
-        const { historique, precedent } = depiler(n.historique, lieuCourant(n));
-        if (precedent) basculer(precedent.ecran, precedent.moduleId ?? n.moduleId, historique);
-      }
-    }
-  }
-  const retour = useRef(demandeRetour);
-  retour.current = demandeRetour;
-  useEffect(() => {
-    const ecouter = () => retour.current();
-    window.addEventListener(evenementsRetour.retour, ecouter);
-    return () => window.removeEventListener(evenementsRetour.retour, ecouter);
-  }, []);
+  // What the module screen reports.
+  const surNonEnregistre = useCallback((valeur: boolean) => envoyer({ type: 'non-enregistre', valeur }), [envoyer]);
+  const surSousVue = useCallback((sousVue: SousVue) => envoyer({ type: 'sous-vue', sousVue }), [envoyer]);
+  const surFormation = useCallback(() => setFormation(true), []);
 
-  const { ecran, moduleId, sousVue } = navigation;
+  const { ecran, moduleId, sousVue, menus, enAttente } = navigation;
   const definition = tableEcrans[ecran];
   const module = moduleParId(moduleId) ?? catalogueModules[0]!;
-  const contexte = { ecran, moduleId, capacites, modeCollaborateur, theme };
+  const contexte = { ecran, moduleId, modeCollaborateur, theme };
   const structureCourante = structure ?? STRUCTURE_PAR_DEFAUT;
 
   function contenu() {
@@ -214,11 +164,9 @@ export function Shell({
             devise={structureCourante.devise}
             structure={structureCourante}
             formation={formation}
-            surNonEnregistre={(valeur) => {
-              nonEnregistre.current = valeur;
-            }}
-            surSousVue={(vue) => setNavigation((n) => ({ ...n, sousVue: vue }))}
-            surFormation={() => setFormation(true)}
+            surNonEnregistre={surNonEnregistre}
+            surSousVue={surSousVue}
+            surFormation={surFormation}
             surDonneesChangees={recompter}
           />
         );
@@ -249,12 +197,12 @@ export function Shell({
         theme={theme}
         identifiant={compte.identifiant}
         modeCollaborateur={modeCollaborateur}
-        peutGererParametres={capacites.peutGererParametres}
+        parametresPermis={permis('parametres')}
         menuReduit={menuReduit}
         menuModulesOuvert={menus.modules}
         cleAjustement={`${compte.id}|${ecran}`}
         surRetour={demandeRetour}
-        surMenuModules={() => setMenus((m) => ({ modules: !m.modules, plus: false }))}
+        surMenuModules={() => envoyer({ type: 'menu-modules' })}
         surReduireMenu={() => setMenuReduit((r) => !r)}
         surTheme={actions.basculerTheme}
         surParametres={() => actions.allerA('parametres')}
@@ -277,22 +225,12 @@ export function Shell({
       </div>
       {menus.plus && <MenuPlus {...contexte} actions={actions} />}
       {definition.afficherBarreInferieure && sousVue === 'liste' && (
-        <BarreInferieure
-          {...contexte}
-          actions={actions}
-          plusOuvert={menus.plus}
-          surPlus={() => setMenus((m) => ({ modules: false, plus: !m.plus }))}
-        />
+        <BarreInferieure {...contexte} actions={actions} plusOuvert={menus.plus} surPlus={() => envoyer({ type: 'menu-plus' })} />
       )}
       {enAttente && (
         <QuestionModifications
-          surContinuer={() => setEnAttente(null)}
-          surQuitter={() => {
-            const { etape } = enAttente;
-            setEnAttente(null);
-            nonEnregistre.current = false;
-            etape();
-          }}
+          surContinuer={() => envoyer({ type: 'continuer' })}
+          surQuitter={() => envoyer({ type: 'quitter' })}
         />
       )}
     </div>

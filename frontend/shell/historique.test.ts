@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest';
 import { depiler, empiler, TAILLE_HISTORIQUE, type Lieu } from './historique';
-import { etapeRetour, type EtatRetour } from '../ui/retour';
 
 const accueil: Lieu = { ecran: 'accueil' };
 const module = (n: number): Lieu => ({ ecran: 'module', moduleId: `module${n}` });
@@ -45,25 +44,5 @@ describe("l'historique de navigation", () => {
   it('un retour sans historique mène au tableau de bord, et ne fait rien sur le tableau de bord', () => {
     expect(depiler([], { ecran: 'journal' }).precedent).toEqual(accueil);
     expect(depiler([], accueil).precedent).toBeUndefined();
-  });
-});
-
-describe("l'ordre d'une demande de retour", () => {
-  const ferme: EtatRetour = {
-    calendrierOuvert: false,
-    questionOuverte: false,
-    sauvegardeOuverte: false,
-    conflitsAffiches: false,
-    menuOuvert: false,
-  };
-  it.each([
-    [{ calendrierOuvert: true, menuOuvert: true, questionOuverte: true }, 'fermer-calendrier'],
-    [{ questionOuverte: true, sauvegardeOuverte: true }, 'fermer-question'],
-    [{ sauvegardeOuverte: true, conflitsAffiches: true, menuOuvert: true }, 'fermer-sauvegarde'],
-    [{ conflitsAffiches: true, menuOuvert: true }, 'vider-conflits'],
-    [{ menuOuvert: true }, 'fermer-menus'],
-    [{}, 'ecran-puis-historique'],
-  ])('%o → %s', (ouvert, etape) => {
-    expect(etapeRetour({ ...ferme, ...ouvert })).toBe(etape);
   });
 });
