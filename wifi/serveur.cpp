@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <optional>
 #include <poll.h>
 #include <pthread.h>
@@ -26,7 +27,11 @@ namespace {
 using horloge_stable = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr int attente_poll_ms = 30;       // idle poll of the listener
+constexpr int attente_poll_ms = 30; // idle poll of the listener
+// Threads taking connections off the listener, each serving on the spot what has already
+// arrived: as many as the machine runs at once, within bounds.
+constexpr unsigned acceptants_min = 2;
+constexpr unsigned acceptants_max = 4;
 constexpr auto pause_apres_erreur = 60ms; // after an accept error
 constexpr std::uint16_t ports_par_essai = 10;
 constexpr int acceptations_par_tour = 64;
@@ -60,17 +65,24 @@ std::string adresse_texte(const sockaddr_in& adresse) {
     return tampon;
 }
 
-// A connected socket read with the per-read time-out and the request's overall deadline.
+// A connected socket read with the per-read time-out and the request's overall deadline,
+// after the bytes an earlier attempt already took from it.
 class SourceSocket final : public SourceOctets {
   public:
     SourceSocket(int fd, std::chrono::milliseconds delai_lecture,
-                 horloge_stable::time_point echeance)
-        : fd_(fd), delai_lecture_(delai_lecture), echeance_(echeance) {
+                 horloge_stable::time_point echeance, std::string_view deja_lu)
+        : fd_(fd), delai_lecture_(delai_lecture), echeance_(echeance), deja_lu_(deja_lu) {
         regler_delai(fd_, SO_RCVTIMEO, delai_lecture_);
         delai_regle_ = delai_lecture_;
     }
 
     std::ptrdiff_t lire(char* destination, std::size_t capacite) override {
+        if (!deja_lu_.empty()) {
+            const auto n = std::min(capacite, deja_lu_.size());
+            std::memcpy(destination, deja_lu_.data(), n);
+            deja_lu_.remove_prefix(n);
+            return static_cast<std::ptrdiff_t>(n);
+        }
         const auto reste = std::chrono::duration_cast<std::chrono::milliseconds>(
             echeance_ - horloge_stable::now());
         if (reste <= 0ms) return -1;
@@ -89,15 +101,51 @@ class SourceSocket final : public SourceOctets {
     int fd_;
     std::chrono::milliseconds delai_lecture_;
     horloge_stable::time_point echeance_;
+    std::string_view deja_lu_;
     std::chrono::milliseconds delai_regle_;
 };
 
-bool ecrire_reponse_socket(int fd, const ReponseHttp& reponse,
-                           horloge_stable::time_point echeance) {
+// What has already arrived on a socket, without ever waiting: a read that would block
+// ends the request there and is remembered, so that the connection can be handed to a
+// thread that waits. Every byte read is kept, to be read again there.
+class SourceImmediate final : public SourceOctets {
+  public:
+    SourceImmediate(int fd, std::string& lus) : fd_(fd), lus_(lus) {}
+
+    std::ptrdiff_t lire(char* destination, std::size_t capacite) override {
+        while (true) {
+            const auto n = ::recv(fd_, destination, capacite, MSG_DONTWAIT);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) bloque_ = true;
+            if (n > 0) lus_.append(destination, static_cast<std::size_t>(n));
+            return n;
+        }
+    }
+    bool bloque() const { return bloque_; }
+
+  private:
+    int fd_;
+    std::string& lus_;
+    bool bloque_ = false;
+};
+
+enum class Envoi { complet, bloque, echec };
+
+// Sends the answer from byte `deja_envoye` on and counts what goes out. Without waiting
+// (`attendre` false) it stops as soon as the socket's buffer is full; otherwise it waits,
+// each write bounded by the socket's time-out and the whole by `echeance`.
+Envoi envoyer_reponse(int fd, const ReponseHttp& reponse, std::size_t& deja_envoye, bool attendre,
+                      horloge_stable::time_point echeance) {
     iovec morceaux[4];
     int nombre = 0;
+    std::size_t a_sauter = deja_envoye;
     auto ajouter = [&](const std::string& s) {
-        if (!s.empty()) morceaux[nombre++] = iovec{const_cast<char*>(s.data()), s.size()};
+        if (a_sauter >= s.size()) {
+            a_sauter -= s.size();
+            return;
+        }
+        morceaux[nombre++] = iovec{const_cast<char*>(s.data()) + a_sauter, s.size() - a_sauter};
+        a_sauter = 0;
     };
     ajouter(reponse.entete);
     if (reponse.envoyer_corps) {
@@ -105,17 +153,20 @@ bool ecrire_reponse_socket(int fd, const ReponseHttp& reponse,
         if (reponse.partage) ajouter(*reponse.partage);
         ajouter(reponse.suite);
     }
+    const int drapeaux = MSG_NOSIGNAL | (attendre ? 0 : MSG_DONTWAIT);
     int premier = 0;
     while (premier < nombre) {
-        if (horloge_stable::now() >= echeance) return false;
+        if (attendre && horloge_stable::now() >= echeance) return Envoi::echec;
         msghdr message{};
         message.msg_iov = morceaux + premier;
         message.msg_iovlen = static_cast<std::size_t>(nombre - premier);
-        const auto envoyes = ::sendmsg(fd, &message, MSG_NOSIGNAL);
+        const auto envoyes = ::sendmsg(fd, &message, drapeaux);
         if (envoyes < 0) {
             if (errno == EINTR) continue;
-            return false;
+            if (!attendre && (errno == EAGAIN || errno == EWOULDBLOCK)) return Envoi::bloque;
+            return Envoi::echec;
         }
+        deja_envoye += static_cast<std::size_t>(envoyes);
         auto reste = static_cast<std::size_t>(envoyes);
         while (premier < nombre && reste >= morceaux[premier].iov_len)
             reste -= morceaux[premier++].iov_len;
@@ -124,13 +175,19 @@ bool ecrire_reponse_socket(int fd, const ReponseHttp& reponse,
             morceaux[premier].iov_len -= reste;
         }
     }
-    return true;
+    return Envoi::complet;
+}
+
+// Whether the client sent more than its request (then closing at once could reset the
+// connection before it has read the answer).
+bool reste_a_lire(int fd) {
+    char octet;
+    return ::recv(fd, &octet, 1, MSG_DONTWAIT | MSG_PEEK) > 0;
 }
 
 void vidanger(int fd) {
     // Nothing left unread (the usual case): closing sends a plain end of stream.
-    char octet;
-    if (::recv(fd, &octet, 1, MSG_DONTWAIT | MSG_PEEK) <= 0) return;
+    if (!reste_a_lire(fd)) return;
     ::shutdown(fd, SHUT_WR);
     regler_delai(fd, SO_RCVTIMEO,
                  std::chrono::duration_cast<std::chrono::milliseconds>(delai_vidange));
@@ -145,11 +202,31 @@ void vidanger(int fd) {
     }
 }
 
+// One accepted connection, and how far an attempt on the accepting thread got with it.
 struct Connexion {
+    Connexion(std::shared_ptr<ServeurWifi> s, int f, std::string a,
+              horloge_stable::time_point echeance)
+        : serveur(std::move(s)), fd(f), adresse(std::move(a)), echeance_requete(echeance) {}
+
     std::shared_ptr<ServeurWifi> serveur;
     int fd;
     std::string adresse;
+    horloge_stable::time_point echeance_requete; // the whole request by then
+    std::string deja_lu;                         // request bytes already taken from the socket
+    std::optional<ReponseHttp> reponse;          // the answer, when it is already built
+    std::size_t deja_envoye = 0;                 // bytes of that answer already sent
 };
+
+// The answer to what was read: the route's, a refusal of a folded header line, or none
+// (the connection is closed without an answer).
+std::optional<ReponseHttp> repondre(ServeurWifi& serveur, ResultatLecture& lecture,
+                                    const std::string& adresse) {
+    if (auto* requete = std::get_if<RequeteHttp>(&lecture))
+        return traiter_requete(serveur, *requete, adresse);
+    if (std::get<EchecLecture>(lecture) == EchecLecture::ligne_repliee)
+        return ecrire_reponse(400, type_texte, "Bad Request");
+    return std::nullopt;
+}
 
 // A place for one more connection from `adresse`, within the overall cap and the cap per
 // address; false when either is reached.
@@ -179,31 +256,62 @@ void rendre_place(ServeurWifi& serveur, const std::string& adresse) {
     serveur.connexions_vivantes.fetch_sub(1);
 }
 
-// One accepted connection: one request read, one answer written, then closed. Nothing
-// escapes this function, whatever the request did.
+void fermer(Connexion& connexion) {
+    ::close(connexion.fd);
+    rendre_place(*connexion.serveur, connexion.adresse);
+}
+
+// One accepted connection on a thread of its own, taken up where the accepting thread
+// left it: the request read (again from the start, with the bytes already taken), the
+// answer written, then closed. Reads and writes wait, each bounded by the socket's
+// time-outs and the whole by the deadlines. Nothing escapes this function.
 void traiter_connexion(Connexion& connexion) {
     auto& serveur = *connexion.serveur;
     const int fd = connexion.fd;
     try {
         // accept4 without SOCK_NONBLOCK gives a blocking socket, whatever the listener's mode.
         regler_delai(fd, SO_SNDTIMEO, serveur.services.delai_lecture);
-
-        SourceSocket source(fd, serveur.services.delai_lecture,
-                            horloge_stable::now() + serveur.services.delai_requete);
-        auto lecture = lire_requete(source);
-        std::optional<ReponseHttp> reponse;
-        if (auto* requete = std::get_if<RequeteHttp>(&lecture))
-            reponse = traiter_requete(serveur, *requete, connexion.adresse);
-        else if (std::get<EchecLecture>(lecture) == EchecLecture::ligne_repliee)
-            reponse = ecrire_reponse(400, type_texte, "Bad Request");
-        if (reponse && ecrire_reponse_socket(
-                           fd, *reponse, horloge_stable::now() + serveur.services.delai_reponse))
+        if (!connexion.reponse) {
+            SourceSocket source(fd, serveur.services.delai_lecture, connexion.echeance_requete,
+                                connexion.deja_lu);
+            auto lecture = lire_requete(source);
+            connexion.reponse = repondre(serveur, lecture, connexion.adresse);
+        }
+        if (connexion.reponse &&
+            envoyer_reponse(fd, *connexion.reponse, connexion.deja_envoye, true,
+                            horloge_stable::now() + serveur.services.delai_reponse) ==
+                Envoi::complet)
             vidanger(fd);
     } catch (...) {
         // A failure while serving one connection only closes that connection.
     }
-    ::close(fd);
-    rendre_place(serveur, connexion.adresse);
+    fermer(connexion);
+}
+
+// On the accepting thread: serves the connection when its whole request has already
+// arrived and its answer fits in the socket's buffer — the usual case on a local network,
+// which spares handing it to another thread. Never waits on the client: as soon as it
+// would, returns false and the connection goes on, as far as it got, on a thread of its
+// own. True when the connection is finished and closed.
+bool servir_sur_place(Connexion& connexion) {
+    auto& serveur = *connexion.serveur;
+    try {
+        SourceImmediate source(connexion.fd, connexion.deja_lu);
+        auto lecture = lire_requete(source);
+        if (source.bloque()) return false;
+        connexion.reponse = repondre(serveur, lecture, connexion.adresse);
+        if (connexion.reponse) {
+            const auto envoi =
+                envoyer_reponse(connexion.fd, *connexion.reponse, connexion.deja_envoye, false, {});
+            if (envoi == Envoi::bloque) return false;
+            // What the client sent beyond its request is drained by a thread that may wait.
+            if (envoi == Envoi::complet && reste_a_lire(connexion.fd)) return false;
+        }
+    } catch (...) {
+        // As on a thread of its own: only this connection is closed.
+    }
+    fermer(connexion);
+    return true;
 }
 
 // Connection threads are recycled: each connection still has a thread of its own for as
@@ -281,8 +389,7 @@ class ReserveFils {
             ::pthread_attr_destroy(&attributs);
         }
         if (!lance) {
-            ::close(amorce->connexion->fd);
-            rendre_place(*amorce->connexion->serveur, amorce->connexion->adresse);
+            fermer(*amorce->connexion);
             delete amorce;
         }
         return lance;
@@ -300,7 +407,14 @@ ReserveFils& reserve_fils() {
     return *reserve;
 }
 
-void boucle_acceptation(std::shared_ptr<ServeurWifi> serveur, int ecoute) {
+// The listener shared by the accepting threads; the last of them to end closes it.
+struct Ecoute {
+    int fd;
+    std::atomic<unsigned> acceptants;
+};
+
+void boucle_acceptation(std::shared_ptr<ServeurWifi> serveur, std::shared_ptr<Ecoute> partage) {
+    const int ecoute = partage->fd;
     while (serveur->actif.load()) {
         // Waiting on the listener with the idle period as time-out: a connection is taken
         // as soon as it arrives, and a stop is seen within one period.
@@ -328,13 +442,17 @@ void boucle_acceptation(std::shared_ptr<ServeurWifi> serveur, int ecoute) {
                 ::close(fd);
                 continue;
             }
+            auto connexion = std::make_unique<Connexion>(serveur, fd, std::move(texte_adresse),
+                                                         horloge_stable::now() +
+                                                             serveur->services.delai_requete);
             // When no thread can be had the connection is closed and the loop goes on.
-            reserve_fils().confier(
-                std::make_unique<Connexion>(Connexion{serveur, fd, std::move(texte_adresse)}));
+            if (!servir_sur_place(*connexion)) reserve_fils().confier(std::move(connexion));
         }
     }
-    ::close(ecoute);
-    serveur->boucle_en_cours.store(false);
+    if (partage->acceptants.fetch_sub(1) == 1) {
+        ::close(ecoute);
+        serveur->boucle_en_cours.store(false);
+    }
 }
 
 // A listening socket on 0.0.0.0:port, or -1 with errno set.
@@ -354,6 +472,15 @@ int ouvrir_ecoute(std::uint16_t port) {
         errno = code;
         return -1;
     }
+#ifdef TCP_DEFER_ACCEPT
+    // A connection is handed over once its first bytes are there, so the accepting thread
+    // usually finds the whole request and serves it on the spot; one that sends nothing
+    // holds no thread meanwhile. Without it, everything still works, on more threads.
+    const int attente_premiers_octets = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::seconds>(delai_lecture_socket).count());
+    ::setsockopt(fd, IPPROTO_TCP, TCP_DEFER_ACCEPT, &attente_premiers_octets,
+                 sizeof attente_premiers_octets);
+#endif
     return fd;
 }
 
@@ -435,15 +562,25 @@ demarrer_serveur(const std::shared_ptr<ServeurWifi>& serveur, std::uint16_t port
         serveur->etat.ip = ip;
         serveur->etat.port = port;
     }
+    const unsigned acceptants =
+        std::clamp(std::thread::hardware_concurrency(), acceptants_min, acceptants_max);
+    auto partage = std::make_shared<Ecoute>(ecoute, acceptants);
     serveur->actif.store(true);
     serveur->boucle_en_cours.store(true);
-    try {
-        std::thread(boucle_acceptation, serveur, ecoute).detach();
-    } catch (const std::system_error& e) {
-        serveur->actif.store(false);
-        serveur->boucle_en_cours.store(false);
-        ::close(ecoute);
-        return "Impossible d'ouvrir le port Wi-Fi local : " + std::string(e.what());
+    for (unsigned i = 0; i < acceptants; ++i) {
+        try {
+            std::thread(boucle_acceptation, serveur, partage).detach();
+        } catch (const std::system_error& e) {
+            // The threads already running serve on; none at all is a failed start.
+            if (i > 0) {
+                partage->acceptants.fetch_sub(acceptants - i);
+                break;
+            }
+            serveur->actif.store(false);
+            serveur->boucle_en_cours.store(false);
+            ::close(ecoute);
+            return "Impossible d'ouvrir le port Wi-Fi local : " + std::string(e.what());
+        }
     }
     return port;
 }

@@ -123,7 +123,7 @@ read -r rps_s p99_s < <(mesurer 50 "$base/api/wifi/info")
 printf '  nginx   : %10.0f req/s   p99 %8.2f ms\n' "$rps_n" "$p99_n"
 printf '  serveur : %10.0f req/s   p99 %8.2f ms\n' "$rps_s" "$p99_s"
 awk -v a="$rps_s" -v b="$rps_n" -v c="$p99_s" -v d="$p99_n" \
-  'BEGIN {printf "  ratio req/s : %.2f (objectif >= 0.8)   ratio p99 : %.2f (objectif <= 2)\n", a/b, c/d}'
+  'BEGIN {printf "  ratio req/s : %.2f (objectif >= 1)   ratio p99 : %.2f (objectif <= 1)\n", a/b, c/d}'
 
 echo
 echo "GET /api/wifi/snapshot — $(stat -c %s "$travail/www/snapshot.json") octets, 10 clients, ${duree} s"
@@ -131,5 +131,6 @@ read -r rps_n p99_n < <(mesurer 10 "http://127.0.0.1:$port_nginx/snapshot.json")
 read -r rps_s p99_s < <(mesurer 10 "$base/api/wifi/snapshot" -H "Authorization: Bearer $jeton")
 printf '  nginx   : %10.1f req/s   p99 %8.2f ms\n' "$rps_n" "$p99_n"
 printf '  serveur : %10.1f req/s   p99 %8.2f ms\n' "$rps_s" "$p99_s"
-awk -v a="$rps_s" -v b="$rps_n" 'BEGIN {printf "  ratio req/s : %.2f (objectif >= 0.5)\n", a/b}'
+awk -v a="$rps_s" -v b="$rps_n" -v c="$p99_s" -v d="$p99_n" \
+  'BEGIN {printf "  ratio req/s : %.2f (objectif >= 1)   ratio p99 : %.2f (objectif <= 2)\n", a/b, c/d}'
 exec 3>&-

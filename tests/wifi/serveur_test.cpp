@@ -5,6 +5,7 @@
 #include "wifi/sessions.hpp"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace velkor::wifi {
 namespace {
@@ -117,6 +118,46 @@ TEST(ServeurBoucleLocale, FermetureSansReponse) {
     ::shutdown(fd, SHUT_WR);
     EXPECT_EQ(corps_de(lire_jusqua_fermeture(fd)), corps_refus(messages::identifiant_introuvable));
     ::close(fd);
+}
+
+// A request whose bytes are all there is served by the thread that accepted it; these are
+// the other roads, where the connection goes on on a thread of its own from where it was.
+TEST(ServeurBoucleLocale, RequeteEnDeuxTempsEtReponseQuiDeborde) {
+    ServeurLance s;
+    const auto jeton = s.jeton();
+
+    // The client pauses in the middle of its request: what was read is read again.
+    const auto connexion = requete_brute("POST", "/api/wifi/login",
+                                         R"({"identifiant":"alice","pin_hash_hex":"aa11"})");
+    const int fd = connecter(s.port);
+    envoyer(fd, connexion.substr(0, connexion.size() - 10));
+    std::this_thread::sleep_for(100ms); // the client's pause
+    envoyer(fd, connexion.substr(connexion.size() - 10));
+    EXPECT_EQ(statut_http(lire_jusqua_fermeture(fd)), 200);
+    ::close(fd);
+
+    // An answer larger than the socket's buffer, read late: the rest follows, whole.
+    json::array grandes;
+    for (int i = 0; i < 20000; ++i)
+        grandes.push_back(
+            json::object{{"id", "f" + std::to_string(i)}, {"texte", std::string(400, 'x')}});
+    s.etat().tables["t"] = std::move(grandes);
+    ++s.etat().generation_donnees;
+    const int lent = connecter(s.port);
+    envoyer(lent, requete_brute("GET", "/api/wifi/snapshot", "", jeton));
+    std::this_thread::sleep_for(200ms); // the client reads late
+    const auto recu = lire_jusqua_fermeture(lent);
+    ::close(lent);
+    ASSERT_EQ(statut_http(recu), 200);
+    const auto corps = json::parse(corps_de(recu));
+    EXPECT_GT(corps_de(recu).size(), 8'000'000u);
+    EXPECT_EQ(corps.at("tables").at("t").as_array().size(), 20000u);
+
+    // A client that sends more than its request still reads its answer.
+    const int bavard = connecter(s.port);
+    envoyer(bavard, "GET /api/wifi/info HTTP/1.1\r\n\r\nen trop");
+    EXPECT_EQ(statut_http(lire_jusqua_fermeture(bavard)), 200);
+    ::close(bavard);
 }
 
 TEST(ServeurBoucleLocale, DelaiGlobalDeLecture) {
