@@ -1,7 +1,14 @@
 import type { DefinitionModule } from '../core/catalogue';
 import type { Fiche } from '../core/fiches';
 import { Icone } from '../ui/Icone';
-import { champStatut, enTexte, libelleAffiche, lireVersion, valeurAffichee } from '../core/catalogue/presentation';
+import {
+  champStatut,
+  enTexte,
+  libelleAffiche,
+  lireVersion,
+  valeurAffichee,
+  valeurTitreFiche,
+} from '../core/catalogue/presentation';
 import { BadgeStatut } from './TableauxFiches';
 import { textesFiche as T, textesListe } from './textes';
 
@@ -9,13 +16,6 @@ import { textesFiche as T, textesListe } from './textes';
 // with the record.
 
 const LONGUEUR_PLEINE_LARGEUR = 26;
-
-/** The value a sheet's heading names the record by. */
-export function valeurTitreFiche(module: DefinitionModule, fiche: Fiche): string {
-  const premiere = module.colonnes[0];
-  const valeur = premiere !== undefined ? enTexte(fiche[premiere]).trim() : '';
-  return valeur || enTexte(fiche.id).slice(0, 8);
-}
 
 /** The summary shared through WhatsApp: a bold first line, then the filled fields. */
 export function recapitulatifWhatsApp(module: DefinitionModule, fiche: Fiche, organisme: string, devise: string): string {

@@ -9,6 +9,7 @@ import {
   infobulleLibelle,
   libelleAffiche,
   libelleFiche,
+  valeurTitreFiche,
   placeholderChamp,
   valeurAffichee,
 } from './presentation';
@@ -69,6 +70,11 @@ describe('badges et libellés de fiche', () => {
     ['module5', { reference_mvt: 'BDG-1', designation: 'Loyer' }, 'Loyer'],
     ['module3', { id: 'abc', code_examen: '' }, 'abc'],
   ])('le libellé d’une fiche de %s', (id, fiche, attendu) => expect(libelleFiche(m(id), fiche)).toBe(attendu));
+
+  it('le titre d’une fiche : sa première colonne, sinon le début de son id', () => {
+    expect(valeurTitreFiche(m('module1'), { id: 'abcdef0123', code_ue: ' UE-7 ' })).toBe('UE-7');
+    expect(valeurTitreFiche(m('module1'), { id: 'abcdef0123', code_ue: '' })).toBe('abcdef01');
+  });
 });
 
 describe('les valeurs abîmées', () => {

@@ -147,6 +147,13 @@ export function libelleFiche(module: DefinitionModule, fiche: ValeursFiche): str
   return enTexte(fiche.id);
 }
 
+/** The value a sheet's heading names the record by. */
+export function valeurTitreFiche(module: DefinitionModule, fiche: ValeursFiche): string {
+  const premiere = module.colonnes[0];
+  const valeur = premiere !== undefined ? enTexte(fiche[premiere]).trim() : '';
+  return valeur || enTexte(fiche.id).slice(0, 8);
+}
+
 // ---- field labels, placeholders and hints ------------------------------------------
 
 const PARENTHESES = /\s*\([^)]*\)/g;
