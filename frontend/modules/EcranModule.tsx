@@ -180,10 +180,11 @@ function EcranModuleInterne({
   }
 
   /** Leaving the form: through the question when it holds changes. */
-  const quitterFormulaire = () => {
-    if (formulaire?.modifie) envoyerFormulaire({ type: 'question', ouverte: true });
+  const modifie = formulaire?.modifie === true;
+  const quitterFormulaire = useCallback(() => {
+    if (modifie) envoyerFormulaire({ type: 'question', ouverte: true });
     else revenirListe();
-  };
+  }, [modifie, revenirListe]);
 
   // ---- the form ------------------------------------------------------------------
 
@@ -291,10 +292,10 @@ function EcranModuleInterne({
   const fermerFeuille = useFermeture(setFeuille);
   useCouche('feuille-actions', feuille !== null, fermerFeuille);
   const fermerSousVue = useCallback(() => {
-    if (vue === 'formulaire' && formulaire?.modifie) envoyerFormulaire({ type: 'question', ouverte: true });
+    if (vue === 'formulaire') quitterFormulaire();
     else revenirListe();
     return true;
-  }, [vue, formulaire?.modifie, revenirListe]);
+  }, [vue, quitterFormulaire, revenirListe]);
   useCouche('sous-vue', vue !== 'liste', fermerSousVue);
 
   // ---- the screen ----------------------------------------------------------------
