@@ -1,4 +1,5 @@
 import { useEffect, useRef, type ReactNode } from 'react';
+import './ui.css';
 
 // The application's own question (never the browser's boxes): a modal card with a title,
 // a text and its buttons; the first button has the focus, so Enter never confirms a
