@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState } from 'react';
+import { lazy, Suspense, useCallback, useEffect, useState } from 'react';
 import { AssistantInitialisation } from './comptes/AssistantInitialisation';
 import { EcranVerrou } from './comptes/EcranVerrou';
 import { DELAI_INACTIVITE_APPAREIL_MAITRE, surveillerInactivite } from './comptes/inactivite';
@@ -7,13 +7,19 @@ import { messagesVerrou, raisonsVerrou } from './comptes/textes';
 import { lireComptes, type Compte } from './core/comptes';
 import { identiteApplication } from './core/identite';
 import { hoteDisponible } from './hote/hote';
-import { Shell } from './shell/Shell';
 import { appliquerTheme, lireTheme } from './shell/theme';
 import './comptes/comptes.css';
 
+// The shell and every screen behind it are loaded apart from the first screen (wizard or
+// lock), which therefore never waits for them; their loading starts as soon as that screen
+// is up, so the shell is ready by the time the PIN has been typed.
+const chargerShell = () => import('./shell/Shell');
+const Shell = lazy(() => chargerShell().then((module) => ({ default: module.Shell })));
+
 // The four faces of the main device: loading, first-start wizard, lock screen, and the
 // shell once an account is signed in. `data-hote` tells whether the page runs inside the
-// desktop window (the host bridge is present) or in an ordinary browser.
+// desktop window (the host bridge is present) or in an ordinary browser; `data-face`, which
+// face is shown (the start-up benchmark waits for the first one that is not the loading text).
 
 type Face =
   | { type: 'chargement' }
@@ -59,10 +65,16 @@ export function Application() {
     return () => surveillance.arreter();
   }, [compteConnecte, verrouiller]);
 
+  const premierEcranAffiche = face.type === 'assistant' || face.type === 'verrou';
+  useEffect(() => {
+    // A failed load is not an error yet: the shell's own loading reports it when needed.
+    if (premierEcranAffiche) chargerShell().catch(() => undefined);
+  }, [premierEcranAffiche]);
+
   const ouvrir = (compte: Compte) => setFace({ type: 'application', compte });
 
   return (
-    <div className="velkor-application" data-hote={hoteDisponible() ? 'present' : 'absent'}>
+    <div className="velkor-application" data-hote={hoteDisponible() ? 'present' : 'absent'} data-face={face.type}>
       {face.type === 'chargement' && <p className="velkor-chargement">Chargement de {identiteApplication.nom}...</p>}
       {face.type === 'erreur' && (
         <p className="velkor-chargement velkor-erreur" role="alert">
@@ -71,7 +83,11 @@ export function Application() {
       )}
       {face.type === 'assistant' && <AssistantInitialisation surCree={ouvrir} />}
       {face.type === 'verrou' && <EcranVerrou comptes={face.comptes} raison={face.raison} surDeverrouille={ouvrir} />}
-      {face.type === 'application' && <Shell key={face.compte.id} compte={face.compte} surVerrouiller={verrouiller} />}
+      {face.type === 'application' && (
+        <Suspense fallback={<p className="velkor-chargement">Chargement de {identiteApplication.nom}...</p>}>
+          <Shell key={face.compte.id} compte={face.compte} surVerrouiller={verrouiller} />
+        </Suspense>
+      )}
     </div>
   );
 }

@@ -5,6 +5,7 @@
 #include "host/file_travaux.hpp"
 #include "host/plateforme/boucle_principale.hpp"
 #include "host/plateforme/mesure_affichage.hpp"
+#include "host/plateforme/rendu_materiel.hpp"
 #include "host/pont_commandes.hpp"
 #include "host/regles_fenetre.hpp"
 #include "host/service_fichiers.hpp"
@@ -212,6 +213,9 @@ std::optional<std::string> executer_application(const DescriptionApplication& de
         return "vue web impossible à créer";
     }
     contexte->vue = vue;
+    if (!gpu_materiel_disponible())
+        webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(vue),
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     g_signal_connect(vue, "decide-policy", G_CALLBACK(decider_politique), nullptr);
     g_signal_connect(vue, "web-process-terminated", G_CALLBACK(processus_web_termine), nullptr);
 

@@ -14,7 +14,11 @@ constexpr const char* script_mesure = R"(
       texte = true;
       requestAnimationFrame(() => signaler('texte'));
     }
-    if (document.querySelector('[data-hote]')) { requestAnimationFrame(() => signaler('application')); return; }
+    // The first usable screen: the wizard, the lock screen or the shell, not the loading text.
+    if (document.querySelector('[data-face]:not([data-face="chargement"])')) {
+      requestAnimationFrame(() => signaler('application'));
+      return;
+    }
     requestAnimationFrame(verifier);
   };
   requestAnimationFrame(verifier);
