@@ -114,44 +114,48 @@ export function tombstones(page: Page): Promise<{ table: string; id: string }[]>
 /**
  * Stores n teaching units straight into the device's database, as the record store
  * would: codes UE-00000 onwards, a quarter of the subjects holding the letter "q".
+ * Runs inside the page and takes nothing from its surroundings, so that any driver can
+ * send it there (Playwright here, WebDriver for the desktop window).
  */
+export async function semerUnitesDansPage(n: number): Promise<void> {
+  const intitules = ['Droit constitutionnel', 'Macroéconomie', 'Statistiques descriptives', 'Algèbre linéaire'];
+  const base = await new Promise<IDBDatabase>((fin, echec) => {
+    const o = indexedDB.open('velkor_com_velkor_studelio');
+    o.onsuccess = () => fin(o.result);
+    o.onerror = () => echec(o.error ?? new Error('IndexedDB'));
+  });
+  const tx = base.transaction('unites_enseignement', 'readwrite');
+  for (let i = 0; i < n; i++) {
+    const instant = new Date(Date.UTC(2026, 0, 1) + i * 60_000).toISOString();
+    tx.objectStore('unites_enseignement').put({
+      code_ue: `UE-${String(i).padStart(5, '0')}`,
+      intitule_ue: `${intitules[i % 4]} ${i}`,
+      semestre_niveau: 'Licence 2 — S3',
+      type_cours: 'CM + TD',
+      enseignant_amphi: 'Pr. Kerval',
+      credits_ects: 3,
+      date_debut: '12/10/2026',
+      montant_attendu: 8500,
+      montant_verse: 3000,
+      reste_a_payer: 5500,
+      statut: 'En cours',
+      observations: '',
+      id: crypto.randomUUID(),
+      op_uuid: crypto.randomUUID(),
+      version_enregistrement: 1,
+      cree_le: instant,
+      modifie_le: instant,
+      est_exemple: false,
+      est_formation: false,
+    });
+  }
+  await new Promise<void>((fin, echec) => {
+    tx.oncomplete = () => fin();
+    tx.onerror = () => echec(tx.error ?? new Error('IndexedDB'));
+  });
+  base.close();
+}
+
 export async function semerUnites(page: Page, nombre: number): Promise<void> {
-  await page.evaluate(async (n) => {
-    const intitules = ['Droit constitutionnel', 'Macroéconomie', 'Statistiques descriptives', 'Algèbre linéaire'];
-    const base = await new Promise<IDBDatabase>((fin, echec) => {
-      const o = indexedDB.open('velkor_com_velkor_studelio');
-      o.onsuccess = () => fin(o.result);
-      o.onerror = () => echec(o.error ?? new Error('IndexedDB'));
-    });
-    const tx = base.transaction('unites_enseignement', 'readwrite');
-    for (let i = 0; i < n; i++) {
-      const instant = new Date(Date.UTC(2026, 0, 1) + i * 60_000).toISOString();
-      tx.objectStore('unites_enseignement').put({
-        code_ue: `UE-${String(i).padStart(5, '0')}`,
-        intitule_ue: `${intitules[i % 4]} ${i}`,
-        semestre_niveau: 'Licence 2 — S3',
-        type_cours: 'CM + TD',
-        enseignant_amphi: 'Pr. Kerval',
-        credits_ects: 3,
-        date_debut: '12/10/2026',
-        montant_attendu: 8500,
-        montant_verse: 3000,
-        reste_a_payer: 5500,
-        statut: 'En cours',
-        observations: '',
-        id: crypto.randomUUID(),
-        op_uuid: crypto.randomUUID(),
-        version_enregistrement: 1,
-        cree_le: instant,
-        modifie_le: instant,
-        est_exemple: false,
-        est_formation: false,
-      });
-    }
-    await new Promise<void>((fin, echec) => {
-      tx.oncomplete = () => fin();
-      tx.onerror = () => echec(tx.error ?? new Error('IndexedDB'));
-    });
-    base.close();
-  }, nombre);
+  await page.evaluate(semerUnitesDansPage, nombre);
 }

@@ -2,6 +2,9 @@
 
 export class ErreurWebDriver extends Error {}
 
+/** Special keys, as WebDriver codes them in typed text. */
+export const TOUCHES = { retourArriere: '\uE003' } as const;
+
 const CLE_ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 
 export class SessionWebDriver {
@@ -30,6 +33,28 @@ export class SessionWebDriver {
     return this.commande('POST', '/execute/async', { script, args }) as Promise<T>;
   }
 
+  /**
+   * Runs `fonction` inside the page with `argument` and returns its result, its promise
+   * awaited. The function travels as its source text, so it must take nothing from the
+   * code around it; a failure in the page comes back as an ErreurWebDriver.
+   */
+  async executerFonction<A, R>(fonction: (argument: A) => R | Promise<R>, argument: A): Promise<R> {
+    const issue = await this.executerAsync<{ ok: boolean; valeur?: R; erreur?: string }>(
+      `const [argument, fin] = arguments;
+       Promise.resolve()
+         .then(() => (${fonction.toString()})(argument))
+         .then((valeur) => fin({ ok: true, valeur: valeur ?? null }), (e) => fin({ ok: false, erreur: String(e?.stack ?? e) }));`,
+      argument,
+    );
+    if (!issue.ok) throw new ErreurWebDriver(`erreur dans la page : ${issue.erreur}`);
+    return issue.valeur as R;
+  }
+
+  /** How long a script may run before the driver gives up on it. */
+  async delaiScripts(ms: number): Promise<void> {
+    await this.commande('POST', '/timeouts', { script: ms });
+  }
+
   /** A page element returned by a script (`return element`), as a WebDriver reference. */
   async element(script: string, ...args: unknown[]): Promise<string> {
     const reference = await this.executer<Record<string, string> | null>(script, ...args);
@@ -41,7 +66,12 @@ export class SessionWebDriver {
   /** Replaces the field's content with `texte`, typed key by key. */
   async saisir(element: string, texte: string): Promise<void> {
     await this.commande('POST', `/element/${element}/clear`, {});
-    await this.commande('POST', `/element/${element}/value`, { text: texte });
+    await this.appuyer(element, texte);
+  }
+
+  /** Types keys into the element as they are, after what it holds (TOUCHES for the special ones). */
+  async appuyer(element: string, touches: string): Promise<void> {
+    await this.commande('POST', `/element/${element}/value`, { text: touches });
   }
 
   async cliquer(element: string): Promise<void> {
