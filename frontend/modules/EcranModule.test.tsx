@@ -220,6 +220,24 @@ describe('la liste', () => {
     expect(lignes()).toEqual(['UE-C', 'UE-A']);
   });
 
+  it('une ligne reprise par une autre fiche après une recherche montre la case et ouvre la fiche de celle-ci', async () => {
+    await troisFiches();
+    ouvrir();
+    await screen.findByText('3 éléments');
+    fireEvent.click(bouton('Code UE'));
+    expect(lignes()).toEqual(['UE-A', 'UE-B', 'UE-C']);
+    fireEvent.click(screen.getByLabelText('Sélectionner UE-A'));
+    taper("Rechercher dans Unités d'enseignement et cours", 'UE-C');
+    expect(lignes()).toEqual(['UE-C']);
+    expect(screen.getByLabelText<HTMLInputElement>('Sélectionner UE-C').checked).toBe(false);
+    taper("Rechercher dans Unités d'enseignement et cours", '');
+    expect(screen.getByLabelText<HTMLInputElement>('Sélectionner UE-A').checked).toBe(true);
+    expect(bouton('Supprimer (1)')).toBeTruthy();
+    taper("Rechercher dans Unités d'enseignement et cours", 'UE-C');
+    fireEvent.click(bouton(textesListe.ouvrir));
+    expect(screen.getByRole('heading', { name: textesFiche.titre(ue.objetCentral, 'UE-C') })).toBeTruthy();
+  });
+
   it('« Supprimer (2) » supprime aussi une fiche sélectionnée puis filtrée, avec deux pierres tombales', async () => {
     const [a, b] = await troisFiches();
     const rappels = ouvrir();

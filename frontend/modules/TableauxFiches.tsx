@@ -1,4 +1,4 @@
-import { useRef, type ReactNode } from 'react';
+import { Fragment, useRef, type ReactNode } from 'react';
 import type { DefinitionModule } from '../core/catalogue';
 import type { Fiche } from '../core/fiches';
 import { Icone } from '../ui/Icone';
@@ -95,7 +95,14 @@ function CaseLigne({
   );
 }
 
-/** The rows near the window, between two spacer rows. */
+/**
+ * The rows near the window, between two spacer rows. A row is keyed by its place in the
+ * list, not by its record: when a key press in the search changes which records are near
+ * the window, the rows already in the page are given the new values instead of being
+ * thrown away and built again (their check box, buttons and icon), which is what made
+ * each key press costly in the desktop window's engine. Rows hold no state of their own:
+ * what they show, ticked boxes included, comes from their props.
+ */
 function CorpsVirtuel({
   fiches,
   colonnes,
@@ -116,7 +123,9 @@ function CorpsVirtuel({
           <td colSpan={colonnes} style={{ height: avant }} />
         </tr>
       )}
-      {fiches.slice(debut, fin).map(ligne)}
+      {fiches.slice(debut, fin).map((fiche, i) => (
+        <Fragment key={debut + i}>{ligne(fiche)}</Fragment>
+      ))}
       {apres > 0 && (
         <tr className="velkor-espaceur" aria-hidden="true">
           <td colSpan={colonnes} style={{ height: apres }} />
@@ -162,7 +171,7 @@ export function TableauLarge(props: ProprietesTableau & { peutEcrire: boolean; s
           ligne={(fiche) => {
             const libelle = libelleFiche(module, fiche);
             return (
-              <tr key={fiche.id} data-ligne="">
+              <tr data-ligne="">
                 <CaseLigne fiche={fiche} libelle={libelle} selection={selection} surSelection={props.surSelection} />
                 {colonnes.map(({ cle, champ, alignement }, i) => (
                   <td key={cle} style={{ textAlign: alignement }}>
@@ -254,7 +263,7 @@ export function TableauEtroit(props: ProprietesTableau & { surActions: (fiche: F
         ligne={(fiche) => {
           const libelle = libelleFiche(module, fiche);
           return (
-            <tr key={fiche.id} data-ligne="">
+            <tr data-ligne="">
               <CaseLigne fiche={fiche} libelle={libelle} selection={selection} surSelection={props.surSelection} />
               {colonnes.map((c, i) => {
                 const valeur = fiche[c.cle];

@@ -110,7 +110,9 @@ export function seulementExemples(fiches: readonly ValeursFiche[]): boolean {
 
 /** Key figures of the visible rows; examples count only while nothing else is visible. */
 export function indicateursVisibles(module: DefinitionModule, fiches: readonly ValeursFiche[], devise: string) {
-  const retenues = fiches.some((f) => f.est_exemple !== true) ? fiches.filter((f) => f.est_exemple !== true) : fiches;
+  // no copy of the list when it holds no example (the usual case)
+  const melange = fiches.some((f) => f.est_exemple === true) && fiches.some((f) => f.est_exemple !== true);
+  const retenues = melange ? fiches.filter((f) => f.est_exemple !== true) : fiches;
   return evaluerIndicateurs(module, retenues).map((i) => ({
     libelle: i.libelle,
     texte: i.estMontant ? formaterMontant(i.valeur, devise) : String(i.valeur),

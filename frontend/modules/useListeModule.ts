@@ -65,13 +65,15 @@ export function useListeModule(module: DefinitionModule, source: SourceFiches, d
   // ---- the visible rows ----------------------------------------------------------
 
   // The search text of every record is computed once per load, not per key press; the
-  // sort runs when the records or the sort change; a key press only filters.
+  // sort runs when the records or the sort change; a key press only filters. The whole
+  // sorted list is kept, so that clearing the search copies nothing.
   const entrees = useMemo(() => preparerEntrees(fiches ?? []), [fiches]);
   const triees = useMemo(() => trierEntrees(module, entrees, tri.colonne, tri.sens), [module, entrees, tri]);
-  const visibles = useMemo(
-    () => filtrerEntrees(triees, recherche, filtre, statut?.cle).map((e) => e.fiche),
-    [triees, recherche, filtre, statut],
-  );
+  const toutes = useMemo(() => triees.map((e) => e.fiche), [triees]);
+  const visibles = useMemo(() => {
+    const retenues = filtrerEntrees(triees, recherche, filtre, statut?.cle);
+    return retenues === triees ? toutes : retenues.map((e) => e.fiche);
+  }, [triees, toutes, recherche, filtre, statut]);
   const indicateurs = useMemo(() => indicateursVisibles(module, visibles, devise), [module, visibles, devise]);
 
   useEffect(() => {

@@ -24,15 +24,24 @@ export function resteAPayer(valeurs: ValeursFiche): number {
   return Math.max(0, enNombre(valeurs.montant_attendu) - enNombre(valeurs.montant_verse));
 }
 
-const nonAnnulee = (fiche: ValeursFiche) => fiche.statut !== STATUT_ANNULE;
+// The list recomputes its key figures over every visible record at each key press of its
+// search (ten thousand records and more): the formulas walk the records once and build no
+// intermediate list.
 
 export function sommeHorsAnnulees(cle: string) {
-  return (fiches: readonly ValeursFiche[]): number =>
-    fiches.filter(nonAnnulee).reduce((somme, fiche) => somme + enNombre(fiche[cle]), 0);
+  return (fiches: readonly ValeursFiche[]): number => {
+    let somme = 0;
+    for (const fiche of fiches) if (fiche.statut !== STATUT_ANNULE) somme += enNombre(fiche[cle]);
+    return somme;
+  };
 }
 
 export function compterStatut(statut: string) {
-  return (fiches: readonly ValeursFiche[]): number => fiches.filter((fiche) => fiche.statut === statut).length;
+  return (fiches: readonly ValeursFiche[]): number => {
+    let nombre = 0;
+    for (const fiche of fiches) if (fiche.statut === statut) nombre++;
+    return nombre;
+  };
 }
 
 export const compterTout = (fiches: readonly ValeursFiche[]): number => fiches.length;
