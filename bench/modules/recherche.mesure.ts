@@ -24,7 +24,9 @@ const TOUCHES = { q: 'q', Retour: 'Backspace' } as const;
 
 function pageMesuree(page: Page): PageMesuree {
   return {
-    evaluer: (fonction, argument) => page.evaluate(fonction, argument),
+    // The page receives the argument as plain data, which is what every caller passes.
+    evaluer: <A, R>(fonction: (argument: A) => R | Promise<R>, argument: A) =>
+      page.evaluate(fonction as (argument: unknown) => R | Promise<R>, argument as unknown),
     async appuyer(touche) {
       await page.bringToFront();
       await page.keyboard.press(TOUCHES[touche]);
