@@ -65,6 +65,25 @@ function Section({ titre, children }: { titre: string; children: ReactNode }) {
   );
 }
 
+// The theme switch and the lock (or, for a collaborator, the sign-out) of both menus.
+function entreesSession(c: Contexte, a: ActionsNavigation, libelleVerrouiller: string) {
+  return (
+    <>
+      <EntreeMenu
+        icone={c.theme === 'clair' ? 'mode-sombre' : 'mode-clair'}
+        libelle={c.theme === 'clair' ? T.modeSombre : T.modeClair}
+        surChoix={a.basculerTheme}
+      />
+      <EntreeMenu
+        icone="cadenas"
+        libelle={c.modeCollaborateur ? T.deconnexionWifi : libelleVerrouiller}
+        destructif
+        surChoix={a.verrouiller}
+      />
+    </>
+  );
+}
+
 function entreesAdministration(c: Contexte, a: ActionsNavigation, libelleAudit: string, libelleAide: string) {
   return (
     <>
@@ -120,19 +139,7 @@ export function MenuModules(props: Contexte & { actions: ActionsNavigation }) {
       </Section>
       <Section titre={T.modulesMetier}>{catalogueModules.map((m) => entreeModule(props, a, m))}</Section>
       <Section titre={T.administration}>{entreesAdministration(props, a, T.journal, T.aideInteractive)}</Section>
-      <Section titre={T.sessionAffichage}>
-        <EntreeMenu
-          icone={props.theme === 'clair' ? 'mode-sombre' : 'mode-clair'}
-          libelle={props.theme === 'clair' ? T.modeSombre : T.modeClair}
-          surChoix={a.basculerTheme}
-        />
-        <EntreeMenu
-          icone="cadenas"
-          libelle={props.modeCollaborateur ? T.deconnexionWifi : T.verrouillerSession}
-          destructif
-          surChoix={a.verrouiller}
-        />
-      </Section>
+      <Section titre={T.sessionAffichage}>{entreesSession(props, a, T.verrouillerSession)}</Section>
     </nav>
   );
 }
@@ -151,19 +158,7 @@ export function MenuPlus(props: Contexte & { actions: ActionsNavigation }) {
         />
         {entreesAdministration(props, a, T.audit, T.aide)}
       </Section>
-      <Section titre={T.affichageSession}>
-        <EntreeMenu
-          icone={props.theme === 'clair' ? 'mode-sombre' : 'mode-clair'}
-          libelle={props.theme === 'clair' ? T.modeSombre : T.modeClair}
-          surChoix={a.basculerTheme}
-        />
-        <EntreeMenu
-          icone="cadenas"
-          libelle={props.modeCollaborateur ? T.deconnexionWifi : T.verrouiller}
-          destructif
-          surChoix={a.verrouiller}
-        />
-      </Section>
+      <Section titre={T.affichageSession}>{entreesSession(props, a, T.verrouiller)}</Section>
     </nav>
   );
 }
