@@ -3,6 +3,7 @@
 import { mkdirSync } from 'node:fs';
 import type { BrowserContext, Page } from 'playwright-core';
 import { afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { catalogueModules } from '../../frontend/core/catalogue';
 import { aujourdhuiFr } from '../../frontend/core/dates';
 import { textesCreationRapide, textesFormulaire, textesListe } from '../../frontend/modules/textes';
 import { textesQuestion } from '../../frontend/shell/textes';
@@ -279,6 +280,35 @@ describe('la liste', () => {
       .getByRole('button', { name: textesListe.ouvrir })
       .click();
     expect(await page.getByRole('button', { name: /^(Supprimer|Modifier)$/ }).count()).toBe(0);
+  });
+
+  it('à 360 px, la référence, la date et le montant se lisent en entier dans les cinq modules', async () => {
+    const { shell, ecran } = await demarrer(360, 740);
+    await chargerExemples(shell);
+    for (const module of catalogueModules) {
+      await ecran.ouvrir(module.nom);
+      await expect.poll(() => ecran.compteur().innerText()).toBe('3 éléments (exemples)');
+      // The cells of the reference (or code), the date and the amount columns: none is cut.
+      const coupees = await page.evaluate(() => {
+        const entetes = [...document.querySelectorAll('.velkor-tableau-etroit thead th')].map((th) => th.textContent ?? '');
+        const entieres = entetes.flatMap((texte, i) => (i === 1 || /^(Date|Coût|Montant)/.test(texte) ? [i] : []));
+        return [...document.querySelectorAll('.velkor-tableau-etroit tbody tr[data-ligne]')].flatMap((ligne) =>
+          entieres
+            .map((i) => ligne.children[i] as HTMLElement)
+            .filter((cellule) => {
+              // Cut when its content (badge and text) is wider than the cell's content box.
+              const contenu = document.createRange();
+              contenu.selectNodeContents(cellule);
+              const style = getComputedStyle(cellule);
+              const boite = cellule.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+              return contenu.getBoundingClientRect().width > boite + 0.5;
+            })
+            .map((cellule) => cellule.textContent),
+        );
+      });
+      await capturer(`module-etroit-${module.id}-360-clair`);
+      expect(coupees, module.nom).toEqual([]);
+    }
   });
 
   it('à 360 px, les frais montrent « Réf. », « Date », « Montant » et « Total (n) »', async () => {

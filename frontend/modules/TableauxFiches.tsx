@@ -1,8 +1,9 @@
-import { Fragment, useRef, type ReactNode } from 'react';
+import { Fragment, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import type { DefinitionModule } from '../core/catalogue';
 import type { Fiche } from '../core/fiches';
 import { Icone } from '../ui/Icone';
 import { useFenetreLignes } from './fenetre-lignes';
+import { largeursEtroites, mesureDe, type Mesure } from './largeurs-etroites';
 import {
   alignementParDefaut,
   champParCle,
@@ -214,26 +215,24 @@ export function TableauLarge(props: ProprietesTableau & { peutEcrire: boolean; s
 
 export function TableauEtroit(props: ProprietesTableau & { surActions: (fiche: Fiche) => void }) {
   const { module, fiches, devise, selection, tri } = props;
-  const colonnes = colonnesEtroites(module);
-  const totaux = totauxEtroits(colonnes, fiches, devise);
+  const colonnes = useMemo(() => colonnesEtroites(module), [module]);
+  const totaux = useMemo(() => totauxEtroits(colonnes, fiches, devise), [colonnes, fiches, devise]);
+  // Texts are measured in the table's own font once it is laid out (an estimate before).
+  const tableau = useRef<HTMLTableElement>(null);
+  const [mesurer, setMesurer] = useState<Mesure>(() => mesureDe(null));
+  useLayoutEffect(() => setMesurer(() => mesureDe(tableau.current)), []);
+  const largeurs = useMemo(
+    () => largeursEtroites(colonnes, fiches, devise, totaux, mesurer),
+    [colonnes, fiches, devise, totaux, mesurer],
+  );
   return (
-    <table className="velkor-tableau velkor-tableau-fiches velkor-tableau-etroit">
+    <table ref={tableau} className="velkor-tableau velkor-tableau-fiches velkor-tableau-etroit">
       <colgroup>
         <col className="velkor-col-case" />
-        {colonnes.map((c) => (
-          <col
-            key={c.cle}
-            className={
-              c.argent
-                ? 'velkor-col-argent'
-                : c.champ?.type === 'date'
-                  ? 'velkor-col-date'
-                  : c.champ?.type === 'statut'
-                    ? 'velkor-col-statut'
-                    : undefined
-            }
-          />
-        ))}
+        {colonnes.map((c, i) => {
+          const largeur = largeurs[i];
+          return <col key={c.cle} style={largeur === null || largeur === undefined ? undefined : { width: `${largeur}px` }} />;
+        })}
         <col className="velkor-col-points" />
       </colgroup>
       <thead>
