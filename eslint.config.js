@@ -10,7 +10,9 @@ import reactHooks from 'eslint-plugin-react-hooks';
 import globals from 'globals';
 import tseslint from 'typescript-eslint';
 
-const features = ['modules', 'documents', 'parametres', 'equipe', 'collaborateur', 'formation', 'synchro', 'aide', 'resultats'];
+// Documents (file output, printing, PDF, CSV, preview, orientation and alignment) serve
+// several features — module screens, settings, training, backups — so they sit below them.
+const features = ['modules', 'parametres', 'equipe', 'collaborateur', 'formation', 'synchro', 'aide', 'resultats'];
 const application = ['./frontend/Application.tsx', './frontend/main.tsx'];
 const dossier = (nom) => `./frontend/${nom}`;
 
@@ -19,13 +21,18 @@ const zones = [
   { target: dossier('hote'), from: './frontend', except: ['./hote'], message: 'hote/ imports nothing of the application.' },
   {
     target: dossier('core'),
-    from: ['ui', 'comptes', ...features, 'shell'].map(dossier).concat(application),
+    from: ['ui', 'documents', 'comptes', ...features, 'shell'].map(dossier).concat(application),
     message: 'core/ is the bottom layer (with hote/).',
   },
   {
     target: dossier('ui'),
-    from: ['comptes', ...features, 'shell'].map(dossier).concat(application),
+    from: ['documents', 'comptes', ...features, 'shell'].map(dossier).concat(application),
     message: 'ui/ imports only core/ and hote/.',
+  },
+  {
+    target: dossier('documents'),
+    from: ['comptes', ...features, 'shell'].map(dossier).concat(application),
+    message: 'documents/ imports only core/, hote/ and ui/: the features use it, not the other way.',
   },
   {
     target: dossier('comptes'),
@@ -36,13 +43,13 @@ const zones = [
     target: dossier(feature),
     from: [...features.filter((f) => f !== feature), 'shell'].map(dossier).concat(application),
     message:
-      'A feature imports core/, hote/, ui/ and comptes/, never another feature nor the shell; what two features share moves down.',
+      'A feature imports core/, hote/, ui/, documents/ and comptes/, never another feature nor the shell; what two features share moves down.',
   })),
   { target: dossier('shell'), from: application, message: 'shell/ is imported by the application, not the other way.' },
 ];
 
 export default tseslint.config(
-  { ignores: ['frontend/dist/', 'build/', 'build-*/', 'node_modules/', 'bench/hote/'] },
+  { ignores: ['frontend/dist/', 'build/', 'build-*/', 'node_modules/'] },
   js.configs.recommended,
   tseslint.configs.recommendedTypeChecked,
   {
