@@ -4,11 +4,19 @@
 // same folder (a rename replaces a name atomically only within one file system), which
 // is then renamed over the final name. A temporary file that could not be completed is
 // removed.
+//
+// Or writing a new file beside others without ever replacing one: the same complete
+// temporary file then takes the first free name of a series, each name claimed by one
+// atomic step that fails when the name is taken, so that no other writer can slip in
+// between the check and the write.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
+#include <variant>
 
 namespace velkor {
 
@@ -21,6 +29,7 @@ struct OptionsEcriture {
     bool synchroniser = false;
 };
 
+// `remplacement`: the finished file could not take its final name.
 enum class EtapeEcriture { dossier, temporaire, ecriture, remplacement };
 
 struct EchecEcriture {
@@ -32,5 +41,18 @@ struct EchecEcriture {
 std::optional<EchecEcriture> ecrire_fichier_atomique(const std::filesystem::path& chemin,
                                                      std::string_view octets,
                                                      OptionsEcriture options);
+
+// The name of the rang-th try, from 1 (the name asked for).
+using NomCandidat = std::function<std::string(unsigned rang)>;
+
+// How many names a new file tries before giving up ("File exists").
+inline constexpr unsigned essais_noms_libres = 10'000;
+
+// Creates the missing folders, then writes `octets` as a new file of `dossier` under
+// the first of nom(1), nom(2)… that nothing (file, folder or link) holds. Returns the
+// path written, or the failure.
+std::variant<std::filesystem::path, EchecEcriture>
+ecrire_fichier_nouveau(const std::filesystem::path& dossier, const NomCandidat& nom,
+                       std::string_view octets, OptionsEcriture options);
 
 } // namespace velkor

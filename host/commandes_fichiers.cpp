@@ -22,6 +22,15 @@ std::string texte_json(std::string_view texte) {
 }
 } // namespace
 
+std::string nom_fichier_rang(std::string_view nom, unsigned rang) {
+    if (rang <= 1) return std::string(nom);
+    // The extension starts at the last dot, unless that dot begins the name.
+    const auto point = nom.rfind('.');
+    const auto fin_base = point == std::string_view::npos || point == 0 ? nom.size() : point;
+    return std::string(nom.substr(0, fin_base)) + " (" + std::to_string(rang) + ")" +
+           std::string(nom.substr(fin_base));
+}
+
 ResultatEnregistrement enregistrer_fichier_local(const ServicesFichiers& services,
                                                  std::string_view dossier_app,
                                                  std::string_view nom_fichier,
@@ -32,14 +41,19 @@ ResultatEnregistrement enregistrer_fichier_local(const ServicesFichiers& service
     const auto octets = decoder_base64(contenu_base64);
     if (!octets) return {std::nullopt, "Caractère base64 invalide"};
 
-    // A failed write never leaves a half-written document in place of a good one.
-    const auto chemin = dossier_documents(services.environnement) / dossier / nom;
-    if (const auto echec = ecrire_fichier_atomique(chemin, *octets, {})) {
+    // A file already in the folder may be one the student edited since (two exports of
+    // a day share a name): the new one takes the next free name instead of replacing
+    // it. A failed write never leaves a half-written document under any name.
+    const auto ecrit = ecrire_fichier_nouveau(
+        dossier_documents(services.environnement) / dossier,
+        [&nom](unsigned rang) { return nom_fichier_rang(nom, rang); }, *octets, {});
+    if (const auto* echec = std::get_if<EchecEcriture>(&ecrit)) {
         const auto raison = echec->code.message();
         if (echec->etape == EtapeEcriture::dossier)
             return {std::nullopt, "Création dossier impossible : " + raison};
         return {std::nullopt, "Écriture fichier impossible : " + raison};
     }
+    const auto& chemin = std::get<std::filesystem::path>(ecrit);
 
     // A document that was saved stays saved even when no program can show it.
     if (ouvrir_apres && services.ouvrir) (void)services.ouvrir(chemin.string());

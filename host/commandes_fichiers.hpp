@@ -1,6 +1,7 @@
 #pragma once
-// The host's own commands: saving a document into the user's documents folder and
-// opening an allowed external address with the system's default program.
+// The host's own commands: saving a document into the user's documents folder (never
+// over a file already there) and opening an allowed external address with the system's
+// default program.
 
 #include "commun/commandes.hpp"
 #include "commun/environnement.hpp"
@@ -24,6 +25,10 @@ struct ServicesFichiers {
 
 inline constexpr std::string_view dossier_app_par_defaut = identite::dossier_editeur;
 inline constexpr std::string_view nom_fichier_par_defaut = "document-velkor.pdf";
+
+// The name of the rang-th try at saving `nom` (from 1): the name itself, then the name
+// with " (2)", " (3)"… before its extension ("releve (2).csv").
+std::string nom_fichier_rang(std::string_view nom, unsigned rang);
 
 struct ResultatEnregistrement {
     std::optional<std::filesystem::path> chemin;

@@ -2,6 +2,7 @@
 #include "tests/outils/dossier_temporaire.hpp"
 
 #include <boost/json/parse.hpp>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace velkor {
@@ -64,14 +65,83 @@ TEST(EnregistrerFichierLocal, NomsNettoyesEtReplis) {
     EXPECT_TRUE(banc.ouvertures.empty());
 }
 
-TEST(EnregistrerFichierLocal, LeMemeNomRemplaceLePremierFichier) {
+TEST(EnregistrerFichierLocal, LeMemeNomNeRemplaceRienEtPrendLeNomLibreSuivant) {
     Banc banc;
-    ASSERT_TRUE(banc.enregistrer("App", "a.txt", "cHJlbWllcg==").reussi); // "premier"
-    ASSERT_TRUE(banc.enregistrer("App", "a.txt", "Mg==").reussi);         // "2"
-    EXPECT_EQ(lire_fichier(banc.documents() / "App" / "a.txt"), "2");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(banc.documents() / "App"),
+    const auto dossier = banc.documents() / "App";
+    struct Cas {
+        const char* b64;
+        const char* contenu;
+        const char* nom_ecrit;
+    };
+    const Cas cas[] = {
+        {"cHJlbWllcg==", "premier", "module1-01-12-2026.csv"},
+        {"Mg==", "2", "module1-01-12-2026 (2).csv"},
+        {"dHJvaXNpw6htZQ==", "troisième", "module1-01-12-2026 (3).csv"},
+    };
+    for (const auto& c : cas) {
+        const auto r = banc.enregistrer("App", "module1-01-12-2026.csv", c.b64);
+        ASSERT_TRUE(r.reussi) << r.texte;
+        EXPECT_EQ(chemin_du_resultat(r), (dossier / c.nom_ecrit).string());
+    }
+    for (const auto& c : cas)
+        EXPECT_EQ(lire_fichier(dossier / c.nom_ecrit), c.contenu);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dossier),
                             std::filesystem::directory_iterator{}),
-              1);
+              3);
+}
+
+TEST(EnregistrerFichierLocal, CeQuiOccupeLeNomResteIntact) {
+    namespace fs = std::filesystem;
+    struct Cas {
+        const char* quoi;
+        std::function<void(const fs::path&)> occuper;
+    };
+    const Cas cas[] = {
+        {"un fichier", [](const fs::path& p) { std::ofstream(p) << "modifié à la main"; }},
+        {"un dossier", [](const fs::path& p) { fs::create_directories(p / "dedans"); }},
+        {"un lien vers rien",
+         [](const fs::path& p) { fs::create_symlink(p.parent_path() / "cible", p); }},
+        {"un lien vers un fichier",
+         [](const fs::path& p) {
+             std::ofstream(p.parent_path() / "cible") << "modifié à la main";
+             fs::create_symlink(p.parent_path() / "cible", p);
+         }},
+    };
+    for (const auto& c : cas) {
+        Banc banc;
+        const auto dossier = banc.documents() / "App";
+        fs::create_directories(dossier);
+        c.occuper(dossier / "a.pdf");
+        const auto avant = fs::symlink_status(dossier / "a.pdf").type();
+
+        const auto r = banc.enregistrer("App", "a.pdf", "SGk=");
+        ASSERT_TRUE(r.reussi) << c.quoi << " : " << r.texte;
+        EXPECT_EQ(chemin_du_resultat(r), (dossier / "a (2).pdf").string()) << c.quoi;
+        EXPECT_EQ(lire_fichier(dossier / "a (2).pdf"), "Hi") << c.quoi;
+        EXPECT_EQ(fs::symlink_status(dossier / "a.pdf").type(), avant) << c.quoi;
+        // Nothing was written through a link: its target, when there is one, is as it was.
+        if (fs::exists(dossier / "cible")) {
+            EXPECT_EQ(lire_fichier(dossier / "cible"), "modifié à la main") << c.quoi;
+        }
+    }
+}
+
+TEST(NomFichierRang, RangAvantLExtension) {
+    struct Cas {
+        const char* nom;
+        unsigned rang;
+        const char* attendu;
+    };
+    const Cas cas[] = {
+        {"module1-01-12-2026.csv", 1, "module1-01-12-2026.csv"},
+        {"module1-01-12-2026.csv", 2, "module1-01-12-2026 (2).csv"},
+        {"releve.pdf", 12, "releve (12).pdf"},
+        {"sdx-sauvegarde-1765.velkor.json", 2, "sdx-sauvegarde-1765.velkor (2).json"},
+        {"notes", 3, "notes (3)"},
+        {".profil", 2, ".profil (2)"},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(nom_fichier_rang(c.nom, c.rang), c.attendu) << c.nom;
 }
 
 TEST(EnregistrerFichierLocal, Base64InvalideNeCreeRien) {
@@ -93,12 +163,12 @@ TEST(EnregistrerFichierLocal, DossierImpossibleACreer) {
 
 TEST(EnregistrerFichierLocal, FichierImpossibleAEcrire) {
     Banc banc;
-    // A folder standing where the file should go: the write must fail and say so.
-    std::filesystem::create_directories(banc.documents() / "App" / "a.pdf" / "occupe");
-    const auto r = banc.enregistrer("App", "a.pdf", "SGk=");
+    // A name the file system refuses (longer than a name may be): the write fails, says
+    // so, and leaves nothing behind.
+    const auto r = banc.enregistrer("App", std::string(300, 'a') + ".pdf", "SGk=");
     EXPECT_FALSE(r.reussi);
     EXPECT_TRUE(r.texte.starts_with("Écriture fichier impossible : ")) << r.texte;
-    EXPECT_TRUE(std::filesystem::is_directory(banc.documents() / "App" / "a.pdf"));
+    EXPECT_TRUE(std::filesystem::is_empty(banc.documents() / "App"));
 }
 
 TEST(EnregistrerFichierLocal, UnEchecDOuvertureNeFaitPasEchouerLEnregistrement) {
