@@ -1,0 +1,73 @@
+// The CSV import of a module in Chromium, against a baseline measured in the same run:
+//
+//   npx vitest run -c bench/documents/csv-vitest.config.ts
+//
+// A page built from the front end's sources (a production build, as the application
+// ships) imports an exported file of 5 000 teaching units through the module screen's
+// write function on the main device, and writes the same 5 000 records by as many calls
+// of the record store's write (enregistrerFiche). The browser keeps its profile on disk,
+// so the writes reach the disk as in the application.
+//   - time of the import / time of the 5 000 writes, round by round (goal ≤ 1.2);
+//   - the longest main-thread task during the import (tasks over 50 ms are reported):
+//     the page keeps answering while the rows go in.
+// VELKOR_TOURS sets the number of rounds (5).
+
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { expect, it } from 'vitest';
+import { argumentsChromium, cheminChromium } from '../../e2e/outils/chromium';
+import { construireEtServir } from '../../e2e/pages/construire-page';
+import type {} from './csv-page/mesures';
+
+const TOURS = Number(process.env.VELKOR_TOURS ?? 5);
+const LIGNES = 5000;
+
+const mediane = (valeurs: readonly number[]) => {
+  const triees = [...valeurs].sort((a, b) => a - b);
+  return triees[Math.floor(triees.length / 2)]!;
+};
+
+// Median of the round-by-round ratios a/b, with their range: a machine busy with other
+// work slows a whole round, which a ratio of overall medians would mix up.
+function ratios(a: readonly number[], b: readonly number[]): string {
+  const parTour = a.map((x, i) => x / b[i]!);
+  return `${mediane(parTour).toFixed(2)} [${Math.min(...parTour).toFixed(2)}–${Math.max(...parTour).toFixed(2)}]`;
+}
+
+it('import CSV de 5 000 lignes (Chromium)', async () => {
+  const page = await construireEtServir(fileURLToPath(new URL('./csv-page/', import.meta.url)));
+  const profil = mkdtempSync(join(tmpdir(), 'velkor-profil-'));
+  const contexte = await chromium.launchPersistentContext(profil, {
+    executablePath: cheminChromium,
+    headless: true,
+    args: argumentsChromium,
+  });
+  try {
+    const onglet = await contexte.newPage();
+    await onglet.goto(`${page.adresse}/`);
+    await onglet.waitForSelector('body[data-pret="oui"]', { state: 'attached' });
+
+    const m = await onglet.evaluate(([n, t]) => window.mesuresCsv.importCsv(n, t), [LIGNES, TOURS] as const);
+
+    const parSeconde = (ms: number) => ((LIGNES / ms) * 1000).toFixed(0);
+    const tache = (ms: number) => (ms === 0 ? 'aucune > 50 ms' : `${ms.toFixed(0)} ms`);
+    const lignes = [
+      `tours : ${TOURS} (médianes; ratio calculé tour par tour, mesure et référence voisines)`,
+      `fichier                          : ${LIGNES} lignes, ${(m.octets / 1024).toFixed(0)} Kio`,
+      `enregistrerFiche ×${LIGNES}          : ${mediane(m.reference).toFixed(0)} ms, ${parSeconde(mediane(m.reference))} fiches/s`,
+      `import CSV de ${LIGNES} lignes       : ${mediane(m.importation).toFixed(0)} ms, ${parSeconde(mediane(m.importation))} lignes/s`,
+      `  ratio temps                    : ${ratios(m.importation, m.reference)} (objectif ≤ 1.2)`,
+      `  plus longue tâche (import)     : ${tache(Math.max(...m.plusLongues))}` +
+        ` (écritures seules : ${tache(Math.max(...m.plusLonguesReference))})`,
+    ];
+    console.log(lignes.join('\n'));
+    expect(m.importation).toHaveLength(TOURS);
+  } finally {
+    await contexte.close();
+    rmSync(profil, { recursive: true, force: true });
+    await page.fermer();
+  }
+});

@@ -1,0 +1,123 @@
+// The CSV import measured inside the browser against its baseline in the same page and
+// run: the same records written by as many calls of the record store's write. The two
+// alternate round by round (and which goes first alternates too), each on emptied stores.
+
+import * as core from '../../../frontend/core';
+import { texteCsv } from '../../../frontend/documents/csv-ecriture';
+import { importerCsv, type EcrireFiche } from '../../../frontend/documents/csv-import';
+import { fichesCsv } from '../../../frontend/documents/csv-lecture';
+import { sourceLocale } from '../../../frontend/modules/source';
+import { dansTransaction } from '../../../frontend/core/transaction';
+
+const ue = core.catalogueModules[0]!;
+const STORES = [ue.table, core.STORE_JOURNAL, core.STORE_META];
+
+async function vider(): Promise<void> {
+  await dansTransaction(STORES, async (tx) => {
+    for (const store of STORES) await tx.objectStore(store).clear();
+  });
+}
+
+async function compter(): Promise<number> {
+  return (await core.ouvrirBase()).count(ue.table);
+}
+
+// A file as the student would bring it back: an export of distinct, realistic teaching
+// units, some of whose notes need quoting (";", double quotes, line breaks).
+function fichierExporte(nombre: number): File {
+  const fiches = Array.from({ length: nombre }, (_, i) => {
+    const exemple = ue.exemples[i % ue.exemples.length]!;
+    return core.appliquerCalcules(ue, {
+      ...exemple,
+      code_ue: `UE-${i}`,
+      intitule_ue: `${String(exemple.intitule_ue)} ${i}`,
+      montant_verse: (i * 37) % 9000,
+      observations: i % 4 === 0 ? `Groupe ${i} ; "TD" jeudi\r\nsalle ${i % 30}` : String(exemple.observations),
+    });
+  });
+  return new File([texteCsv(ue, fiches)], 'module1-01-12-2026.csv', { type: 'text/csv' });
+}
+
+// The time `travail` takes, and the longest main-thread task meanwhile (Long Tasks API:
+// only tasks over 50 ms are reported; 0 when there was none).
+async function chronometrer(travail: () => Promise<unknown>): Promise<{ duree: number; plusLongue: number }> {
+  const durees: number[] = [];
+  const observateur = new PerformanceObserver((liste) => {
+    for (const entree of liste.getEntries()) durees.push(entree.duration);
+  });
+  observateur.observe({ type: 'longtask' });
+  const debut = performance.now();
+  await travail();
+  const duree = performance.now() - debut;
+  // entries are delivered after the task that ended: let them arrive
+  await new Promise((fin) => setTimeout(fin, 100));
+  for (const entree of observateur.takeRecords()) durees.push(entree.duration);
+  observateur.disconnect();
+  return { duree, plusLongue: Math.max(0, ...durees) };
+}
+
+export async function importCsv(nombre: number, tours: number) {
+  const fichier = fichierExporte(nombre);
+  const lues = fichesCsv(ue, await fichier.text().then((t) => t.replace(/^\ufeff/, '')));
+  if (!lues.ok || lues.fiches.length !== nombre) throw new Error('fichier de mesure illisible');
+  const fiches = lues.fiches;
+  // the module screen's write function on the main device
+  const source = sourceLocale('admin', false);
+  const ecrire: EcrireFiche = (table, valeurs, versionBase) => source.ecrire(table, valeurs, versionBase);
+
+  const importer = async () => {
+    const r = await importerCsv(ue, fichier, ecrire);
+    if (!r.ok || r.ecrites !== nombre) throw new Error(r.message);
+  };
+  const ecrireToutes = async () => {
+    for (const valeurs of fiches) await core.enregistrerFiche(ue.table, valeurs, 'admin');
+  };
+
+  // Untimed warm-up, so that compiling the code paths is not charged to the first round.
+  const echauffement = new File([texteCsv(ue, fiches.slice(0, 200))], 'e.csv');
+  await importerCsv(ue, echauffement, ecrire);
+  for (const valeurs of fiches.slice(0, 200)) await core.enregistrerFiche(ue.table, valeurs, 'admin');
+
+  const importation: number[] = [];
+  const reference: number[] = [];
+  const plusLongues: number[] = [];
+  const plusLonguesReference: number[] = [];
+  for (let t = 0; t < tours; t++) {
+    const mesurerImport = async () => {
+      await vider();
+      const { duree, plusLongue } = await chronometrer(importer);
+      importation.push(duree);
+      plusLongues.push(plusLongue);
+      if ((await compter()) !== nombre) throw new Error('import incomplet');
+    };
+    const mesurerReference = async () => {
+      await vider();
+      const { duree, plusLongue } = await chronometrer(ecrireToutes);
+      reference.push(duree);
+      plusLonguesReference.push(plusLongue);
+      if ((await compter()) !== nombre) throw new Error('écriture incomplète');
+    };
+    if (t % 2 === 0) {
+      await mesurerImport();
+      await mesurerReference();
+    } else {
+      await mesurerReference();
+      await mesurerImport();
+    }
+  }
+  const verification = await core.verifierJournal();
+  if (!verification.intact) throw new Error('journal rompu');
+  return { importation, reference, plusLongues, plusLonguesReference, octets: fichier.size };
+}
+
+const mesures = { importCsv };
+export type MesuresCsv = typeof mesures;
+
+declare global {
+  interface Window {
+    mesuresCsv: MesuresCsv;
+  }
+}
+
+window.mesuresCsv = mesures;
+document.body.dataset.pret = 'oui';
