@@ -9,7 +9,8 @@
 // so the writes reach the disk as in the application.
 //   - time of the import / time of the 5 000 writes, round by round (goal ≤ 1.2);
 //   - the longest main-thread task during the import (tasks over 50 ms are reported):
-//     the page keeps answering while the rows go in.
+//     the page keeps answering while the rows go in;
+//   - the import's own work, with a write that stores nothing: what it adds per row.
 // VELKOR_TOURS sets the number of rounds (5).
 
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -62,6 +63,8 @@ it('import CSV de 5 000 lignes (Chromium)', async () => {
       `  ratio temps                    : ${ratios(m.importation, m.reference)} (objectif ≤ 1.2)`,
       `  plus longue tâche (import)     : ${tache(Math.max(...m.plusLongues))}` +
         ` (écritures seules : ${tache(Math.max(...m.plusLonguesReference))})`,
+      `  travail propre de l'import   : ${mediane(m.travailPropre).toFixed(0)} ms (écriture qui ne stocke rien ;` +
+        ` plus longue tâche : ${tache(Math.max(...m.plusLonguesPropre))})`,
     ];
     console.log(lignes.join('\n'));
     expect(m.importation).toHaveLength(TOURS);

@@ -69,6 +69,12 @@ export async function importCsv(nombre: number, tours: number) {
     const r = await importerCsv(ue, fichier, ecrire);
     if (!r.ok || r.ecrites !== nombre) throw new Error(r.message);
   };
+  // The import's own work (reading, splitting, parsing, building the records, pausing)
+  // with a write that stores nothing: what the import adds to the writes.
+  const importerSansEcrire = async () => {
+    const r = await importerCsv(ue, fichier, async () => ({ ok: true }));
+    if (!r.ok || r.ecrites !== nombre) throw new Error(r.message);
+  };
   const ecrireToutes = async () => {
     for (const valeurs of fiches) await core.enregistrerFiche(ue.table, valeurs, 'admin');
   };
@@ -82,6 +88,8 @@ export async function importCsv(nombre: number, tours: number) {
   const reference: number[] = [];
   const plusLongues: number[] = [];
   const plusLonguesReference: number[] = [];
+  const travailPropre: number[] = [];
+  const plusLonguesPropre: number[] = [];
   for (let t = 0; t < tours; t++) {
     const mesurerImport = async () => {
       await vider();
@@ -97,6 +105,9 @@ export async function importCsv(nombre: number, tours: number) {
       plusLonguesReference.push(plusLongue);
       if ((await compter()) !== nombre) throw new Error('écriture incomplète');
     };
+    const propre = await chronometrer(importerSansEcrire);
+    travailPropre.push(propre.duree);
+    plusLonguesPropre.push(propre.plusLongue);
     if (t % 2 === 0) {
       await mesurerImport();
       await mesurerReference();
@@ -107,7 +118,7 @@ export async function importCsv(nombre: number, tours: number) {
   }
   const verification = await core.verifierJournal();
   if (!verification.intact) throw new Error('journal rompu');
-  return { importation, reference, plusLongues, plusLonguesReference, octets: fichier.size };
+  return { importation, reference, plusLongues, plusLonguesReference, travailPropre, plusLonguesPropre, octets: fichier.size };
 }
 
 const mesures = { importCsv };
