@@ -18,6 +18,8 @@ export default defineConfig({
     copierFichiersPublics(dossier('./frontend/public'), dossier('./node_modules/lucide-static/icons')),
     rapportConstruction(identiteApplication.nom, identiteApplication.version),
   ],
+  // Workers as ES modules: the PDF worker loads its engine and fonts as chunks of their own.
+  worker: { format: 'es' },
   build: {
     outDir: dossier('./frontend/dist'),
     emptyOutDir: true,

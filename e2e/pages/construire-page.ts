@@ -22,6 +22,7 @@ export async function construireEtServir(dossierPage: string): Promise<PageServi
     configFile: false,
     root: dossierPage,
     logLevel: 'warn',
+    worker: { format: 'es' }, // as the application's build
     build: { outDir: sortie, emptyOutDir: true, target: 'es2022' },
   });
   const serveur = await servirDist(sortie);

@@ -1,0 +1,91 @@
+// The PDF engine: pdfmake with its embedded Roboto faces, loaded on first use (they are
+// large and only documents need them), and the whole road from document data to the PDF
+// as base64. It runs in the PDF worker (travailleur-pdf.ts), or in the page where no
+// worker can start.
+
+import type { TDocumentDefinitions } from 'pdfmake/interfaces';
+import type { DonneesDocument } from '../document';
+import { preparerImages } from './images';
+import { definitionDocument, type ImagesDocument } from './mise-en-page';
+import { DEBUT_ETAPE, partRendu, type SuiviProgression } from './protocole';
+
+type PdfMake = typeof import('pdfmake/build/pdfmake');
+
+let chargement: Promise<PdfMake> | undefined;
+
+export function chargerPdfMake(): Promise<PdfMake> {
+  chargement ??= Promise.all([import('pdfmake/build/pdfmake'), import('pdfmake/build/fonts/Roboto')]).then(
+    ([module, polices]) => {
+      // a CommonJS bundle: the instance is the module's default export once bundled
+      const pdfMake = (module as unknown as { default?: PdfMake }).default ?? module;
+      pdfMake.addFontContainer(polices.default);
+      return pdfMake;
+    },
+  );
+  chargement.catch(() => {
+    chargement = undefined; // a failed load (a chunk that did not come) is tried again next time
+  });
+  return chargement;
+}
+
+/** Lays out and writes a definition; `surRendu` follows the drawing of the pages (0 to 1). */
+export async function produireBase64(definition: TDocumentDefinitions, surRendu?: (fraction: number) => void): Promise<string> {
+  const pdfMake = await chargerPdfMake();
+  pdfMake.setProgressCallback(surRendu ?? (() => undefined));
+  return pdfMake.createPdf(definition).getBase64();
+}
+
+/** The images the writer itself can read, each tried alone. */
+async function imagesLisibles(images: ImagesDocument): Promise<ImagesDocument> {
+  const lisibles: ImagesDocument = {};
+  for (const [nom, image] of Object.entries(images) as [keyof ImagesDocument, string | undefined][]) {
+    if (!image) continue;
+    try {
+      await produireBase64({ content: [{ image, fit: [8, 8] }] });
+      lisibles[nom] = image;
+    } catch {
+      // not drawn
+    }
+  }
+  return lisibles;
+}
+
+/** Lays out and writes a definition, reporting the layout and then the drawing. */
+function produireSuivi(definition: TDocumentDefinitions, progression: SuiviProgression): Promise<string> {
+  progression({ etape: 'mise-en-page', part: DEBUT_ETAPE['mise-en-page'] });
+  return produireBase64(definition, (fraction) => progression({ etape: 'rendu', part: partRendu(fraction) }));
+}
+
+/** A module document as a PDF in base64. */
+export async function construireBase64(
+  donnees: DonneesDocument,
+  progression: SuiviProgression = () => undefined,
+): Promise<string> {
+  progression({ etape: 'chargement', part: DEBUT_ETAPE.chargement });
+  await chargerPdfMake();
+  progression({ etape: 'images', part: DEBUT_ETAPE.images });
+  const images = await preparerImages(donnees.structure);
+  let base64: string;
+  try {
+    base64 = await produireSuivi(definitionDocument(donnees, images), progression);
+  } catch (erreur) {
+    // An image that passed the platform's decoding may still be one the writer cannot
+    // read: it is left out rather than losing the document.
+    const lisibles = await imagesLisibles(images);
+    if (Object.keys(lisibles).length === Object.keys(images).length) throw erreur;
+    base64 = await produireSuivi(definitionDocument(donnees, lisibles), progression);
+  }
+  progression({ etape: 'termine', part: DEBUT_ETAPE.termine });
+  return base64;
+}
+
+/** A definition made elsewhere (plain data: no function member survives the worker's door). */
+export async function construireBase64Definition(
+  definition: TDocumentDefinitions,
+  progression: SuiviProgression = () => undefined,
+): Promise<string> {
+  progression({ etape: 'chargement', part: DEBUT_ETAPE.chargement });
+  const base64 = await produireSuivi(definition, progression);
+  progression({ etape: 'termine', part: DEBUT_ETAPE.termine });
+  return base64;
+}
