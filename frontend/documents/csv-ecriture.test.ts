@@ -1,16 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { moduleParId, type ValeursFiche } from '../core/catalogue';
-import {
-  celluleCsv,
-  exporterCsv,
-  nomFichierCsv,
-  texteCsv,
-  texteEnBase64,
-  TYPE_MEDIA_CSV,
-  type ResultatSauvegarde,
-  type SauvegarderFichier,
-} from './csv-ecriture';
+import { celluleCsv, exporterCsv, nomFichierCsv, texteCsv, TYPE_MEDIA_CSV, type SauvegarderFichier } from './csv-ecriture';
 import { textesCsv } from './csv-textes';
+import type { ResultatEnregistrement } from './sortie-fichier';
 
 const ue = moduleParId('module1')!;
 
@@ -66,20 +58,12 @@ describe('le fichier CSV d’un module', () => {
   it('se nomme d’après le module et le jour', () => {
     expect(nomFichierCsv(ue, new Date(2026, 11, 1))).toBe('module1-01-12-2026.csv');
   });
-
-  it('passe en base64 par ses octets UTF-8', () => {
-    const texte = '\ufeffCoût ; Œuvres — 😀';
-    expect(depuisBase64(texteEnBase64(texte))).toBe(texte);
-    // larger than one slice of the conversion
-    const long = 'é'.repeat(70_000);
-    expect(depuisBase64(texteEnBase64(long))).toBe(long);
-  });
 });
 
 describe('l’export CSV', () => {
   const fiches: ValeursFiche[] = [{ code_ue: 'UE-1' }, { code_ue: 'UE-2' }];
 
-  function sauvegarde(resultat: ResultatSauvegarde | Error) {
+  function sauvegarde(resultat: ResultatEnregistrement | Error) {
     const appels: Parameters<SauvegarderFichier>[] = [];
     const sauvegarder: SauvegarderFichier = async (...args) => {
       appels.push(args);

@@ -12,6 +12,7 @@ import { aujourdhuiFr } from '../core/dates';
 import type { DefinitionModule, ValeursFiche } from '../core/catalogue';
 import { enTexte } from '../core/catalogue/presentation';
 import { textesCsv } from './csv-textes';
+import { enregistrerFichier, texteEnBase64, type ResultatEnregistrement } from './sortie-fichier';
 
 export const SEPARATEUR_CSV = ';';
 export const FIN_LIGNE_CSV = '\r\n';
@@ -58,33 +59,13 @@ export function nomFichierCsv(module: DefinitionModule, jour: Date = new Date())
   return `${module.id}-${aujourdhuiFr(jour).replaceAll('/', '-')}.csv`;
 }
 
-// btoa() takes one character per byte; the bytes go in slices so that no call receives
-// more arguments than the engine allows.
-const TRANCHE_BASE64 = 0x8000;
-
-/** Standard base64 of the text's UTF-8 bytes. */
-export function texteEnBase64(texte: string): string {
-  const octets = new TextEncoder().encode(texte);
-  let binaire = '';
-  for (let i = 0; i < octets.length; i += TRANCHE_BASE64) {
-    binaire += String.fromCharCode(...octets.subarray(i, i + TRANCHE_BASE64));
-  }
-  return btoa(binaire);
-}
-
-export interface ResultatSauvegarde {
-  ok: boolean;
-  chemin?: string;
-  message: string;
-}
-
-/** The application's one way of saving a file: the host's Documents folder, or a download. */
+/** The application's one way of saving a file (enregistrerFichier), or a stand-in. */
 export type SauvegarderFichier = (
   nomFichier: string,
   typeMedia: string,
   contenuBase64: string,
   ouvrirApres: boolean,
-) => ResultatSauvegarde | Promise<ResultatSauvegarde>;
+) => Promise<ResultatEnregistrement>;
 
 export interface ResultatExportCsv {
   ok: boolean;
@@ -92,35 +73,36 @@ export interface ResultatExportCsv {
   message: string;
   lignes: number;
   nomFichier: string;
-  chemin?: string;
+  // the path written (in a browser, the downloaded file's name); empty on failure
+  chemin: string;
 }
 
 const texteErreur = (erreur: unknown) => (erreur instanceof Error ? erreur.message : typeof erreur === 'string' ? erreur : '');
 
 /**
  * Exports the given records (the rows the list shows, in their order) through the save
- * function. The message is the count followed by the save's message, or the save's own
+ * function (the application's own unless another is given). The message is the count followed by the save's message, or the save's own
  * failure message alone.
  */
 export async function exporterCsv(
   module: DefinitionModule,
   fiches: readonly ValeursFiche[],
-  sauvegarder: SauvegarderFichier,
+  sauvegarder: SauvegarderFichier = enregistrerFichier,
   jour: Date = new Date(),
 ): Promise<ResultatExportCsv> {
   const nomFichier = nomFichierCsv(module, jour);
-  let resultat: ResultatSauvegarde;
+  let resultat: ResultatEnregistrement;
   try {
     resultat = await sauvegarder(nomFichier, TYPE_MEDIA_CSV, texteEnBase64(texteCsv(module, fiches)), false);
   } catch (erreur) {
     // the save function answers its failures as values; this is the unexpected rest
-    resultat = { ok: false, message: textesCsv.echecExport(texteErreur(erreur)) };
+    resultat = { ok: false, chemin: '', message: textesCsv.echecExport(texteErreur(erreur)) };
   }
   return {
     ok: resultat.ok,
     message: resultat.ok ? textesCsv.exportees(fiches.length) + resultat.message : resultat.message,
     lignes: resultat.ok ? fiches.length : 0,
     nomFichier,
-    ...(resultat.chemin !== undefined ? { chemin: resultat.chemin } : {}),
+    chemin: resultat.chemin,
   };
 }

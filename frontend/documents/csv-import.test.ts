@@ -57,7 +57,7 @@ describe('l’import CSV', () => {
       'admin',
     );
     let base64 = '';
-    const sauvegarder: SauvegarderFichier = (_nom, _type, contenu) => {
+    const sauvegarder: SauvegarderFichier = async (_nom, _type, contenu) => {
       base64 = contenu;
       return { ok: true, chemin: 'x.csv', message: 'ok' };
     };
