@@ -5,6 +5,7 @@
 #include "commun/commandes.hpp"
 #include "host/description_application.hpp"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,14 @@ struct OptionsFenetre {
     // "application" once the application has mounted. Only the start-up benchmark's
     // build sets it.
     bool signaler_affichage = false;
+    // Prints into this folder, as impression-<n>.pdf (the first n from 1 that is free),
+    // what the page sends to the printer, instead of leaving the print dialog to a user.
+    // Only the test build sets it, so that a test can read what was printed.
+    std::optional<std::filesystem::path> impressions_vers = std::nullopt;
+    // A script run in the page once the application's own has loaded. Only the test build
+    // sets it, for the tests a WebDriver session cannot drive: WebKit ignores a page's
+    // print requests while automation controls it.
+    std::optional<std::string> script_essai = std::nullopt;
 };
 
 // Creates the main window, loads its start page and runs the event loop until the

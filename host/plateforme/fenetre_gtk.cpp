@@ -10,6 +10,7 @@
 #include "host/regles_fenetre.hpp"
 #include "host/service_fichiers.hpp"
 
+#include <filesystem>
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
 #include <memory>
@@ -25,6 +26,7 @@ struct ContexteFenetre {
     FileTravaux travaux;
     GtkWidget* fenetre = nullptr;
     WebKitWebView* vue = nullptr;
+    std::optional<std::filesystem::path> impressions_vers;
 
     ContexteFenetre(const DescriptionApplication& d, const TableCommandes& c)
         : description(d), commandes(c) {}
@@ -156,6 +158,103 @@ void automatisation_demarree(WebKitWebContext*, WebKitAutomationSession* session
     g_signal_connect(session, "create-web-view", G_CALLBACK(vue_pour_session), contexte);
 }
 
+// --- Printing to a file (test build only) ------------------------------------------
+//
+// The page prints a document from an invisible frame of its own. WebKitGTK prints the
+// frame that asked only through its default handler of the view's "print" signal, which
+// shows the print dialog; an operation started through the API
+// (webkit_print_operation_print or _run_dialog) always prints the main frame. So the test
+// build keeps that handler and answers its dialog itself: the operation's settings name
+// the file printer and the output file, and once the dialog has that printer ready its
+// "Print" response is given. Remove when WebKitGTK can print the asking frame without a
+// dialog.
+
+constexpr guint intervalle_reponse_dialogue_ms = 50;
+constexpr gint64 delai_reponse_dialogue_us = 30 * G_USEC_PER_SEC;
+
+struct ReponseDialogue {
+    gint64 limite = g_get_monotonic_time() + delai_reponse_dialogue_us;
+    bool vu = false;
+};
+
+// The toolkit's print dialog, when one is open. It is found by its type name and read
+// through its properties, so that the build needs none of the toolkit's separate print
+// headers.
+GtkDialog* dialogue_impression_ouvert() {
+    const GType type_dialogue = g_type_from_name("GtkPrintUnixDialog");
+    GtkDialog* trouve = nullptr;
+    GList* fenetres = gtk_window_list_toplevels();
+    for (GList* f = fenetres; f != nullptr && type_dialogue != 0; f = f->next)
+        if (G_TYPE_CHECK_INSTANCE_TYPE(f->data, type_dialogue) &&
+            gtk_widget_get_visible(GTK_WIDGET(f->data)))
+            trouve = GTK_DIALOG(f->data);
+    g_list_free(fenetres);
+    return trouve;
+}
+
+bool imprimante_fichier_choisie(GtkDialog* dialogue) {
+    GObject* imprimante = nullptr;
+    g_object_get(dialogue, "selected-printer", &imprimante, nullptr);
+    if (imprimante == nullptr) return false;
+    gboolean virtuelle = FALSE;
+    g_object_get(imprimante, "is-virtual", &virtuelle, nullptr);
+    g_object_unref(imprimante);
+    return virtuelle != FALSE;
+}
+
+gboolean repondre_dialogue_impression(gpointer donnees) {
+    auto* reponse = static_cast<ReponseDialogue*>(donnees);
+    const bool depasse = g_get_monotonic_time() > reponse->limite;
+    GtkDialog* dialogue = dialogue_impression_ouvert();
+    if (dialogue == nullptr) return reponse->vu || depasse ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+    reponse->vu = true;
+    if (depasse) {
+        gtk_dialog_response(dialogue, GTK_RESPONSE_CANCEL);
+        return G_SOURCE_CONTINUE;
+    }
+    // The dialog ignores the response while the printer's details are still loading;
+    // it is given again at the next tick until the dialog closes.
+    if (imprimante_fichier_choisie(dialogue)) gtk_dialog_response(dialogue, GTK_RESPONSE_OK);
+    return G_SOURCE_CONTINUE;
+}
+
+std::filesystem::path prochaine_impression(const std::filesystem::path& dossier) {
+    for (unsigned n = 1;; ++n) {
+        auto chemin = dossier / ("impression-" + std::to_string(n) + ".pdf");
+        std::error_code ignore;
+        if (!std::filesystem::exists(chemin, ignore)) return chemin;
+    }
+}
+
+gboolean imprimer_vers_fichier(WebKitWebView*, WebKitPrintOperation* operation, gpointer donnees) {
+    auto* contexte = static_cast<ContexteFenetre*>(donnees);
+    std::error_code ignore;
+    std::filesystem::create_directories(*contexte->impressions_vers, ignore);
+    const auto chemin = prochaine_impression(*contexte->impressions_vers);
+    char* uri = g_filename_to_uri(chemin.c_str(), nullptr, nullptr);
+
+    GtkPrintSettings* reglages = gtk_print_settings_new();
+    // The file printer's name is the toolkit's own text, translated as the toolkit shows it.
+    gtk_print_settings_set_printer(reglages, g_dgettext("gtk30", "Print to File"));
+    gtk_print_settings_set(reglages, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+    gtk_print_settings_set(reglages, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+    webkit_print_operation_set_print_settings(operation, reglages);
+    g_object_unref(reglages);
+    g_free(uri);
+
+    GtkPageSetup* page = gtk_page_setup_new();
+    GtkPaperSize* a4 = gtk_paper_size_new(GTK_PAPER_NAME_A4);
+    gtk_page_setup_set_paper_size_and_default_margins(page, a4);
+    gtk_paper_size_free(a4);
+    webkit_print_operation_set_page_setup(operation, page);
+    g_object_unref(page);
+
+    g_timeout_add_full(G_PRIORITY_DEFAULT, intervalle_reponse_dialogue_ms,
+                       repondre_dialogue_impression, new ReponseDialogue,
+                       [](gpointer p) { delete static_cast<ReponseDialogue*>(p); });
+    return FALSE; // the default handler runs the dialog for the frame that asked
+}
+
 WebKitWebsiteDataManager* creer_gestionnaire_donnees(const DescriptionApplication& d) {
     if (!d.dossier_webview) return webkit_website_data_manager_new_ephemeral();
     const auto donnees = (*d.dossier_webview / "donnees").string();
@@ -203,6 +302,13 @@ std::optional<std::string> executer_application(const DescriptionApplication& de
     webkit_user_content_manager_add_script(contenu, script);
     webkit_user_script_unref(script);
     if (options.signaler_affichage) installer_mesure_affichage(contenu);
+    if (options.script_essai) {
+        WebKitUserScript* essai = webkit_user_script_new(
+            options.script_essai->c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
+        webkit_user_content_manager_add_script(contenu, essai);
+        webkit_user_script_unref(essai);
+    }
 
     auto* vue = WEBKIT_WEB_VIEW(g_object_new(
         WEBKIT_TYPE_WEB_VIEW, "web-context", web, "user-content-manager", contenu,
@@ -218,6 +324,10 @@ std::optional<std::string> executer_application(const DescriptionApplication& de
                                                          WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     g_signal_connect(vue, "decide-policy", G_CALLBACK(decider_politique), nullptr);
     g_signal_connect(vue, "web-process-terminated", G_CALLBACK(processus_web_termine), nullptr);
+    // Without a handler of its own, a print request opens the toolkit's print dialog.
+    contexte->impressions_vers = options.impressions_vers;
+    if (options.impressions_vers)
+        g_signal_connect(vue, "print", G_CALLBACK(imprimer_vers_fichier), contexte.get());
 
     const auto& proprietes = description.fenetre;
     GtkWidget* fenetre = gtk_window_new(GTK_WINDOW_TOPLEVEL);
