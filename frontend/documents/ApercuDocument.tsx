@@ -304,9 +304,12 @@ export function ApercuDocument(props: ProprietesApercuDocument) {
                 {nom}
               </button>
             ))}
-            <button type="button" className="velkor-bouton" onClick={() => setPleinEcran((p) => !p)}>
-              {pleinEcran ? T.reduire : T.pleinEcran}
-            </button>
+            {/* a phone always shows the dialog full screen */}
+            {telephone ? null : (
+              <button type="button" className="velkor-bouton" onClick={() => setPleinEcran((p) => !p)}>
+                {pleinEcran ? T.reduire : T.pleinEcran}
+              </button>
+            )}
           </div>
           <div className="velkor-apercu-groupe">
             <button type="button" className="velkor-bouton" disabled={indexPage === 0} onClick={() => setPage(indexPage - 1)}>
