@@ -1,10 +1,14 @@
 // Page model of a module screen (list, record sheet, record form, date field), found by
 // the labels and roles a user sees.
 import type { Page } from 'playwright-core';
+import { textesApercu } from '../../frontend/documents/ApercuDocument';
+import { textesSelecteurOrientation } from '../../frontend/documents/SelecteurOrientation';
 import {
+  textesAlignement,
   textesDate,
   textesFormulaire,
   textesListe,
+  textesOutils,
   textesQuestionFormulaire,
   textesSuppression,
 } from '../../frontend/modules/textes';
@@ -81,6 +85,30 @@ export class EcranModuleModele {
   }
   anneeCalendrier() {
     return this.page.getByLabel(textesDate.choixAnnee);
+  }
+
+  // ---- document tools ----
+  /** The list's tools row (on phones, inside the open drawer). */
+  outils() {
+    return this.page.getByRole('group', { name: textesOutils.barreOutils });
+  }
+  outil(nom: string | RegExp) {
+    return this.outils().getByRole('button', { name: nom, exact: typeof nom === 'string' });
+  }
+  /** An orientation button ("Portrait", "Paysage") of the tools row or of the record sheet. */
+  orientation(nom: string) {
+    return this.page.getByRole('radiogroup', { name: textesSelecteurOrientation.groupe }).getByRole('radio', { name: nom });
+  }
+  /** The A4 preview dialog, whatever document it shows. */
+  apercu() {
+    return this.page.getByRole('dialog', { name: new RegExp(`^${echapper(textesApercu.dialogue(''))}`) });
+  }
+  barreAlignement() {
+    return this.page.getByRole('toolbar', { name: textesAlignement.barre });
+  }
+  /** A body cell of the wide table: the row holding `texte`, the column by its field key. */
+  cellule(texte: string, cle: string) {
+    return this.page.getByRole('row', { name: new RegExp(echapper(texte)) }).locator(`td[data-cle-alignement$="::${cle}"]`);
   }
 
   // ---- deletion ----
