@@ -36,6 +36,7 @@ import {
   textesSuppression,
   titresSousVue,
 } from './textes';
+import { useAlignementListe } from './useAlignementListe';
 import { useListeModule } from './useListeModule';
 import './modules.css';
 
@@ -114,6 +115,7 @@ function EcranModuleInterne({
   const [message, setMessage] = useState('');
   const signalerEchecLecture = useCallback(() => setMessage(T.echecLecture), []);
   const liste = useListeModule(module, source, devise, signalerEchecLecture);
+  const alignement = useAlignementListe(module, liste.visibles);
 
   const [vue, setVue] = useState<SousVue>('liste');
   const [idFiche, setIdFiche] = useState<string | null>(null);
@@ -354,6 +356,7 @@ function EcranModuleInterne({
           capacites={capacites}
           devise={devise}
           telephone={telephone}
+          alignement={alignement}
           surNouvelle={nouvelleFiche}
           surOuvrir={ouvrirFiche}
           surModifier={modifierFiche}

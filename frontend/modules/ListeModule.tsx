@@ -2,12 +2,16 @@ import type { Capacites } from '../comptes/roles';
 import type { DefinitionModule } from '../core/catalogue';
 import type { Fiche } from '../core/fiches';
 import { Icone } from '../ui/Icone';
+import { BarreAlignement } from './BarreAlignement';
 import { TableauEtroit, TableauLarge } from './TableauxFiches';
 import { textesListe as T, textesSuppression } from './textes';
+import type { AlignementListe } from './useAlignementListe';
 import type { ListeModule as EtatListe } from './useListeModule';
 
 // The list sub-view of a module screen: key figures, the search and status filter, the
-// selection bar, then the loading card, the empty card or the table (narrow on phones).
+// selection bar, the alignment bar while that mode is on, then the loading card, the
+// empty card or the table (narrow on phones, but wide in the alignment mode, whose
+// settings are those of the wide table and of the documents).
 
 export function ListeModule({
   module,
@@ -15,6 +19,7 @@ export function ListeModule({
   capacites,
   devise,
   telephone,
+  alignement,
   surNouvelle,
   surOuvrir,
   surModifier,
@@ -26,6 +31,7 @@ export function ListeModule({
   capacites: Capacites;
   devise: string;
   telephone: boolean;
+  alignement: AlignementListe;
   surNouvelle: () => void;
   surOuvrir: (fiche: Fiche) => void;
   surModifier: (fiche: Fiche) => void;
@@ -67,10 +73,10 @@ export function ListeModule({
       surToutSelectionner: liste.toutSelectionner,
       surOuvrir,
     };
-    return telephone ? (
+    return telephone && !alignement.actif ? (
       <TableauEtroit {...communs} surActions={surActions} />
     ) : (
-      <TableauLarge {...communs} peutEcrire={capacites.peutEcrire} surModifier={surModifier} />
+      <TableauLarge {...communs} peutEcrire={capacites.peutEcrire} surModifier={surModifier} alignement={alignement} />
     );
   }
 
@@ -132,6 +138,7 @@ export function ListeModule({
           </button>
         </div>
       )}
+      {alignement.actif && <BarreAlignement alignement={alignement} />}
       {contenu()}
     </>
   );

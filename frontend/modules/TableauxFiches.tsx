@@ -1,12 +1,12 @@
-import { Fragment, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { Fragment, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type ReactNode } from 'react';
 import type { DefinitionModule } from '../core/catalogue';
 import type { Fiche } from '../core/fiches';
+import { cleCellule, ID_ENTETE } from '../documents/alignement';
+import type { AlignementCellule } from '../documents/document';
 import { Icone } from '../ui/Icone';
 import { useFenetreLignes } from './fenetre-lignes';
 import { largeursEtroites, mesureDe, type Mesure } from './largeurs-etroites';
 import {
-  alignementParDefaut,
-  champParCle,
   colonnesEtroites,
   couleurBadge,
   enTexte,
@@ -15,12 +15,15 @@ import {
   valeurAffichee,
   type Alignement,
 } from '../core/catalogue/presentation';
+import { stylePlacement } from './regles-alignement';
 import { totauxEtroits, type Sens } from './regles-liste';
-import { textesListe as T } from './textes';
+import { textesAlignement, textesListe as T } from './textes';
+import type { AlignementListe } from './useAlignementListe';
 
 // The two tables of the list: the wide one (six catalogue columns, sticky actions
-// column) and the phones' narrow one (three columns, totals, an action sheet per row).
-// Both render only the rows near the window.
+// column, each header and cell placed by the module's alignment settings) and the
+// phones' narrow one (three columns, totals, an action sheet per row). Both render only
+// the rows near the window.
 
 export function BadgeStatut({ statut }: { statut: unknown }) {
   return <span className={`velkor-badge-statut velkor-badge-${couleurBadge(statut)}`}>{enTexte(statut)}</span>;
@@ -47,7 +50,22 @@ function CaseToutSelectionner({
   return <input type="checkbox" aria-label={T.toutSelectionner} checked={coche} onChange={surToutSelectionner} />;
 }
 
-/** A sortable column header: a click sorts, the sort column shows its direction. */
+/** How a wide table's header takes part in the alignment mode. */
+interface AlignementEntete {
+  placement: AlignementCellule;
+  actif: boolean;
+  cible: boolean;
+  surChoisir: () => void;
+}
+
+/**
+ * A sortable column header: a click sorts, the sort column shows its direction. In the
+ * wide table a double click, or a click in the alignment mode, chooses the column for
+ * the alignment bar instead. The two clicks that come before a double click would sort
+ * the column one way and back the other (a column not yet sorted would end up in
+ * descending order), so the second click of a pair sorts nothing: a double click leaves
+ * the list as one click would.
+ */
 function EnteteTri({
   cle,
   libelle,
@@ -55,6 +73,7 @@ function EnteteTri({
   tri,
   marques,
   surTri,
+  aligner,
 }: {
   cle: string;
   libelle: string;
@@ -62,21 +81,46 @@ function EnteteTri({
   tri: ProprietesTableau['tri'];
   marques: [string, string];
   surTri: (cle: string) => void;
+  aligner?: AlignementEntete;
 }) {
   const trie = tri.colonne === cle;
+  const style: CSSProperties = aligner ? stylePlacement(aligner.placement) : { textAlign: alignement };
+  const info = !aligner ? T.infoTri : aligner.actif ? textesAlignement.infoAligner : textesAlignement.infoTri;
   return (
     <th
       scope="col"
-      style={{ textAlign: alignement }}
+      style={style}
+      className={aligner?.cible ? 'velkor-cible-alignement' : undefined}
       aria-sort={trie ? (tri.sens === 'asc' ? 'ascending' : 'descending') : undefined}
+      {...(aligner && {
+        ...attributsPlacement(ID_ENTETE, cle, aligner.placement),
+        onClick: aligner.actif ? aligner.surChoisir : undefined,
+        onDoubleClick: aligner.surChoisir,
+      })}
     >
-      <button type="button" className="velkor-entete-tri" title={T.infoTri} onClick={() => surTri(cle)}>
+      <button
+        type="button"
+        className="velkor-entete-tri"
+        title={info}
+        onClick={(e) => {
+          if (aligner?.actif || e.detail > 1) return;
+          surTri(cle);
+        }}
+      >
         {libelle}
         {trie ? (tri.sens === 'asc' ? marques[0] : marques[1]) : ''}
       </button>
     </th>
   );
 }
+
+/** What tests and the browser tests read of a wide table's placed cell. */
+const attributsPlacement = (idLigne: string, cle: string, p: AlignementCellule) => ({
+  'data-cle-alignement': cleCellule(idLigne, cle),
+  'data-h': p.h,
+  'data-v': p.v,
+  'data-pad': p.pad,
+});
 
 function CaseLigne({
   fiche,
@@ -136,31 +180,42 @@ function CorpsVirtuel({
   );
 }
 
-export function TableauLarge(props: ProprietesTableau & { peutEcrire: boolean; surModifier: (fiche: Fiche) => void }) {
-  const { module, fiches, devise, selection, tri } = props;
-  const colonnes = module.colonnes.slice(0, 6).map((cle) => {
-    const champ = champParCle(module, cle);
-    return { cle, champ, alignement: champ ? alignementParDefaut(champ) : ('left' as const) };
-  });
+export function TableauLarge(
+  props: ProprietesTableau & { peutEcrire: boolean; surModifier: (fiche: Fiche) => void; alignement: AlignementListe },
+) {
+  const { fiches, devise, selection, tri, alignement } = props;
+  const { colonnes, actif, cible } = alignement;
+  const estCible = (idLigne: string, cle: string) => actif && cible?.idLigne === idLigne && cible.cle === cle;
+  const classes = ['velkor-tableau', 'velkor-tableau-fiches', 'velkor-tableau-large'];
+  if (actif) classes.push('velkor-tableau-alignement');
   return (
     <div className="velkor-defilement-tableau">
-      <table className="velkor-tableau velkor-tableau-fiches">
+      <table className={classes.join(' ')} data-densite={alignement.reglages.densiteGlobale}>
         <thead>
           <tr>
             <th scope="col" className="velkor-colonne-case">
               <CaseToutSelectionner {...props} />
             </th>
-            {colonnes.map(({ cle, champ, alignement }) => (
-              <EnteteTri
-                key={cle}
-                cle={cle}
-                libelle={champ?.libelle ?? cle}
-                alignement={alignement}
-                tri={tri}
-                marques={[T.triAsc, T.triDesc]}
-                surTri={props.surTri}
-              />
-            ))}
+            {colonnes.map(({ cle, libelle }) => {
+              const placement = alignement.placement(ID_ENTETE, cle);
+              return (
+                <EnteteTri
+                  key={cle}
+                  cle={cle}
+                  libelle={libelle}
+                  alignement={placement.h}
+                  tri={tri}
+                  marques={[T.triAsc, T.triDesc]}
+                  surTri={props.surTri}
+                  aligner={{
+                    placement,
+                    actif,
+                    cible: estCible(ID_ENTETE, cle),
+                    surChoisir: () => alignement.choisirEntete(cle),
+                  }}
+                />
+              );
+            })}
             <th scope="col" className="velkor-colonne-actions">
               {T.actions}
             </th>
@@ -170,22 +225,33 @@ export function TableauLarge(props: ProprietesTableau & { peutEcrire: boolean; s
           fiches={fiches}
           colonnes={colonnes.length + 2}
           ligne={(fiche) => {
-            const libelle = libelleFiche(module, fiche);
+            const libelle = libelleFiche(props.module, fiche);
             return (
               <tr data-ligne="">
                 <CaseLigne fiche={fiche} libelle={libelle} selection={selection} surSelection={props.surSelection} />
-                {colonnes.map(({ cle, champ, alignement }, i) => (
-                  <td key={cle} style={{ textAlign: alignement }}>
-                    {i === 0 && fiche.est_exemple === true && <span className="velkor-badge-exemple">{T.exemple}</span>}
-                    {champ?.type === 'statut' ? (
-                      <BadgeStatut statut={fiche[cle]} />
-                    ) : (
-                      <span className="velkor-contenu-cellule" title={enTexte(fiche[cle])}>
-                        {valeurAffichee(champ, fiche[cle], devise)}
-                      </span>
-                    )}
-                  </td>
-                ))}
+                {colonnes.map(({ cle, champ }, i) => {
+                  const placement = alignement.placement(fiche.id, cle);
+                  const choisir = () => alignement.choisirCellule(fiche.id, cle);
+                  return (
+                    <td
+                      key={cle}
+                      style={stylePlacement(placement)}
+                      className={estCible(fiche.id, cle) ? 'velkor-cible-alignement' : undefined}
+                      {...attributsPlacement(fiche.id, cle, placement)}
+                      onClick={actif ? choisir : undefined}
+                      onDoubleClick={choisir}
+                    >
+                      {i === 0 && fiche.est_exemple === true && <span className="velkor-badge-exemple">{T.exemple}</span>}
+                      {champ?.type === 'statut' ? (
+                        <BadgeStatut statut={fiche[cle]} />
+                      ) : (
+                        <span className="velkor-contenu-cellule" title={enTexte(fiche[cle])}>
+                          {valeurAffichee(champ, fiche[cle], devise)}
+                        </span>
+                      )}
+                    </td>
+                  );
+                })}
                 <td className="velkor-colonne-actions">
                   <span className="velkor-actions-ligne">
                     <button type="button" className="velkor-bouton velkor-bouton-petit" onClick={() => props.surOuvrir(fiche)}>

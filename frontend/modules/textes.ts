@@ -140,3 +140,33 @@ export const textesEcriture = {
   refus: "Enregistrement refusé par l'appareil maître.",
   suppressionRefusee: "Suppression refusée par l'appareil maître.",
 } as const;
+
+// The alignment mode of the list: the tool button, its bar and the sort headers' tips.
+export const textesAlignement = {
+  outil: 'Alignement',
+  /** The tool button's text: the number of stored settings when there are any. */
+  outilNombre: (n: number) => (n > 0 ? `Alignement (${n})` : 'Alignement'),
+  infoOutil: "Ajuster l'alignement horizontal, vertical et les marges de chaque cellule du tableau",
+  barre: 'Alignement et espacement des cellules du tableau',
+  cibleEntete: (colonne: string) => `En-tête · ${colonne}`,
+  cibleLigne: (n: number, colonne: string) => `Ligne ${n} · ${colonne}`,
+  aucuneCible: 'Cliquez sur une cellule du tableau',
+  portee: 'Portée',
+  cellule: 'Cellule',
+  colonne: 'Colonne',
+  horizontal: 'Horizontal',
+  gauche: 'Gauche',
+  centre: 'Centré',
+  droite: 'Droite',
+  vertical: 'Vertical',
+  haut: 'Haut',
+  milieu: 'Milieu',
+  bas: 'Bas',
+  marges: 'Marges',
+  compact: 'Compact',
+  normal: 'Normal',
+  confort: 'Confort',
+  reinitialiser: 'Réinitialiser',
+  infoTri: 'Cliquer pour trier (double-clic pour aligner)',
+  infoAligner: 'Cliquer pour aligner cette colonne',
+} as const;
