@@ -2,7 +2,13 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { STRUCTURE_PAR_DEFAUT } from '../core/structure';
 import type { DonneesDocument } from './document';
-import { DELAI_AVANT_DIALOGUE_MS, DUREE_CADRE_APRES_DIALOGUE_MS, imprimerDocument, textesImpression } from './impression';
+import {
+  DELAI_AVANT_DIALOGUE_MS,
+  DUREE_CADRE_APRES_DIALOGUE_MS,
+  imprimerAvecMessage,
+  imprimerDocument,
+  textesImpression,
+} from './impression';
 
 const donnees: DonneesDocument = {
   titre: 'État — Examens',
@@ -120,5 +126,23 @@ describe('imprimerDocument', () => {
     };
     expect(() => imprimerDocument(donnees)).toThrow('impression indisponible');
     expect(cadre()).toBeNull();
+  });
+});
+
+describe('imprimerAvecMessage', () => {
+  it.each([
+    ['a message', () => ({ ok: true, message: 'Envoyé.' }), true, 'Envoyé. (Paysage (A4 horizontal))'],
+    ['no message', () => ({ ok: true }), true, 'Impression prête (Paysage (A4 horizontal)).'],
+    ['a failure without message', () => ({ ok: false }), false, 'Impression impossible.'],
+    [
+      'an exception',
+      () => {
+        throw new Error('pas de pilote');
+      },
+      false,
+      'Erreur impression : pas de pilote',
+    ],
+  ])('with %s', (_cas, imprimer, ok, message) => {
+    expect(imprimerAvecMessage(donnees, imprimer)).toEqual({ ok, message });
   });
 });

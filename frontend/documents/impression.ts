@@ -7,7 +7,7 @@
 // The result is known as soon as the page is written: printing itself ends, or is
 // cancelled, in the dialog, which the page cannot observe.
 
-import type { DonneesDocument, Orientation } from './document';
+import { libelleOrientation, type DonneesDocument, type Orientation } from './document';
 import { pageImpression } from './page-impression';
 
 export interface ResultatImpression {
@@ -88,4 +88,31 @@ export function imprimerDocument(
     setTimeout(() => cadreEcrit.remove(), DUREE_CADRE_APRES_DIALOGUE_MS);
   }, DELAI_AVANT_DIALOGUE_MS);
   return { ok: true, message: textesImpression.envoye };
+}
+
+export const textesMessageImpression = {
+  avecOrientation: (message: string, orientation: Orientation) => `${message} (${libelleOrientation(orientation)})`,
+  prete: (orientation: Orientation) => `Impression prête (${libelleOrientation(orientation)}).`,
+  impossible: 'Impression impossible.',
+  erreur: (erreur: string) => `Erreur impression : ${erreur}`,
+} as const;
+
+/**
+ * Prints the document and gives the line the module screen and the preview show: the
+ * print result's message with the orientation, or the error that stopped it.
+ */
+export function imprimerAvecMessage(
+  donnees: DonneesDocument,
+  imprimer: (donnees: DonneesDocument) => Partial<ResultatImpression> = imprimerDocument,
+): ResultatImpression {
+  const T = textesMessageImpression;
+  const { orientation } = donnees;
+  try {
+    const resultat = imprimer(donnees);
+    const ok = resultat.ok !== false;
+    if (resultat.message) return { ok, message: T.avecOrientation(resultat.message, orientation) };
+    return { ok, message: ok ? T.prete(orientation) : T.impossible };
+  } catch (erreur) {
+    return { ok: false, message: T.erreur(erreur instanceof Error ? erreur.message : String(erreur)) };
+  }
 }

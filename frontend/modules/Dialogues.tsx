@@ -1,6 +1,6 @@
 import { Question } from '../ui/Question';
 import { Icone } from '../ui/Icone';
-import { textesListe as L, textesSuppression as T } from './textes';
+import { textesListe as L, textesOutils as O, textesSuppression as T } from './textes';
 
 // The deletion question (the only way to delete) and the phones' action sheet of a row.
 
@@ -47,6 +47,8 @@ export function FeuilleActions({
   surOuvrir,
   surModifier,
   surSupprimer,
+  surConsulterPdf,
+  surImprimer,
 }: {
   titre: string;
   peutEcrire: boolean;
@@ -55,6 +57,8 @@ export function FeuilleActions({
   surOuvrir: () => void;
   surModifier: () => void;
   surSupprimer: () => void;
+  surConsulterPdf: () => void;
+  surImprimer: () => void;
 }) {
   return (
     <div className="velkor-voile velkor-voile-feuille" onClick={(e) => e.target === e.currentTarget && surFermer()}>
@@ -79,6 +83,14 @@ export function FeuilleActions({
             {L.modifierEnregistrement}
           </button>
         )}
+        <button type="button" className="velkor-entree-feuille" onClick={surConsulterPdf}>
+          <Icone nom="apercu" />
+          {O.consulterPdf}
+        </button>
+        <button type="button" className="velkor-entree-feuille" onClick={surImprimer}>
+          <Icone nom="imprimer" />
+          {O.imprimerA4}
+        </button>
         {peutSupprimer && (
           <button type="button" className="velkor-entree-feuille velkor-entree-destructive" onClick={surSupprimer}>
             <Icone nom="corbeille" />

@@ -13,6 +13,7 @@ import { libelleFiche } from '../core/catalogue/presentation';
 import type { Fiche } from '../core/fiches';
 import { ecrireStockage, lireObjetLocal, supprimerStockage } from '../core/stockage-navigateur';
 import type { Structure } from '../core/structure';
+import { ApercuDocument } from '../documents/ApercuDocument';
 import { ouvrirLienExterne } from '../hote/liens';
 import { useTelephone } from '../ui/appareil';
 import { CarteMessage } from '../ui/CarteMessage';
@@ -25,6 +26,8 @@ import { etatFormulaire } from './etat-formulaire';
 import { FicheDetail, recapitulatifWhatsApp } from './FicheDetail';
 import { FormulaireFiche } from './FormulaireFiche';
 import { ListeModule } from './ListeModule';
+import { OutilsModule } from './OutilsModule';
+import { Progression } from './Progression';
 import { cleBrouillon, verifierFormulaire } from './regles-formulaire';
 import { seulementExemples, texteCompteur } from './regles-liste';
 import { sourceLocale, type SourceFiches } from './source';
@@ -32,11 +35,13 @@ import {
   textesCreationRapide,
   textesFiche,
   textesFormulaire,
+  textesAlignement,
   textesListe as T,
   textesSuppression,
   titresSousVue,
 } from './textes';
 import { useAlignementListe } from './useAlignementListe';
+import { useDocumentsModule } from './useDocumentsModule';
 import { useListeModule } from './useListeModule';
 import './modules.css';
 
@@ -116,6 +121,20 @@ function EcranModuleInterne({
   const signalerEchecLecture = useCallback(() => setMessage(T.echecLecture), []);
   const liste = useListeModule(module, source, devise, signalerEchecLecture);
   const alignement = useAlignementListe(module, liste.visibles);
+  const { recharger } = liste;
+  const apresImport = useCallback(async () => {
+    await recharger();
+    surDonneesChangees();
+  }, [recharger, surDonneesChangees]);
+  const documents = useDocumentsModule({
+    module,
+    structure,
+    source,
+    fiches: liste.fiches,
+    reglages: alignement.reglages,
+    setMessage,
+    surImporte: apresImport,
+  });
 
   const [vue, setVue] = useState<SousVue>('liste');
   const [idFiche, setIdFiche] = useState<string | null>(null);
@@ -280,6 +299,12 @@ function EcranModuleInterne({
     setMessage(textesFiche.whatsappOuvert);
   }
 
+  /** "Partager" of a preview that shows one record sends that record's WhatsApp summary. */
+  function partageResume(apercu: NonNullable<typeof documents.apercu>) {
+    const seule = apercu.fiches.length === 1 ? apercu.fiches[0] : undefined;
+    return seule ? () => partagerWhatsApp(seule) : undefined;
+  }
+
   // ---- the screen's layers, closed by a back request in the shell's order -------------
 
   const fermerQuestionFormulaire = useCallback(() => {
@@ -337,6 +362,29 @@ function EcranModuleInterne({
               : '\u00a0'}
           </p>
         </div>
+        {vue === 'liste' && (
+          <OutilsModule
+            telephone={telephone}
+            peutEcrire={capacites.peutEcrire}
+            lignesVisibles={liste.visibles.length}
+            occupe={documents.travail !== null}
+            orientationEtat={documents.orientationEtat}
+            surOrientationEtat={documents.choisirOrientationEtat}
+            alignement={{
+              libelle: textesAlignement.outilNombre(alignement.nombre),
+              info: textesAlignement.infoOutil,
+              actif: alignement.actif,
+              basculer: () => alignement.basculer(),
+            }}
+            surImporterCsv={(fichier) => {
+              if (!capacites.peutEcrire) return setMessage(refusRole.importCsv);
+              void documents.importerFichierCsv(fichier);
+            }}
+            surExporterCsv={() => void documents.exporterCsvVisibles(liste.visibles)}
+            surApercu={() => documents.ouvrirApercuEtat(liste.visibles)}
+            surFicheVierge={() => void documents.ficheVierge()}
+          />
+        )}
         {vue !== 'liste' && (
           <button
             type="button"
@@ -347,6 +395,7 @@ function EcranModuleInterne({
           </button>
         )}
       </header>
+      {documents.travail && <Progression travail={documents.travail} />}
       {message && <CarteMessage message={message} surFermer={() => setMessage('')} libelleFermer={T.fermerMessage} />}
 
       {vue === 'liste' && (
@@ -362,6 +411,7 @@ function EcranModuleInterne({
           surModifier={modifierFiche}
           surActions={setFeuille}
           surSupprimer={demanderSuppression}
+          surExporterSelection={() => void documents.exporterSelection(liste.visibles, liste.selection)}
         />
       )}
 
@@ -375,6 +425,15 @@ function EcranModuleInterne({
           surSupprimer={() => demanderSuppression([ficheAffichee.id], textesSuppression.cetteFiche(module.objetCentral))}
           surModifier={() => modifierFiche(ficheAffichee)}
           surWhatsApp={() => void partagerWhatsApp(ficheAffichee)}
+          documents={{
+            orientation: documents.orientationFiche,
+            surOrientation: documents.choisirOrientationFiche,
+            telephone,
+            occupe: documents.travail !== null,
+            surApercu: () => documents.ouvrirApercuFiche(ficheAffichee),
+            surImprimer: () => void documents.imprimerFiche(ficheAffichee),
+            surExporterPdf: () => void documents.exporterFiche(ficheAffichee),
+          }}
         />
       )}
 
@@ -419,6 +478,31 @@ function EcranModuleInterne({
           surOuvrir={() => ouvrirFiche(feuille)}
           surModifier={() => modifierFiche(feuille)}
           surSupprimer={() => demanderSuppression([feuille.id], libelleFiche(module, feuille))}
+          surConsulterPdf={() => {
+            setFeuille(null);
+            documents.ouvrirApercuFiche(feuille);
+          }}
+          surImprimer={() => {
+            setFeuille(null);
+            documents.imprimerFiche(feuille);
+          }}
+        />
+      )}
+      {documents.apercu && (
+        <ApercuDocument
+          donnees={documents.apercu.donnees}
+          titre={documents.apercu.titre}
+          type={documents.apercu.type}
+          orientation={documents.apercu.orientation}
+          messageModule={message}
+          construirePdf={documents.apercu.construirePdf}
+          nomFichierPartage={documents.apercu.nomFichierPartage}
+          surChangerOrientation={documents.apercu.surChangerOrientation}
+          surImprimer={documents.apercu.surImprimer}
+          surEnregistrerPdf={documents.apercu.surEnregistrerPdf}
+          surOuvrirExterne={documents.apercu.surOuvrirExterne}
+          surPartagerResume={partageResume(documents.apercu)}
+          surFermer={documents.fermerApercu}
         />
       )}
       {suppression && (

@@ -9,8 +9,10 @@ import {
   valeurAffichee,
   valeurTitreFiche,
 } from '../core/catalogue/presentation';
+import type { Orientation } from '../documents/document';
+import { SelecteurOrientation } from '../documents/SelecteurOrientation';
 import { BadgeStatut } from './TableauxFiches';
-import { textesFiche as T, textesListe } from './textes';
+import { textesFiche as T, textesListe, textesOutils } from './textes';
 
 // The record sheet: every catalogue field as a label and a value, and what can be done
 // with the record.
@@ -36,6 +38,7 @@ export function FicheDetail({
   surSupprimer,
   surModifier,
   surWhatsApp,
+  documents,
 }: {
   module: DefinitionModule;
   fiche: Fiche;
@@ -45,6 +48,16 @@ export function FicheDetail({
   surSupprimer: () => void;
   surModifier: () => void;
   surWhatsApp: () => void;
+  /** The sheet's document: its orientation, preview, printing and PDF ("PDF interne" on phones opens the preview). */
+  documents: {
+    orientation: Orientation;
+    surOrientation: (orientation: Orientation) => void;
+    telephone: boolean;
+    occupe: boolean;
+    surApercu: () => void;
+    surImprimer: () => void;
+    surExporterPdf: () => void;
+  };
 }) {
   const statut = champStatut(module);
   return (
@@ -84,6 +97,21 @@ export function FicheDetail({
         <button type="button" className="velkor-bouton" onClick={surWhatsApp}>
           <Icone nom="message" />
           {T.whatsapp}
+        </button>
+        <SelecteurOrientation valeur={documents.orientation} surChoix={documents.surOrientation} />
+        <button type="button" className="velkor-bouton" onClick={documents.surApercu}>
+          {textesOutils.apercu}
+        </button>
+        <button type="button" className="velkor-bouton" onClick={documents.surImprimer}>
+          {textesOutils.imprimer}
+        </button>
+        <button
+          type="button"
+          className="velkor-bouton velkor-bouton-primaire"
+          disabled={documents.occupe}
+          onClick={documents.telephone ? documents.surApercu : documents.surExporterPdf}
+        >
+          {documents.telephone ? textesOutils.pdfInterne : textesOutils.exporterPdf}
         </button>
       </div>
     </article>

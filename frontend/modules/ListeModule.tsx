@@ -4,7 +4,7 @@ import type { Fiche } from '../core/fiches';
 import { Icone } from '../ui/Icone';
 import { BarreAlignement } from './BarreAlignement';
 import { TableauEtroit, TableauLarge } from './TableauxFiches';
-import { textesListe as T, textesSuppression } from './textes';
+import { textesListe as T, textesOutils, textesSuppression } from './textes';
 import type { AlignementListe } from './useAlignementListe';
 import type { ListeModule as EtatListe } from './useListeModule';
 
@@ -25,6 +25,7 @@ export function ListeModule({
   surModifier,
   surActions,
   surSupprimer,
+  surExporterSelection,
 }: {
   module: DefinitionModule;
   liste: EtatListe;
@@ -37,6 +38,7 @@ export function ListeModule({
   surModifier: (fiche: Fiche) => void;
   surActions: (fiche: Fiche) => void;
   surSupprimer: (ids: string[], quoi: string) => void;
+  surExporterSelection: () => void;
 }) {
   const { fiches, visibles, selection, statut } = liste;
 
@@ -126,15 +128,21 @@ export function ListeModule({
           </button>
         )}
       </div>
-      {selection.size > 0 && capacites.peutSupprimer && (
+      {selection.size > 0 && (
         <div className="velkor-barre-selection">
-          <button
-            type="button"
-            className="velkor-bouton velkor-bouton-danger"
-            onClick={() => surSupprimer([...selection], textesSuppression.selection(selection.size))}
-          >
-            <Icone nom="corbeille" />
-            {T.supprimerSelection(selection.size)}
+          {capacites.peutSupprimer && (
+            <button
+              type="button"
+              className="velkor-bouton velkor-bouton-danger"
+              onClick={() => surSupprimer([...selection], textesSuppression.selection(selection.size))}
+            >
+              <Icone nom="corbeille" />
+              {T.supprimerSelection(selection.size)}
+            </button>
+          )}
+          <button type="button" className="velkor-bouton" onClick={surExporterSelection}>
+            <Icone nom="exporter" />
+            {textesOutils.exporterSelection}
           </button>
         </div>
       )}

@@ -2,6 +2,7 @@
 // dialogs they open. Tests import the same constants.
 
 import { TEXTE_VIDE } from '../core/catalogue/presentation';
+import { nomOrientation, type Orientation } from '../documents/document';
 
 export const textesListe = {
   element: 'élément',
@@ -169,4 +170,27 @@ export const textesAlignement = {
   reinitialiser: 'Réinitialiser',
   infoTri: 'Cliquer pour trier (double-clic pour aligner)',
   infoAligner: 'Cliquer pour aligner cette colonne',
+} as const;
+
+// The document tools of the list, the record sheet and the action sheet.
+export const textesOutils = {
+  outils: 'Outils',
+  ouvertes: ' ▴',
+  fermees: ' ▾',
+  barreOutils: 'Outils du module',
+  importerCsv: 'Importer CSV',
+  csv: 'CSV',
+  apercu: 'Aperçu',
+  ficheVierge: 'Fiche vierge',
+  imprimer: 'Imprimer',
+  exporterPdf: 'Exporter PDF',
+  pdfInterne: 'PDF interne',
+  consulterPdf: 'Consulter / PDF A4 interne',
+  imprimerA4: 'Imprimer A4',
+  exporterSelection: 'Exporter PDF sélection',
+  // what long work shows while it runs
+  pdfEnCours: (orientation: Orientation) => `Création du PDF A4 ${nomOrientation(orientation)}…`,
+  lectureCsv: 'Lecture du fichier CSV…',
+  importEnCours: (traitees: number, total: number) => `Import CSV : ${traitees} / ${total} ligne(s)…`,
+  progression: 'Travail en cours',
 } as const;
