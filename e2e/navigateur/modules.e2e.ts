@@ -5,7 +5,7 @@ import type { BrowserContext, Page } from 'playwright-core';
 import { afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { catalogueModules } from '../../frontend/core/catalogue';
 import { aujourdhuiFr } from '../../frontend/core/dates';
-import { textesCreationRapide, textesFormulaire, textesListe } from '../../frontend/modules/textes';
+import { textesAlignement, textesCreationRapide, textesFormulaire, textesListe } from '../../frontend/modules/textes';
 import { textesQuestion } from '../../frontend/shell/textes';
 import { ajouterCollaborateur, EcranVerrouModele, premierDemarrage, ShellModele } from '../modeles/application';
 import { EcranModuleModele, semerUnites, tombstones } from '../modeles/modules';
@@ -325,6 +325,57 @@ describe('la liste', () => {
     await page.getByRole('button', { name: 'Ouvrir la fiche détaillée' }).click();
     await page.getByRole('heading', { name: 'Fiche Frais / Dossier universitaire — ADM-SDX-302' }).waitFor();
     await capturer('module-fiche-360-clair');
+  });
+});
+
+describe('l’alignement de la liste', () => {
+  it('un double-clic sur un en-tête, une colonne à droite puis une cellule centrée en bas, gardées après un rechargement', async () => {
+    const { shell, ecran } = await demarrer();
+    await chargerExemples(shell);
+    await ecran.ouvrir(UE);
+    const entete = page.locator('th[data-cle-alignement="__header__::intitule_ue"]');
+    const barre = page.getByRole('toolbar', { name: textesAlignement.barre });
+
+    // a real double click: two clicks, then the double click; the list is sorted once
+    await entete.getByRole('button').dblclick();
+    expect(await barre.locator('.velkor-cible-alignement-libelle').innerText()).toBe('En-tête · Intitulé matière');
+    expect(await entete.getAttribute('aria-sort')).toBe('ascending');
+    expect(await barre.getByRole('button', { name: textesAlignement.colonne }).getAttribute('aria-pressed')).toBe('true');
+    await barre.getByRole('button', { name: textesAlignement.droite }).click();
+
+    const cible = ecran.cellule('UE-L2-302', 'intitule_ue');
+    await cible.click();
+    expect(await barre.getByRole('button', { name: textesAlignement.cellule }).getAttribute('aria-pressed')).toBe('true');
+    await barre.getByRole('button', { name: textesAlignement.centre }).click();
+    await barre.getByRole('button', { name: textesAlignement.bas }).click();
+    // the target is outlined inside its cell
+    expect(await cible.evaluate((c) => [getComputedStyle(c).outlineStyle, getComputedStyle(c).outlineWidth])).toEqual([
+      'solid',
+      '2px',
+    ]);
+    await ecran.outil(textesAlignement.outilNombre(2)).waitFor();
+
+    await page.reload();
+    await shell.titreAccueil().waitFor({ timeout: 20_000 });
+    await ecran.ouvrir(UE);
+    expect(await barre.count()).toBe(0);
+    await ecran.outil(textesAlignement.outilNombre(2)).waitFor();
+    // what the browser draws, not only what the cells say
+    const places = await page.locator('tbody tr[data-ligne]').evaluateAll((lignes) =>
+      Object.fromEntries(
+        lignes.map((l) => {
+          const code = l.querySelector('[data-cle-alignement$="::code_ue"] .velkor-contenu-cellule')!.textContent;
+          const style = getComputedStyle(l.querySelector('[data-cle-alignement$="::intitule_ue"]')!);
+          return [code, `${style.textAlign} ${style.verticalAlign}`];
+        }),
+      ),
+    );
+    expect(places).toEqual({
+      'UE-L2-301': 'right middle',
+      'UE-L2-302': 'center bottom',
+      'UE-L2-303': 'right middle',
+    });
+    expect(await entete.evaluate((th) => getComputedStyle(th).textAlign)).toBe('right');
   });
 });
 
