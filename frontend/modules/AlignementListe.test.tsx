@@ -1,15 +1,11 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { capacitesRole } from '../comptes/roles';
+import { cleanup, fireEvent, screen, within } from '@testing-library/react';
+import { describe, expect, it } from 'vitest';
 import { moduleParId } from '../core/catalogue';
 import type { Fiche } from '../core/fiches';
-import { STRUCTURE_PAR_DEFAUT } from '../core/structure';
 import { CLE_ALIGNEMENTS, compterReglages, lireReglagesAlignement } from '../documents/alignement';
 import { ESPACEMENTS_CSS } from '../documents/page-impression';
-import { FournisseurCouches } from '../ui/PileRetour';
-import { EcranModule } from './EcranModule';
-import { oublierEtatsListes } from './etat-liste';
+import { preparerEcrans, rendreEcran } from './ecran-test';
 import type { SourceFiches } from './source';
 import { textesAlignement as T } from './textes';
 
@@ -36,35 +32,10 @@ const source: SourceFiches = {
   supprimer: async () => ({ ok: false }),
 };
 
-beforeAll(() => {
-  window.scrollTo = () => undefined;
-});
-beforeEach(() => {
-  localStorage.clear();
-  oublierEtatsListes();
-  Object.defineProperty(window, 'innerWidth', { value: 1280, configurable: true });
-});
-afterEach(cleanup);
+preparerEcrans();
 
 async function ouvrir() {
-  render(
-    <FournisseurCouches>
-      <EcranModule
-        module={ue}
-        identifiant="admin"
-        role="proprietaire"
-        capacites={capacitesRole('proprietaire')}
-        devise="FCFA"
-        structure={STRUCTURE_PAR_DEFAUT}
-        formation={false}
-        surNonEnregistre={vi.fn()}
-        surSousVue={vi.fn()}
-        surFormation={vi.fn()}
-        surDonneesChangees={vi.fn()}
-        source={source}
-      />
-    </FournisseurCouches>,
-  );
+  rendreEcran({ module: ue, source });
   await screen.findByText('3 éléments');
 }
 

@@ -2,18 +2,14 @@
 // The module screen's documents with the PDF engine and the file output replaced: what
 // each tool hands them (document data, file names, orientations) and what the message
 // line then says. The PDFs themselves are checked in a real browser.
-import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { capacitesRole } from '../comptes/roles';
+import { act, fireEvent, screen, within } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
 import { moduleParId } from '../core/catalogue';
 import { enregistrerFiche } from '../core/fiches';
 import { lireFiches } from '../core/lecture';
 import { baseNeuve } from '../core/outils-test';
-import { STRUCTURE_PAR_DEFAUT } from '../core/structure';
 import type { DonneesDocument } from '../documents/document';
-import { FournisseurCouches } from '../ui/PileRetour';
-import { EcranModule } from './EcranModule';
-import { oublierEtatsListes } from './etat-liste';
+import { preparerEcrans, rendreEcran } from './ecran-test';
 import { textesListe, textesOutils } from './textes';
 
 const pdf = vi.hoisted(() => ({
@@ -39,41 +35,14 @@ vi.mock('../documents/sortie-fichier', async (original) => ({
 const ue = moduleParId('module1')!;
 const frais = moduleParId('module4')!;
 
-beforeAll(() => {
-  window.scrollTo = () => undefined;
-});
-beforeEach(async () => {
+preparerEcrans(async () => {
   await baseNeuve();
-  localStorage.clear();
-  oublierEtatsListes();
   pdf.construits.length = 0;
   pdf.echec = null;
   sauvegardes.length = 0;
-  Object.defineProperty(window, 'innerWidth', { value: 1280, configurable: true });
 });
-afterEach(cleanup);
 
-function ouvrir(module = frais, role = 'proprietaire') {
-  const surDonneesChangees = vi.fn();
-  render(
-    <FournisseurCouches>
-      <EcranModule
-        module={module}
-        identifiant="admin"
-        role={role}
-        capacites={capacitesRole(role)}
-        devise="FCFA"
-        structure={STRUCTURE_PAR_DEFAUT}
-        formation={false}
-        surNonEnregistre={vi.fn()}
-        surSousVue={vi.fn()}
-        surFormation={vi.fn()}
-        surDonneesChangees={surDonneesChangees}
-      />
-    </FournisseurCouches>,
-  );
-  return { surDonneesChangees };
-}
+const ouvrir = (module = frais, role = 'proprietaire') => rendreEcran({ module, role });
 
 const bouton = (nom: string | RegExp) => screen.getByRole('button', { name: nom });
 const outils = () => within(screen.getByRole('group', { name: textesOutils.barreOutils }));

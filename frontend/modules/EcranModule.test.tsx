@@ -1,54 +1,21 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
-import { StrictMode } from 'react';
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { capacitesRole } from '../comptes/roles';
+import { act, cleanup, fireEvent, screen, within } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
 import { moduleParId } from '../core/catalogue';
 import { enregistrerFiche, type Fiche } from '../core/fiches';
 import { lireFiches } from '../core/lecture';
 import { baseNeuve, contenuStore, ecrireBrut, tombstonesStockes } from '../core/outils-test';
-import { STRUCTURE_PAR_DEFAUT } from '../core/structure';
-import { FournisseurCouches } from '../ui/PileRetour';
-import { EcranModule, type ProprietesEcranModule } from './EcranModule';
-import { oublierEtatsListes } from './etat-liste';
+import type { ProprietesEcranModule } from './EcranModule';
+import { preparerEcrans, rendreEcran } from './ecran-test';
 import type { SourceFiches } from './source';
 import { textesFiche, textesFormulaire, textesListe, textesQuestionFormulaire, textesSuppression } from './textes';
 
 const ue = moduleParId('module1')!;
 const frais = moduleParId('module4')!;
 
-beforeAll(() => {
-  window.scrollTo = () => undefined;
-});
-beforeEach(async () => {
-  await baseNeuve();
-  localStorage.clear();
-  oublierEtatsListes();
-  Object.defineProperty(window, 'innerWidth', { value: 1280, configurable: true });
-});
-afterEach(cleanup);
+preparerEcrans(baseNeuve);
 
-function ouvrir(props: Partial<ProprietesEcranModule> = {}, strict = false) {
-  const rappels = { surNonEnregistre: vi.fn(), surSousVue: vi.fn(), surFormation: vi.fn(), surDonneesChangees: vi.fn() };
-  const role = props.role ?? 'proprietaire';
-  const ecran = (
-    <FournisseurCouches>
-      <EcranModule
-        module={ue}
-        identifiant="admin"
-        role={role}
-        capacites={capacitesRole(role)}
-        devise="FCFA"
-        structure={STRUCTURE_PAR_DEFAUT}
-        formation={false}
-        {...rappels}
-        {...props}
-      />
-    </FournisseurCouches>
-  );
-  render(strict ? <StrictMode>{ecran}</StrictMode> : ecran);
-  return rappels;
-}
+const ouvrir = (props: Partial<ProprietesEcranModule> = {}, strict = false) => rendreEcran({ module: ue, ...props }, strict);
 
 const champ = (libelle: string | RegExp) => screen.getByLabelText<HTMLInputElement>(libelle);
 const taper = (libelle: string | RegExp, valeur: string) => fireEvent.change(champ(libelle), { target: { value: valeur } });
