@@ -1,8 +1,12 @@
 // Organisation settings (`structure`): one record in the settings store under the key
 // "structure". When read, the stored members are laid over the defaults below, so a
-// record written by an older version, or damaged, still gives every member.
-import { CLE_STRUCTURE, ouvrirBase, STORE_PARAMETRES, type EntreeCle } from './base';
+// record written by an older version, or damaged, still gives every member. Every save
+// by the settings screen is journalled (MAJ_PARAMETRES) in the same transaction as the
+// record, so the journal never names a change that was not kept, nor misses one that was.
+import { CLE_STRUCTURE, ouvrirBase, STORE_JOURNAL, STORE_PARAMETRES, type EntreeCle } from './base';
+import { ajouterJournalDansTransaction } from './journal';
 import { reglagesPourPays } from './pays';
+import { dansTransaction } from './transaction';
 
 export interface Structure {
   nomOrganisme: string;
@@ -78,4 +82,17 @@ export async function lireStructure(): Promise<Structure> {
   const base = await ouvrirBase();
   const entree = (await base.get(STORE_PARAMETRES, CLE_STRUCTURE)) as EntreeCle | undefined;
   return structureSurDefauts(entree?.valeur);
+}
+
+/** Stores the settings whole, over the previous record, and journals it with the organisation name. */
+export function enregistrerStructure(structure: Structure, utilisateur: string): Promise<void> {
+  return dansTransaction([STORE_PARAMETRES, STORE_JOURNAL], async (tx) => {
+    await tx.objectStore(STORE_PARAMETRES).put({ cle: CLE_STRUCTURE, valeur: structure });
+    await ajouterJournalDansTransaction(tx, {
+      utilisateur,
+      action: 'MAJ_PARAMETRES',
+      cible: CLE_STRUCTURE,
+      details: structure.nomOrganisme,
+    });
+  });
 }
