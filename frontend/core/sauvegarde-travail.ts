@@ -78,9 +78,15 @@ const RAISONS_BASE: Record<string, string> = {
 };
 
 function raisonRestauration(erreur: unknown): string {
-  if (erreur instanceof Error && RAISONS_BASE[erreur.name]) return RAISONS_BASE[erreur.name]!;
+  // read by name: a DOMException is not always an Error of this realm
+  const { name, message } = (typeof erreur === 'object' && erreur !== null ? erreur : {}) as {
+    name?: unknown;
+    message?: unknown;
+  };
+  const nom = typeof name === 'string' ? name : '';
+  if (RAISONS_BASE[nom]) return RAISONS_BASE[nom];
   // restaurerBase's own refusals are already in French; the database's others are not
-  return erreur instanceof Error && erreur.name === 'Error' ? erreur.message : '';
+  return nom === 'Error' && typeof message === 'string' ? message : '';
 }
 
 async function exporter(
