@@ -6,6 +6,8 @@ import type { Compte } from '../core/comptes';
 import { lireToutesFiches } from '../core/lecture';
 import { lireStructure, STRUCTURE_PAR_DEFAUT, type Structure } from '../core/structure';
 import { EcranModule, type SousVue } from '../modules/EcranModule';
+import { EcranParametres } from '../parametres/EcranParametres';
+import { useAffichageFormulaires } from '../ui/affichage-formulaires';
 import { useTelephone } from '../ui/appareil';
 import { FournisseurCouches, useCouche, usePileCouches } from '../ui/PileRetour';
 import { evenementsRetour } from '../ui/retour';
@@ -55,6 +57,8 @@ function CadreShell({ compte, modeCollaborateur = false, surVerrouiller }: Propr
   const [theme, setTheme] = useState<Theme>(() => lireTheme(compte.id));
   const [structure, setStructure] = useState<Structure | null>(null);
   const [comptages, setComptages] = useState<Record<string, number> | null>(null);
+  // the form display settings of this account on this kind of device, drawn on the page
+  const [affichage, changerAffichage] = useAffichageFormulaires(compte.id, telephone);
 
   useEffect(() => appliquerTheme(theme), [theme]);
   useEffect(() => {
@@ -125,7 +129,7 @@ function CadreShell({ compte, modeCollaborateur = false, surVerrouiller }: Propr
     },
   };
 
-  // What the module screen reports.
+  // What the module and settings screens report.
   const surNonEnregistre = useCallback((valeur: boolean) => envoyer({ type: 'non-enregistre', valeur }), [envoyer]);
   const surSousVue = useCallback((sousVue: SousVue) => envoyer({ type: 'sous-vue', sousVue }), [envoyer]);
   const surFormation = useCallback(() => setFormation(true), []);
@@ -172,6 +176,19 @@ function CadreShell({ compte, modeCollaborateur = false, surVerrouiller }: Propr
         );
       case 'journal':
         return <EcranJournal />;
+      case 'parametres':
+        return (
+          <EcranParametres
+            structure={structureCourante}
+            surStructure={setStructure}
+            identifiant={compte.identifiant}
+            telephone={telephone}
+            affichage={affichage}
+            surAffichage={changerAffichage}
+            surDonneesChangees={recompter}
+            surNonEnregistre={surNonEnregistre}
+          />
+        );
       default:
         return <EcranProvisoire titre={definition.titreDefaut} />;
     }

@@ -73,12 +73,16 @@ export const tableEcrans: Record<IdEcran, DefinitionEcran> = {
     comportementFermer: 'Ferme la sous-vue ouverte',
     barresRequises: ['superieure', 'inferieure'],
   },
-  parametres: secondaire(
-    'parametres',
-    'Paramètres',
-    ['menu_modules', 'menu_plus', 'barre_superieure'],
-    "Dépile l'historique réel sans perte de contexte",
-  ),
+  // the identity form asks before its unsaved edits are left
+  parametres: {
+    ...secondaire(
+      'parametres',
+      'Paramètres',
+      ['menu_modules', 'menu_plus', 'barre_superieure'],
+      "Dépile l'historique réel sans perte de contexte",
+    ),
+    protectionSaisie: true,
+  },
   equipe: secondaire('equipe', 'Équipe & Wi-Fi local', ['menu_modules', 'menu_plus', 'accueil']),
   journal: secondaire('journal', "Journal d'audit SHA-256", ['menu_modules', 'menu_plus', 'accueil']),
   formation: secondaire('formation', 'Formation hors ligne', ['menu_modules', 'menu_plus', 'module'], undefined, ['apercu_pdf']),
