@@ -74,6 +74,10 @@ describe('le moteur PDF', () => {
     const parts = suivies.map((p) => p.part);
     expect(parts).toEqual([...parts].sort((a, b) => a - b));
     expect(parts.at(-1)).toBe(1);
+    // the writer calls back per drawn item; the page hears of each whole percent only
+    const rendu = suivies.filter((p) => p.etape === 'rendu');
+    expect(rendu.length).toBeLessThanOrEqual(41);
+    expect(new Set(rendu.map((p) => Math.floor(p.part * 100))).size).toBe(rendu.length);
   });
 
   it('le traitement d’une demande répond par l’échec et son texte au lieu de lever', async () => {

@@ -50,10 +50,21 @@ async function imagesLisibles(images: ImagesDocument): Promise<ImagesDocument> {
   return lisibles;
 }
 
-/** Lays out and writes a definition, reporting the layout and then the drawing. */
+/**
+ * Lays out and writes a definition, reporting the layout and then the drawing. The writer
+ * calls back once per drawn item (tens of thousands for a long statement); only a change
+ * of a whole percent is passed on, so that following the work does not load the page.
+ */
 function produireSuivi(definition: TDocumentDefinitions, progression: SuiviProgression): Promise<string> {
   progression({ etape: 'mise-en-page', part: DEBUT_ETAPE['mise-en-page'] });
-  return produireBase64(definition, (fraction) => progression({ etape: 'rendu', part: partRendu(fraction) }));
+  let dernierPourcent = -1;
+  return produireBase64(definition, (fraction) => {
+    const part = partRendu(fraction);
+    const pourcent = Math.floor(part * 100);
+    if (pourcent === dernierPourcent) return;
+    dernierPourcent = pourcent;
+    progression({ etape: 'rendu', part });
+  });
 }
 
 /** A module document as a PDF in base64. */
