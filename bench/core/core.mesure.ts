@@ -22,20 +22,7 @@ import { expect, it } from 'vitest';
 import { argumentsChromium, cheminChromium } from '../../e2e/outils/chromium';
 import { construireEtServir } from '../../e2e/pages/construire-page';
 import type {} from './page/mesures';
-
-const TOURS = Number(process.env.VELKOR_TOURS ?? 5);
-
-const mediane = (valeurs: readonly number[]) => {
-  const triees = [...valeurs].sort((a, b) => a - b);
-  return triees[Math.floor(triees.length / 2)]!;
-};
-
-// Median of the round-by-round ratios a/b, with their range: a machine busy with other
-// work slows a whole round, which a ratio of overall medians would mix up.
-function ratios(a: readonly number[], b: readonly number[]): string {
-  const parTour = a.map((x, i) => x / b[i]!);
-  return `${mediane(parTour).toFixed(2)} [${Math.min(...parTour).toFixed(2)}–${Math.max(...parTour).toFixed(2)}]`;
-}
+import { mediane, ratios, TOURS } from '../outils/statistiques';
 
 it('mesures du cœur de données', async () => {
   const page = await construireEtServir(fileURLToPath(new URL('./page/', import.meta.url)));

@@ -25,20 +25,7 @@ import { expect, it } from 'vitest';
 import { lancerChromium, nouveauContexte } from '../../e2e/outils/chromium';
 import { construireEtServir } from '../../e2e/pages/construire-page';
 import type {} from './pdf-page/mesures';
-
-const TOURS = Number(process.env.VELKOR_TOURS ?? 5);
-
-const mediane = (valeurs: readonly number[]) => {
-  const triees = [...valeurs].sort((a, b) => a - b);
-  return triees[Math.floor(triees.length / 2)]!;
-};
-
-// Median of the round-by-round ratios a/b, with their range: a machine busy with other
-// work slows a whole round, which a ratio of overall medians would mix up.
-function ratios(a: readonly number[], b: readonly number[]): string {
-  const parTour = a.map((x, i) => x / b[i]!);
-  return `${mediane(parTour).toFixed(2)} [${Math.min(...parTour).toFixed(2)}–${Math.max(...parTour).toFixed(2)}]`;
-}
+import { mediane, ratios, TOURS } from '../outils/statistiques';
 
 it('état PDF de 1 000 et 2 000 frais (Chromium)', async () => {
   const page = await construireEtServir(fileURLToPath(new URL('./pdf-page/', import.meta.url)));
