@@ -11,6 +11,7 @@ import { baseNeuve, journalEnOrdre } from '../core/outils-test';
 import { lireStructure, STRUCTURE_PAR_DEFAUT, type Structure } from '../core/structure';
 import { CLE_ORIENTATIONS } from '../documents/orientation';
 import { CLE_AFFICHAGE_LARGE, useAffichageFormulaires } from '../ui/affichage-formulaires';
+import type { ProprietesDialogueSauvegarde } from './DialogueSauvegarde';
 import { EcranParametres } from './EcranParametres';
 import {
   textesAffichage,
@@ -32,6 +33,16 @@ vi.mock('../core/structure', async (original) => {
   };
 });
 
+// The backup dialog has its own tests: here a stand-in shows what it is opened with and
+// lets the test report its end as the real one does (surTermine, then surFermer).
+const dialogue = vi.hoisted(() => ({ props: null as ProprietesDialogueSauvegarde | null }));
+vi.mock('./DialogueSauvegarde', () => ({
+  DialogueSauvegarde: (props: ProprietesDialogueSauvegarde) => {
+    dialogue.props = props;
+    return <div role="dialog" aria-label={`sauvegarde ${props.mode}`} />;
+  },
+}));
+
 const PNG_1X1 = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==';
 const fichierPng = (nom = 'logo.png') => new File([Buffer.from(PNG_1X1, 'base64')], nom, { type: 'image/png' });
 
@@ -40,6 +51,7 @@ beforeEach(async () => {
   localStorage.clear();
   panne.enregistrement = null;
   panne.decodage = true;
+  dialogue.props = null;
   HTMLImageElement.prototype.decode = function () {
     return panne.decodage ? Promise.resolve() : Promise.reject(new DOMException('image illisible', 'EncodingError'));
   };
@@ -394,5 +406,60 @@ describe('la mise en page', () => {
     await attendreMessage(textesParametres.enregistre);
     await act(async () => fireEvent.click(screen.getByRole('button', { name: 'Fermer' })));
     expect(message()).toBeNull();
+  });
+});
+
+describe('les sauvegardes chiffrées', () => {
+  const terminer = (resultat: { message: string; structure?: Structure }) =>
+    act(() => {
+      dialogue.props!.surTermine(resultat);
+      dialogue.props!.surFermer();
+    });
+
+  it('exporte les réglages tels qu’ils sont à l’écran, modifications en cours comprises', () => {
+    const { rappels } = rendre();
+    fireEvent.change(champ(textesIdentite.entreprise), { target: { value: 'Pas encore enregistré' } });
+    fireEvent.click(screen.getByRole('button', { name: textesAffichage.exporter }));
+    screen.getByRole('dialog', { name: 'sauvegarde export' });
+    expect(dialogue.props).toMatchObject({ mode: 'export', identifiant: 'directrice', fichier: undefined });
+    expect(dialogue.props!.structure.nomOrganisme).toBe('Pas encore enregistré');
+
+    terminer({ message: 'Sauvegarde chiffrée AES-256-GCM créée. sauvegarde.json' });
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(message()).toBe('Sauvegarde chiffrée AES-256-GCM créée. sauvegarde.json');
+    expect(rappels.surDonneesChangees).not.toHaveBeenCalled();
+    expect(rappels.surNonEnregistre).toHaveBeenLastCalledWith(true);
+  });
+
+  it('restaure le fichier choisi : message, réglages de la sauvegarde en place et enregistrés, tableau de bord recompté', () => {
+    const { etat, rappels, quitter } = rendre();
+    fireEvent.change(champ(textesIdentite.ville), { target: { value: 'Saisie perdue' } });
+    const choix = champ(textesAffichage.restaurer) as HTMLInputElement;
+    expect(choix.accept).toBe('application/json,.json');
+    const fichier = new File(['{"version":1}'], 'sauvegarde.json', { type: 'application/json' });
+    fireEvent.change(choix, { target: { files: [fichier] } });
+    expect(choix.value).toBe('');
+    screen.getByRole('dialog', { name: 'sauvegarde import' });
+    expect(dialogue.props).toMatchObject({ mode: 'import', fichier, identifiant: 'directrice' });
+
+    const restauree = { ...STRUCTURE_PAR_DEFAUT, nomOrganisme: 'Université restaurée', paysCode: 'GA' };
+    terminer({ message: 'Sauvegarde restaurée : 5 module(s), 12 fiche(s).', structure: restauree });
+    expect(message()).toBe('Sauvegarde restaurée : 5 module(s), 12 fiche(s).');
+    expect(etat.structure).toBe(restauree);
+    expect((champ(textesIdentite.entreprise) as HTMLInputElement).value).toBe('Université restaurée');
+    expect(rappels.surNonEnregistre).toHaveBeenLastCalledWith(false);
+    expect(rappels.surDonneesChangees).toHaveBeenCalledTimes(1);
+    // the restored settings are the stored ones: leaving keeps them
+    quitter();
+    expect(etat.structure).toBe(restauree);
+  });
+
+  it('une sauvegarde sans réglages laisse ceux de l’écran, mais recompte', () => {
+    const { etat, rappels } = rendre();
+    fireEvent.change(champ(textesAffichage.restaurer), { target: { files: [new File(['{}'], 's.json')] } });
+    const avant = etat.structure;
+    terminer({ message: 'Sauvegarde restaurée : 5 module(s), 0 fiche(s).' });
+    expect(etat.structure).toBe(avant);
+    expect(rappels.surDonneesChangees).toHaveBeenCalledTimes(1);
   });
 });

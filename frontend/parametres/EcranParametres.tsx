@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
 import { effacerExemples, genererExemples } from '../core/exemples';
 import { libelleOptionPays, listePays, paysParCode, reglagesPourPays } from '../core/pays';
-import { enregistrerStructure, lireStructure, structureSurDefauts, type Structure } from '../core/structure';
+import { enregistrerStructure, lireStructure, type Structure } from '../core/structure';
 import type { Orientation } from '../documents/document';
 import { choisirOrientation, lireOrientations, orientationRecommandee, retablirRecommandations } from '../documents/orientation';
 import { SelecteurOrientation } from '../documents/SelecteurOrientation';
@@ -9,6 +9,7 @@ import type { AffichageFormulaires } from '../ui/affichage-formulaires';
 import { CarteMessage } from '../ui/CarteMessage';
 import { CarteAffichage } from './CarteAffichage';
 import { CarteVisuels, type Visuel } from './CarteVisuels';
+import { DialogueSauvegarde, type ResultatSauvegarde } from './DialogueSauvegarde';
 import { lireImageDocument } from './image-document';
 import {
   textesAffichage,
@@ -59,15 +60,6 @@ const raison = (erreur: unknown) =>
   typeof (erreur as { message?: unknown } | null)?.message === 'string'
     ? (erreur as { message: string }).message
     : String(erreur);
-
-function lireTexte(fichier: Blob): Promise<string> {
-  return new Promise((resolve, reject) => {
-    const lecteur = new FileReader();
-    lecteur.onload = () => resolve(typeof lecteur.result === 'string' ? lecteur.result : '');
-    lecteur.onerror = () => reject(lecteur.error ?? new Error('Lecture du fichier impossible.'));
-    lecteur.readAsText(fichier);
-  });
-}
 
 function Carte({ rubrique, titre, children }: { rubrique: Rubrique; titre: string; children: ReactNode }) {
   return (
@@ -125,7 +117,9 @@ export function EcranParametres({
   const [stockee, setStockee] = useState(structure);
   const [orientations, setOrientations] = useState(lireOrientations);
   const [exemplesEnCours, setExemplesEnCours] = useState(false);
-  const [, setSauvegarde] = useState<{ mode: 'export' } | { mode: 'import'; texteFichier: string } | null>(null);
+  // the backup dialog, when open: an export, or the restore of the chosen file (which the
+  // dialog reads off the page's thread)
+  const [sauvegarde, setSauvegarde] = useState<{ mode: 'export' } | { mode: 'import'; fichier: File } | null>(null);
 
   const nonEnregistre = structure !== stockee;
   useEffect(() => surNonEnregistre(nonEnregistre), [nonEnregistre, surNonEnregistre]);
@@ -215,22 +209,12 @@ export function EcranParametres({
     }
   }
 
-  async function ouvrirRestauration(fichier: File) {
-    try {
-      setSauvegarde({ mode: 'import', texteFichier: await lireTexte(fichier) });
-    } catch {
-      setMessage(textesAffichage.fichierIllisible);
-    }
-  }
-
-  /** What the backup dialog reports once it is done: a restore brings its own settings and records. */
-  function _sauvegardeTerminee(mode: 'export' | 'import', resultat: { message: string; structure?: Structure }) {
-    setSauvegarde(null);
+  /** What the backup dialog reports once done: a restore brings its records and maybe its settings, already stored. */
+  function sauvegardeTerminee(mode: 'export' | 'import', resultat: ResultatSauvegarde) {
     setMessage(resultat.message);
     if (resultat.structure) {
-      const restauree = structureSurDefauts(resultat.structure);
-      setStockee(restauree);
-      changer(restauree);
+      setStockee(resultat.structure);
+      changer(resultat.structure);
     }
     if (mode === 'import') surDonneesChangees();
   }
@@ -358,11 +342,22 @@ export function EcranParametres({
           occupe={exemplesEnCours}
           surAffichage={surAffichage}
           surExporter={() => setSauvegarde({ mode: 'export' })}
-          surFichierSauvegarde={(fichier) => void ouvrirRestauration(fichier)}
+          surFichierSauvegarde={(fichier) => setSauvegarde({ mode: 'import', fichier })}
           surGenerer={() => void exemples('generer')}
           surEffacer={() => void exemples('effacer')}
         />
       </Carte>
+
+      {sauvegarde && (
+        <DialogueSauvegarde
+          mode={sauvegarde.mode}
+          fichier={sauvegarde.mode === 'import' ? sauvegarde.fichier : undefined}
+          structure={structure}
+          identifiant={identifiant}
+          surFermer={() => setSauvegarde(null)}
+          surTermine={(resultat) => sauvegardeTerminee(sauvegarde.mode, resultat)}
+        />
+      )}
     </section>
   );
 }

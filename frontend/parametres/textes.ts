@@ -79,5 +79,4 @@ export const textesAffichage = {
   supprimes: (n: number) => `${n} exemples supprimés (vos fiches réelles sont préservées).`,
   echecGeneration: (raison: string) => `Génération des exemples impossible : ${sansPointFinal(raison)}.`,
   echecEffacement: (raison: string) => `Effacement des exemples impossible : ${sansPointFinal(raison)}.`,
-  fichierIllisible: 'Impossible de lire ce fichier de sauvegarde.',
 } as const;
