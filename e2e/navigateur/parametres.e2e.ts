@@ -5,6 +5,7 @@
 import { mkdirSync } from 'node:fs';
 import type { BrowserContext, Page } from 'playwright-core';
 import { afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { textesDialogueSauvegarde as D } from '../../frontend/parametres/DialogueSauvegarde';
 import {
   textesAffichage,
   textesIdentite,
@@ -70,7 +71,7 @@ class EcranParametresModele {
   message() {
     return this.page.locator('.velkor-carte-message span');
   }
-  async importer(bouton: string, fichier: { name: string; mimeType: string; buffer: Buffer }) {
+  async importer(bouton: string, fichier: string | { name: string; mimeType: string; buffer: Buffer }) {
     const [choix] = await Promise.all([this.page.waitForEvent('filechooser'), this.bouton(bouton).click()]);
     await choix.setFiles(fichier);
   }
@@ -221,6 +222,47 @@ describe('l’affichage des formulaires', () => {
     expect(await variable()).toBe('40px');
 
     await capturer('parametres-telephone');
+  });
+});
+
+describe('les sauvegardes chiffrées', () => {
+  it('une sauvegarde exportée puis restaurée remet ses réglages, à l’écran et sur le tableau de bord', async () => {
+    const shell = await demarrer();
+    const ecran = new EcranParametresModele(page);
+    await ecran.ouvrir(shell);
+    await ecran.champ(textesIdentite.entreprise).fill('Institut Sauvegardé');
+    await ecran.bouton(textesIdentite.enregistrer).click();
+    await expect.poll(() => ecran.message().textContent()).toBe(textesParametres.enregistre);
+
+    await ecran.bouton(textesAffichage.exporter).click();
+    const exporter = page.getByRole('dialog', { name: D.titreExport });
+    await exporter.getByLabel(D.phrase, { exact: true }).fill('phrase du test');
+    const [telechargement] = await Promise.all([
+      page.waitForEvent('download', { timeout: 60_000 }),
+      exporter.getByRole('button', { name: D.chiffrer }).click(),
+    ]);
+    const chemin = await telechargement.path();
+    await expect
+      .poll(() => ecran.message().textContent(), { timeout: 20_000 })
+      .toMatch(/^Sauvegarde chiffrée AES-256-GCM créée\. /);
+    expect(await exporter.count()).toBe(0);
+
+    await ecran.champ(textesIdentite.entreprise).fill('Nom remplacé');
+    await ecran.bouton(textesIdentite.enregistrer).click();
+    await expect.poll(() => ecran.message().textContent()).toBe(textesParametres.enregistre);
+
+    await ecran.importer(textesAffichage.restaurer, chemin);
+    const restaurer = page.getByRole('dialog', { name: D.titreImport });
+    await restaurer.getByLabel(D.phrase, { exact: true }).fill('phrase du test');
+    await restaurer.getByRole('button', { name: D.dechiffrer }).click();
+    await expect.poll(() => ecran.message().textContent(), { timeout: 60_000 }).toMatch(/^Sauvegarde restaurée : /);
+    expect(await ecran.champ(textesIdentite.entreprise).inputValue()).toBe('Institut Sauvegardé');
+
+    // the restored settings are the stored ones: nothing to ask when leaving
+    await shell.retour();
+    await shell.page.getByRole('heading', { name: 'Tableau de bord — Institut Sauvegardé' }).waitFor();
+    await redemarrer(shell);
+    expect(await shell.titreAccueil().textContent()).toBe('Tableau de bord — Institut Sauvegardé');
   });
 });
 
