@@ -1,30 +1,15 @@
 // Every face of the application at phone, tablet and desktop widths, in both themes:
 // nothing may overflow the window sideways. The screenshots land in build/captures for
 // a person to look at.
-import { mkdirSync } from 'node:fs';
-import type { Page } from 'playwright-core';
-import { beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { nouveauContexte } from '../outils/chromium';
 import { Assistant, EcranVerrouModele, ShellModele } from '../modeles/application';
 import { bancNavigateur } from '../outils/banc-navigateur';
+import { capturer } from '../outils/captures';
 
 const banc = bancNavigateur();
 
-const dossierCaptures = new URL('../../build/captures/', import.meta.url).pathname;
 const largeurs = [360, 800, 1280];
-
-beforeAll(async () => {
-  mkdirSync(dossierCaptures, { recursive: true });
-});
-
-async function debordement(page: Page): Promise<number> {
-  return page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
-}
-
-async function capturer(page: Page, nom: string) {
-  expect(await debordement(page), `${nom} déborde`).toBeLessThanOrEqual(0);
-  await page.screenshot({ path: `${dossierCaptures}${nom}.png`, fullPage: true });
-}
 
 describe('les écrans à chaque largeur', () => {
   it.each(largeurs)('%i px, thèmes clair et sombre', async (largeur) => {

@@ -1,8 +1,7 @@
 // The module screens in Chromium, as a new user meets them: creating, checking,
 // drafting, dating, quick creation, editing, searching, deleting, roles and phones.
-import { mkdirSync } from 'node:fs';
 import type { BrowserContext, Page } from 'playwright-core';
-import { afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
 import { catalogueModules } from '../../frontend/core/catalogue';
 import { aujourdhuiFr } from '../../frontend/core/dates';
 import { textesAlignement, textesCreationRapide, textesFormulaire, textesListe } from '../../frontend/modules/textes';
@@ -11,6 +10,7 @@ import { ajouterCollaborateur, EcranVerrouModele, premierDemarrage, ShellModele 
 import { EcranModuleModele, semerUnites, tombstones } from '../modeles/modules';
 import { nouveauContexte } from '../outils/chromium';
 import { bancNavigateur } from '../outils/banc-navigateur';
+import { capturer } from '../outils/captures';
 
 const banc = bancNavigateur();
 
@@ -20,11 +20,6 @@ const EXAMENS = 'Examens, notes et rattrapages';
 const FRAIS = 'Frais, inscription et dossiers';
 const fine = (t: string) => t.replace(/ /g, '\u202f');
 const insecable = (t: string) => t.replace(/ (?=\d)/g, '\u00a0');
-const dossierCaptures = new URL('../../build/captures/', import.meta.url).pathname;
-
-beforeAll(async () => {
-  mkdirSync(dossierCaptures, { recursive: true });
-});
 
 let contexte: BrowserContext;
 let page: Page;
@@ -49,14 +44,6 @@ async function remplirUe(ecran: EcranModuleModele, intitule: string) {
   await ecran.champ('Crédits UE').fill('6');
   await ecran.champ('Coût polycopiés').fill('8500');
   await ecran.champ('Déjà acheté').fill('3000');
-}
-
-async function capturer(nom: string) {
-  expect(
-    await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth),
-    `${nom} déborde`,
-  ).toBeLessThanOrEqual(0);
-  await page.screenshot({ path: `${dossierCaptures}${nom}.png`, fullPage: true });
 }
 
 describe('le formulaire d’une unité d’enseignement', () => {
@@ -306,7 +293,7 @@ describe('la liste', () => {
             .map((cellule) => cellule.textContent),
         );
       });
-      await capturer(`module-etroit-${module.id}-360-clair`);
+      await capturer(page, `module-etroit-${module.id}-360-clair`);
       expect(coupees, module.nom).toEqual([]);
     }
   });
@@ -319,12 +306,12 @@ describe('la liste', () => {
     expect(entetes.slice(1, 4)).toEqual(['Réf.', 'Date ▲', 'Montant']);
     expect(await page.getByRole('rowheader').innerText()).toBe('Total (3)');
     expect(await page.locator('tfoot').innerText()).toContain(insecable('48 000 FCFA'));
-    await capturer('module-frais-360-clair');
+    await capturer(page, 'module-frais-360-clair');
     await page.getByRole('button', { name: 'Actions pour ADM-SDX-302' }).click();
-    await capturer('module-feuille-actions-360-clair');
+    await capturer(page, 'module-feuille-actions-360-clair');
     await page.getByRole('button', { name: 'Ouvrir la fiche détaillée' }).click();
     await page.getByRole('heading', { name: 'Fiche Frais / Dossier universitaire — ADM-SDX-302' }).waitFor();
-    await capturer('module-fiche-360-clair');
+    await capturer(page, 'module-fiche-360-clair');
   });
 });
 
@@ -397,19 +384,19 @@ describe('les écrans de module à chaque largeur', () => {
     const { shell, ecran } = await demarrer(largeur, largeur < 640 ? 740 : 800);
     await chargerExemples(shell);
     await ecran.ouvrir(UE);
-    await capturer(`module-liste-${largeur}-clair`);
+    await capturer(page, `module-liste-${largeur}-clair`);
     await ecran.nouveau();
     await ecran.champ('Date début cours').fill('31/02/2026');
     await ecran.enregistrer();
-    await capturer(`module-formulaire-${largeur}-clair`);
+    await capturer(page, `module-formulaire-${largeur}-clair`);
     await ecran.calendrier('Date début cours');
-    await capturer(`module-calendrier-${largeur}-clair`);
+    await capturer(page, `module-calendrier-${largeur}-clair`);
     await page.keyboard.press('Escape');
     await ecran.annuler();
     await ecran.question().getByRole('button', { name: 'Abandonner' }).click();
     await ecran.ouvrir(EXAMENS);
     await ecran.nouveau();
-    await capturer(`module-formulaire-examens-${largeur}-clair`);
+    await capturer(page, `module-formulaire-examens-${largeur}-clair`);
     await page.evaluate(() => (document.documentElement.dataset.theme = 'sombre'));
     await ecran.annuler();
     await page
@@ -419,6 +406,6 @@ describe('les écrans de module à chaque largeur', () => {
       .click();
     if (largeur < 640) await page.getByRole('button', { name: 'Ouvrir la fiche détaillée' }).click();
     await page.getByRole('heading', { name: /^Fiche Épreuve \/ Note — / }).waitFor();
-    await capturer(`module-fiche-${largeur}-sombre`);
+    await capturer(page, `module-fiche-${largeur}-sombre`);
   });
 });

@@ -2,9 +2,8 @@
 // dashboard at once, the question before unsaved edits are left, real images imported
 // and decoded, "Retour au manuscrit", the form display sliders, phones, and the accounts
 // that never reach the screen.
-import { mkdirSync } from 'node:fs';
 import type { BrowserContext, Page } from 'playwright-core';
-import { afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
 import { textesDialogueSauvegarde as D } from '../../frontend/parametres/DialogueSauvegarde';
 import {
   textesAffichage,
@@ -17,26 +16,13 @@ import { textesBarre, textesQuestion } from '../../frontend/shell/textes';
 import { ajouterCollaborateur, EcranVerrouModele, premierDemarrage, ShellModele, textesMenus } from '../modeles/application';
 import { nouveauContexte } from '../outils/chromium';
 import { bancNavigateur } from '../outils/banc-navigateur';
+import { capturer } from '../outils/captures';
 
 const banc = bancNavigateur();
 
 let contexte: BrowserContext;
 let page: Page;
 afterEach(async () => contexte?.close());
-
-const dossierCaptures = new URL('../../build/captures/', import.meta.url).pathname;
-beforeAll(() => {
-  mkdirSync(dossierCaptures, { recursive: true });
-});
-
-/** The whole page, kept for a look; it must fit the window's width. */
-async function capturer(nom: string) {
-  expect(
-    await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth),
-    `${nom} déborde`,
-  ).toBeLessThanOrEqual(0);
-  await page.screenshot({ path: `${dossierCaptures}${nom}.png`, fullPage: true });
-}
 
 // A real 1×1 PNG, and a file that starts like one but is cut short: only decoding tells.
 const PNG = Buffer.from(
@@ -164,7 +150,7 @@ describe('les visuels A4', () => {
       expect(await ecran.champ(textesVisuels.afficherLogo).isChecked()).toBe(false);
     }
 
-    await capturer('parametres-large');
+    await capturer(page, 'parametres-large');
     await ecran.bouton(textesVisuels.manuscrit).click();
     await expect.poll(() => ecran.message().textContent()).toBe(textesVisuels.manuscritActive);
     expect([await signature.isChecked(), await cachet.isChecked()]).toEqual([false, false]);
@@ -221,7 +207,7 @@ describe('l’affichage des formulaires', () => {
     await page.getByLabel(textesAffichage.hauteur(40, 'dp')).waitFor();
     expect(await variable()).toBe('40px');
 
-    await capturer('parametres-telephone');
+    await capturer(page, 'parametres-telephone');
   });
 });
 

@@ -1,10 +1,11 @@
 import { useEffect, useState, type FormEvent } from 'react';
 import type { Compte } from '../core/comptes';
-import { CODE_PAYS_PAR_DEFAUT, libelleOptionPays, listePays } from '../core/pays';
+import { CODE_PAYS_PAR_DEFAUT } from '../core/pays';
 import { ecrireStockage, lireObjetLocal, supprimerStockage } from '../core/stockage-navigateur';
 import { CarteAcces } from './CarteAcces';
 import { creerProprietaire, PIN_VALIDE } from './session';
 import { CLE_BROUILLON_ASSISTANT, nettoyerPin, textesAssistant as T } from './textes';
+import { OptionsPays } from '../ui/OptionsPays';
 
 // The first-start wizard: the owner's identifier and PIN, then the organisation. Every
 // field but the PIN is kept in a draft as it is typed, so a closed window loses nothing;
@@ -118,11 +119,7 @@ export function AssistantInitialisation({ surCree }: { surCree: (compte: Compte)
           <div className="velkor-champ">
             <label htmlFor="assistant-pays">{T.pays}</label>
             <select id="assistant-pays" value={brouillon.paysCode} onChange={(e) => changer('paysCode')(e.target.value)}>
-              {listePays.map((p) => (
-                <option key={p.code} value={p.code}>
-                  {libelleOptionPays(p)}
-                </option>
-              ))}
+              <OptionsPays />
             </select>
           </div>
         </>

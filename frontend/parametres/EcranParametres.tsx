@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
 import { effacerExemples, genererExemples } from '../core/exemples';
-import { libelleOptionPays, listePays, paysParCode, reglagesPourPays } from '../core/pays';
+import { paysParCode, reglagesPourPays } from '../core/pays';
 import { enregistrerStructure, lireStructure, type Structure } from '../core/structure';
 import type { Orientation } from '../documents/document';
 import { choisirOrientation, lireOrientations, orientationRecommandee, retablirRecommandations } from '../documents/orientation';
@@ -20,6 +20,7 @@ import {
   textesVisuels,
 } from './textes';
 import './parametres.css';
+import { OptionsPays } from '../ui/OptionsPays';
 
 // The owner's settings screen. The organisation settings it edits are the shell's: every
 // keystroke changes them in memory at once (the dashboard and documents follow), and they
@@ -264,11 +265,7 @@ export function EcranParametres({
               value={pays.code}
               onChange={(e) => changer({ ...courante.current, ...reglagesPourPays(e.target.value) })}
             >
-              {listePays.map((p) => (
-                <option key={p.code} value={p.code}>
-                  {libelleOptionPays(p)}
-                </option>
-              ))}
+              <OptionsPays />
             </select>
           </div>
           {CHAMPS_SIGNATURE.map(([champ, libelle]) => (
