@@ -26,7 +26,10 @@ function dechiffrerAvecNode(fichier: Fichier, phrase: string): unknown {
   const dechiffreur = createDecipheriv('aes-256-gcm', cle, Buffer.from(fichier.iv));
   dechiffreur.setAuthTag(donnees.subarray(donnees.length - 16));
   const clair = Buffer.concat([dechiffreur.update(donnees.subarray(0, donnees.length - 16)), dechiffreur.final()]);
-  return JSON.parse(clair.toString('utf8'));
+  const texte = clair.toString('utf8');
+  // compact JSON: nothing between the tokens
+  expect(texte).toBe(JSON.stringify(JSON.parse(texte)));
+  return JSON.parse(texte);
 }
 
 function chiffrerAvecNode(contenu: unknown, phrase: string, iterations: number): Fichier {

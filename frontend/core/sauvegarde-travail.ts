@@ -3,26 +3,27 @@
 // writing that many records each take from a few hundred milliseconds to seconds on a
 // modest machine. All of it runs in a worker of its own, which opens the database itself
 // (reading the module stores, then restoring them in one transaction), so the page only
-// shows the steps and receives the file in base64 a slice per message. Where no worker
+// shows the steps, hands over the file (or its text a slice per message) and receives the
+// new file's base64 a slice per message, each slice's bytes moved rather than copied. Where no worker
 // starts (no Worker at all, or one refused before it said a word) the same handler runs
 // in the page.
 
 import { isoDepuisMs, maintenantMs } from './horloge';
-import { lireToutesFiches } from './lecture';
+import { ouvrirBase } from './base';
+import { tablesModules } from './catalogue';
 import { restaurerBase, type ResultatRestauration } from './restauration';
 import {
   ITERATIONS_SAUVEGARDE,
   PhraseSauvegardeTropCourte,
   SauvegardeIllisible,
   TYPE_MEDIA_SAUVEGARDE,
-  base64Ascii,
+  base64FichierSauvegarde,
   chiffrerOctets,
   contenuDepuisOctets,
   contenuSauvegarde,
   dechiffrerOctets,
   lireEnveloppe,
   nomFichierSauvegarde,
-  octetsFichierSauvegarde,
   phraseAcceptable,
   type EtapeChiffrement,
 } from './sauvegarde';
@@ -56,19 +57,29 @@ export type DemandeSauvegarde =
 
 type SorteEchec = 'phrase-courte' | 'illisible' | 'restauration' | 'autre';
 
+/**
+ * What the page posts to the worker: a request, or first the file's text a slice at a
+ * time (each slice acknowledged before the next goes: copying 50 MB of text in one
+ * message holds the page for a good while), then the restore of the text so sent.
+ */
+export type MessageVersTravailleur =
+  | DemandeSauvegarde
+  | { genre: 'morceau-texte'; texte: string }
+  | { genre: 'restaurer-texte-envoye'; phrase: string; utilisateur: string };
+
 export type ReponseSauvegarde =
+  | { genre: 'recu' }
   | { genre: 'progression'; progression: ProgressionSauvegarde }
-  | { genre: 'morceau'; base64: string }
-  | { genre: 'exporte'; octets: number }
+  /** A slice of the file's base64, as ASCII bytes (moved, not copied, out of the worker). */
+  | { genre: 'morceau'; base64: Uint8Array<ArrayBuffer> }
+  | { genre: 'exporte' }
   | { genre: 'restaure'; resultat: ResultatRestauration }
   | { genre: 'echec'; sorte: SorteEchec; message: string };
 
 const texteErreur = (erreur: unknown) => (erreur instanceof Error ? erreur.message : String(erreur));
 
-// Bytes of the file per base64 slice sent to the page: a multiple of 3, so that the
-// slices' base64 put end to end is the base64 of the whole file; 8 MB of text each, a copy
-// the page takes in a few milliseconds.
-const OCTETS_PAR_MORCEAU = 3 * 2 ** 21;
+// Characters of the file's text per message to the worker (some 4 MB).
+const CARACTERES_PAR_MORCEAU = 2 ** 22;
 
 // What the browser's database says when a record cannot be stored, told in the user's words.
 const RAISONS_BASE: Record<string, string> = {
@@ -89,6 +100,34 @@ function raisonRestauration(erreur: unknown): string {
   return nom === 'Error' && typeof message === 'string' ? message : '';
 }
 
+/**
+ * The content's compact JSON as UTF-8, JSON.stringify(contenuSauvegarde(...)) byte for
+ * byte. The module stores are read in one transaction, and each one's records are
+ * written out as soon as they arrive, while the database still reads the next stores.
+ */
+async function octetsContenu(structure: unknown, exporteLe: string): Promise<Uint8Array<ArrayBuffer>> {
+  const tete = contenuSauvegarde(structure, {}, exporteLe);
+  for (const table of tablesModules) delete tete[table];
+  const encodeur = new TextEncoder();
+  const base = await ouvrirBase();
+  const tx = base.transaction([...tablesModules], 'readonly');
+  const parties = await Promise.all(
+    tablesModules.map(async (table) => {
+      const fiches: unknown[] = await tx.objectStore(table).getAll();
+      return encodeur.encode(`,${JSON.stringify(table)}:${JSON.stringify(fiches)}`);
+    }),
+  );
+  await tx.done;
+  const morceaux = [encodeur.encode(JSON.stringify(tete).slice(0, -1)), ...parties, encodeur.encode('}')];
+  const octets = new Uint8Array(morceaux.reduce((n, m) => n + m.length, 0));
+  let p = 0;
+  for (const morceau of morceaux) {
+    octets.set(morceau, p);
+    p += morceau.length;
+  }
+  return octets;
+}
+
 async function exporter(
   demande: Extract<DemandeSauvegarde, { genre: 'exporter' }>,
   repondre: (reponse: ReponseSauvegarde) => void,
@@ -97,21 +136,21 @@ async function exporter(
   const suivi = (etape: EtapeChiffrement) =>
     repondre({ genre: 'progression', progression: etape === 'derivation' ? { etape, iterations } : { etape } });
   const enveloppe = await chiffrerOctets(
-    async () => {
-      const fiches = await lireToutesFiches();
-      const contenu = contenuSauvegarde(demande.structure, fiches, demande.exporteLe);
-      return new TextEncoder().encode(JSON.stringify(contenu));
-    },
+    () => octetsContenu(demande.structure, demande.exporteLe),
     demande.phrase,
     iterations,
     suivi,
   );
-  const fichier = octetsFichierSauvegarde(enveloppe);
-  const ascii = new TextDecoder();
-  for (let debut = 0; debut < fichier.length; debut += OCTETS_PAR_MORCEAU) {
-    repondre({ genre: 'morceau', base64: ascii.decode(base64Ascii(fichier.subarray(debut, debut + OCTETS_PAR_MORCEAU))) });
-  }
-  repondre({ genre: 'exporte', octets: fichier.length });
+  // the file's base64, slice by slice: the page receives the first slices while the next are written
+  for (const base64 of base64FichierSauvegarde(enveloppe)) repondre({ genre: 'morceau', base64 });
+  repondre({ genre: 'exporte' });
+}
+
+/** The request's file, read; its text is let go at once: the records about to be written need the room. */
+async function enveloppeDe(demande: Extract<DemandeSauvegarde, { genre: 'restaurer' }>) {
+  const { source } = demande;
+  demande.source = '';
+  return lireEnveloppe(typeof source === 'string' ? source : await source.text());
 }
 
 async function restaurer(
@@ -122,8 +161,7 @@ async function restaurer(
   let contenu: unknown;
   try {
     suivi({ etape: 'lecture-fichier' });
-    const { source } = demande;
-    const enveloppe = lireEnveloppe(typeof source === 'string' ? source : await source.text());
+    const enveloppe = await enveloppeDe(demande);
     const clair = await dechiffrerOctets(enveloppe, demande.phrase, (etape) =>
       suivi(etape === 'derivation' ? { etape, iterations: enveloppe.iterations } : { etape }),
     );
@@ -164,6 +202,43 @@ export async function traiterDemandeSauvegarde(
   }
 }
 
+export interface PorteeTravailleur {
+  onmessage: ((evenement: MessageEvent<MessageVersTravailleur>) => void) | null;
+  postMessage(reponse: ReponseSauvegarde, transfert: Transferable[]): void;
+}
+
+/** The worker's side: gathers the text sent in slices, and runs each request. */
+export function servirTravailleur(portee: PorteeTravailleur): void {
+  const morceaux: string[] = [];
+  const repondre = (reponse: ReponseSauvegarde) =>
+    portee.postMessage(reponse, reponse.genre === 'morceau' ? [reponse.base64.buffer] : []);
+  portee.onmessage = ({ data: message }) => {
+    if (message.genre === 'morceau-texte') {
+      morceaux.push(message.texte);
+      repondre({ genre: 'recu' });
+      return;
+    }
+    const demande: DemandeSauvegarde =
+      message.genre === 'restaurer-texte-envoye'
+        ? { genre: 'restaurer', source: morceaux.splice(0).join(''), phrase: message.phrase, utilisateur: message.utilisateur }
+        : message;
+    void traiterDemandeSauvegarde(demande, repondre);
+  };
+}
+
+/** The messages that carry a request to the worker, a long text cut into slices. */
+function messagesPour(demande: DemandeSauvegarde): MessageVersTravailleur[] {
+  if (demande.genre !== 'restaurer' || typeof demande.source !== 'string') return [demande];
+  const texte = demande.source;
+  if (texte.length <= CARACTERES_PAR_MORCEAU) return [demande];
+  const messages: MessageVersTravailleur[] = [];
+  for (let debut = 0; debut < texte.length; debut += CARACTERES_PAR_MORCEAU) {
+    messages.push({ genre: 'morceau-texte', texte: texte.slice(debut, debut + CARACTERES_PAR_MORCEAU) });
+  }
+  messages.push({ genre: 'restaurer-texte-envoye', phrase: demande.phrase, utilisateur: demande.utilisateur });
+  return messages;
+}
+
 function erreurDepuis(sorte: SorteEchec, message: string): Error {
   if (sorte === 'phrase-courte') return new PhraseSauvegardeTropCourte();
   if (sorte === 'illisible') return new SauvegardeIllisible(message);
@@ -190,28 +265,84 @@ function dansLaPage(demande: DemandeSauvegarde, recevoir: (reponse: ReponseSauve
     void traiterDemandeSauvegarde(demande, (reponse) => {
       if (reponse.genre === 'exporte' || reponse.genre === 'restaure') resoudre(reponse);
       else if (reponse.genre === 'echec') rejeter(erreurDepuis(reponse.sorte, reponse.message));
-      else recevoir(reponse);
+      else if (reponse.genre !== 'recu') recevoir(reponse);
     });
   });
 }
 
-function executer(demande: DemandeSauvegarde, recevoir: (reponse: ReponseSauvegarde) => void): Promise<Fin> {
-  const lieu = lieuImpose ?? (typeof Worker === 'function' ? 'travailleur' : 'page');
-  if (lieu === 'page') return dansLaPage(demande, recevoir);
-  return new Promise<Fin>((resoudre, rejeter) => {
-    let travailleur: Worker;
-    try {
-      travailleur = new Worker(new URL('./sauvegarde.worker.ts', import.meta.url), { type: 'module', name: 'velkor-sauvegarde' });
-    } catch {
-      dansLaPage(demande, recevoir).then(resoudre, rejeter);
-      return;
+interface TravailleurDemarre {
+  travailleur: Worker;
+  /** Refused or not found before it could be given any work. */
+  refuse: boolean;
+}
+
+function demarrerTravailleur(): TravailleurDemarre | null {
+  try {
+    const travailleur = new Worker(new URL('./sauvegarde.worker.ts', import.meta.url), {
+      type: 'module',
+      name: 'velkor-sauvegarde',
+    });
+    const demarre = { travailleur, refuse: false };
+    travailleur.onerror = (evenement) => {
+      evenement.preventDefault();
+      demarre.refuse = true;
+    };
+    return demarre;
+  } catch {
+    return null;
+  }
+}
+
+// A worker started ahead (when the backup dialog opens), waiting for its one request:
+// loading its code and starting it no longer delays the work once the user submits.
+let enAttente: TravailleurDemarre | null = null;
+
+const lieuDuTravail = (): LieuTravail => lieuImpose ?? (typeof Worker === 'function' ? 'travailleur' : 'page');
+
+/**
+ * Starts the backup worker ahead of a request; the returned function stops it if no
+ * request took it. Does nothing where the work runs in the page.
+ */
+export function preparerSauvegarde(): () => void {
+  if (lieuDuTravail() === 'page') return () => undefined;
+  enAttente ??= demarrerTravailleur();
+  const prepare = enAttente;
+  return () => {
+    if (prepare && enAttente === prepare) {
+      prepare.travailleur.terminate();
+      enAttente = null;
     }
+  };
+}
+
+function executer(demande: DemandeSauvegarde, recevoir: (reponse: ReponseSauvegarde) => void): Promise<Fin> {
+  if (lieuDuTravail() === 'page') return dansLaPage(demande, recevoir);
+  const demarre = enAttente ?? demarrerTravailleur();
+  enAttente = null;
+  if (!demarre || demarre.refuse) {
+    demarre?.travailleur.terminate();
+    return dansLaPage(demande, recevoir);
+  }
+  const { travailleur } = demarre;
+  return new Promise<Fin>((resoudre, rejeter) => {
     let entendu = false;
     const finir = () => travailleur.terminate();
+    const messages = messagesPour(demande);
+    let envoyes = 0;
+    // one message at a time, each in a task of its own; a refusal (data the worker cannot take) fails the request
+    const envoyerSuivant = () => {
+      try {
+        travailleur.postMessage(messages[envoyes++]);
+      } catch (erreur) {
+        finir();
+        rejeter(erreur instanceof Error ? erreur : new Error(texteErreur(erreur)));
+      }
+    };
     travailleur.onmessage = (evenement: MessageEvent<ReponseSauvegarde>) => {
       entendu = true;
       const reponse = evenement.data;
-      if (reponse.genre === 'exporte' || reponse.genre === 'restaure') {
+      if (reponse.genre === 'recu') envoyerSuivant();
+      else if (reponse.genre === 'exporte' || reponse.genre === 'restaure') {
         finir();
         resoudre(reponse);
       } else if (reponse.genre === 'echec') {
@@ -230,12 +361,7 @@ function executer(demande: DemandeSauvegarde, recevoir: (reponse: ReponseSauvega
       if (!entendu) dansLaPage(demande, recevoir).then(resoudre, rejeter);
       else rejeter(new Error(evenement.message || 'Le travail de sauvegarde s’est arrêté.'));
     };
-    try {
-      travailleur.postMessage(demande);
-    } catch (erreur) {
-      finir();
-      rejeter(erreur instanceof Error ? erreur : new Error(texteErreur(erreur)));
-    }
+    envoyerSuivant();
   });
 }
 
@@ -271,17 +397,26 @@ export async function exporterSauvegarde(options: OptionsExport): Promise<Fichie
     iterations: options.iterations ?? ITERATIONS_SAUVEGARDE,
     exporteLe: isoDepuisMs(ms),
   };
-  // the slices are put end to end as they come: no copy of the whole text on this thread
+  // Each slice becomes text as it comes (a task of some tens of milliseconds at most,
+  // while the worker writes the next one), and the texts are put end to end without a copy
+  // of the whole on this thread.
   let base64 = '';
-  const fin = await executer(demande, (reponse) => {
-    if (reponse.genre === 'morceau') base64 += reponse.base64;
-    else if (reponse.genre === 'progression') options.suivi?.(reponse.progression);
+  let caracteres = 0;
+  let egaux = 0; // the padding at the end of the last slice
+  const ascii = new TextDecoder();
+  await executer(demande, (reponse) => {
+    if (reponse.genre === 'morceau') {
+      const tranche = reponse.base64;
+      base64 += ascii.decode(tranche);
+      caracteres += tranche.length;
+      if (tranche.length > 0) egaux = (tranche.at(-1) === 0x3d ? 1 : 0) + (tranche.at(-2) === 0x3d ? 1 : 0);
+    } else if (reponse.genre === 'progression') options.suivi?.(reponse.progression);
   });
   return {
     nomFichier: nomFichierSauvegarde(ms),
     typeMedia: TYPE_MEDIA_SAUVEGARDE,
     base64,
-    octets: fin.genre === 'exporte' ? fin.octets : 0,
+    octets: (caracteres / 4) * 3 - egaux,
   };
 }
 

@@ -8,13 +8,13 @@ import { baseNeuve, contenuStore, ecrireBrut, journalEnOrdre } from './outils-te
 import {
   ITERATIONS_SAUVEGARDE,
   SauvegardeIllisible,
-  base64Ascii,
+  base64FichierSauvegarde,
   chiffrerSauvegarde,
   dechiffrerSauvegarde,
   enveloppeLisible,
   lireEnveloppe,
   nomFichierSauvegarde,
-  octetsFichierSauvegarde,
+  type EnveloppeOctets,
   type EnveloppeSauvegarde,
 } from './sauvegarde';
 import { RestaurationEchouee, exporterSauvegarde, restaurerSauvegarde, type ProgressionSauvegarde } from './sauvegarde-travail';
@@ -160,35 +160,71 @@ describe('a file from outside', () => {
 
 describe('the file as written', () => {
   const octets = (n: number, f: (i: number) => number) => Uint8Array.from({ length: n }, (_, i) => f(i));
+  const aleatoires = (n: number) => octets(n, () => Math.floor(Math.random() * 256));
 
-  it.each([
-    ['every byte value', octets(3, (i) => i + 1), octets(12, (i) => [0, 9, 10, 99, 100, 255][i % 6]!), octets(256, (i) => i)],
-    ['one element each', octets(1, () => 0), octets(12, () => 255), octets(1, () => 7)],
-    ['empty arrays', new Uint8Array(0), new Uint8Array(0), new Uint8Array(0)],
-  ])('is JSON.stringify(envelope, null, 2) to the byte, with %s', (_cas, sel, iv, donnees) => {
-    const attendu = JSON.stringify(
+  /** The file's text the base64 slices make, and the slices' sizes. */
+  function ecrire(e: EnveloppeOctets, taille?: number) {
+    const tranches = [...base64FichierSauvegarde(e, taille)];
+    const base64 = tranches.map((t) => Buffer.from(t).toString('latin1')).join('');
+    expect(base64).toMatch(/^[A-Za-z0-9+/]*={0,2}$/);
+    return { texte: Buffer.from(base64, 'base64').toString('latin1'), tailles: tranches.map((t) => t.length) };
+  }
+
+  const stringifie = (e: EnveloppeOctets) =>
+    JSON.stringify(
       {
         version: 1,
         algorithme: 'AES-256-GCM',
         kdf: 'PBKDF2-SHA-256',
-        iterations: 600000,
-        sel: [...sel],
-        iv: [...iv],
-        donnees: [...donnees],
+        iterations: e.iterations,
+        sel: [...e.sel],
+        iv: [...e.iv],
+        donnees: [...e.donnees],
       },
       null,
       2,
     );
-    const ecrit = octetsFichierSauvegarde({ iterations: 600000, sel, iv, donnees });
-    expect(Buffer.from(ecrit).toString('latin1')).toBe(attendu);
+
+  it.each<[string, EnveloppeOctets]>([
+    [
+      'every byte value, one to three digits',
+      {
+        iterations: 600000,
+        sel: octets(3, (i) => i + 1),
+        iv: octets(12, (i) => [0, 9, 10, 99, 100, 255][i % 6]!),
+        donnees: octets(256, (i) => i),
+      },
+    ],
+    ['one element each', { iterations: 1, sel: octets(1, () => 0), iv: octets(12, () => 255), donnees: octets(1, () => 7) }],
+    [
+      'two elements of data',
+      { iterations: 42, sel: octets(2, () => 10), iv: octets(12, () => 1), donnees: octets(2, (i) => i * 200) },
+    ],
+    ['empty arrays', { iterations: 600000, sel: new Uint8Array(0), iv: new Uint8Array(0), donnees: new Uint8Array(0) }],
+    ['random bytes', { iterations: 600000, sel: aleatoires(16), iv: aleatoires(12), donnees: aleatoires(5000) }],
+  ])('is the base64 of JSON.stringify(envelope, null, 2), with %s', (_cas, e) => {
+    const attendu = stringifie(e);
+    // the whole text's length modulo 3 (how the padding ends) varies with the cases
+    expect(ecrire(e).texte).toBe(attendu);
   });
 
-  it('is encoded in standard base64 whatever the length', () => {
-    const aleatoire = octets(1000, () => Math.floor(Math.random() * 256));
-    for (let n = 0; n <= 1000; n += n < 8 ? 1 : 331) {
-      const partie = aleatoire.subarray(0, n);
-      expect(Buffer.from(base64Ascii(partie)).toString('latin1')).toBe(Buffer.from(partie).toString('base64'));
+  it('comes in slices of about the size asked, whatever the size, the same text', () => {
+    const e: EnveloppeOctets = { iterations: 600000, sel: aleatoires(16), iv: aleatoires(12), donnees: aleatoires(3001) };
+    const attendu = stringifie(e);
+    for (const taille of [2, 3, 16, 100, 4096]) {
+      const { texte, tailles } = ecrire(e, taille);
+      expect(texte).toBe(attendu);
+      expect(tailles.length).toBeGreaterThan(1);
+      // each slice is whole 4-character groups, close to the size asked (a frame part may overrun it)
+      for (const t of tailles) expect(t % 4).toBe(0);
+      for (const t of tailles.slice(0, -1)) expect(t).toBeLessThanOrEqual(Math.max(taille, 4) + 200);
     }
+  });
+
+  it('hands out each slice in a buffer of its own (slices are moved to the page)', () => {
+    const e: EnveloppeOctets = { iterations: 1, sel: aleatoires(16), iv: aleatoires(12), donnees: aleatoires(2000) };
+    const tranches = [...base64FichierSauvegarde(e, 64)];
+    expect(new Set(tranches.map((t) => t.buffer)).size).toBe(tranches.length);
   });
 
   it('is named with the instant in milliseconds', () => {

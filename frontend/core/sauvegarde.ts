@@ -255,43 +255,83 @@ export function lireEnveloppe(texte: string): EnveloppeOctets {
 
 // ---- the file, written ---------------------------------------------------------------
 //
-// The file is the text JSON.stringify(envelope, null, 2) gives, but written straight
-// from the bytes: for 10 000 records the ciphertext is some 6 MB, its text some 50 MB,
-// and going through an array of numbers and the generic serialiser costs seconds and
-// several times that memory. The fixed members come from JSON.stringify itself, so the
-// two cannot drift apart.
+// The file is the text JSON.stringify(envelope, null, 2) gives, and what leaves this
+// module is that text's base64 (what the file output takes). For 10 000 records the
+// ciphertext is some 6 MB, its text some 50 MB and the base64 some 70 MB: going through an
+// array of numbers, the generic serialiser and then a base64 encoder costs seconds and
+// several times that memory. So the base64 is written straight from the bytes, a slice at
+// a time, and the text itself never exists. The fixed members come from JSON.stringify
+// itself, so the two cannot drift apart.
+//
+// Inside the data array every line is "    <n>,\n". Base64 takes the text 3 bytes at a
+// time, so what a line gives depends only on the bytes left over from the lines before,
+// and these are always the end of the previous line: nothing, "\n" or ",\n". For each of
+// these three states and each byte value, a table holds the line's base64 and the state
+// after it: the array is written one lookup and a short copy per byte.
 
 const ASCII = (texte: string) => Uint8Array.from(texte, (c) => c.charCodeAt(0));
-// "    <n>,\n" for every byte value: one array element's line inside a member
-const LIGNES_OCTET = Array.from({ length: 256 }, (_, v) => ASCII(`    ${v},\n`));
+const ALPHABET_BASE64 = ASCII('ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/');
+// Two base64 characters for every 12 bits, as one 16-bit unit in the platform's byte
+// order: output is written two characters at a time.
+const PETIT_BOUTISTE = new Uint8Array(Uint16Array.of(1).buffer)[0] === 1;
+const PAIRES_BASE64 = Uint16Array.from({ length: 4096 }, (_, x) => {
+  const [a, b] = [ALPHABET_BASE64[x >> 6]!, ALPHABET_BASE64[x & 63]!];
+  return PETIT_BOUTISTE ? a | (b << 8) : (a << 8) | b;
+});
 
-function longueurTableau(octets: Uint8Array): number {
-  if (octets.length === 0) return 2; // "[]"
-  let n = 2 + 3 - 1; // "[\n", "  ]", no comma after the last element
-  for (let i = 0; i < octets.length; i++) n += LIGNES_OCTET[octets[i]!]!.length;
-  return n;
+/** base64 of whole 3-byte groups of `source` from `debut` to `fin`, into `sortie` from unit `u`; the next unit. */
+function encoderGroupes(source: Uint8Array, debut: number, fin: number, sortie: Uint16Array, u: number): number {
+  const paires = PAIRES_BASE64;
+  let j = u;
+  for (let i = debut; i + 2 < fin; i += 3) {
+    const n = (source[i]! << 16) | (source[i + 1]! << 8) | source[i + 2]!;
+    sortie[j++] = paires[n >>> 12]!;
+    sortie[j++] = paires[n & 4095]!;
+  }
+  return j;
 }
 
-function ecrireTableau(sortie: Uint8Array, position: number, octets: Uint8Array): number {
-  let p = position;
-  sortie[p++] = 0x5b; // [
-  if (octets.length === 0) {
-    sortie[p++] = 0x5d;
-    return p;
+const ligneOctet = (v: number) => ASCII(`    ${v},\n`);
+// what is left over after a line: nothing, its "\n", or its ",\n"
+const RESTES_LIGNE = [ASCII(''), ASCII('\n'), ASCII(',\n')];
+// per (state, byte value): where its units start in one flat table, how many, the next state
+const LIGNES_BASE64 = (() => {
+  const debuts = new Uint32Array(3 * 256 + 1);
+  const suivants = new Uint8Array(3 * 256);
+  const parties: Uint16Array[] = [];
+  for (let etat = 0; etat < 3; etat++) {
+    for (let v = 0; v < 256; v++) {
+      const ligne = ligneOctet(v);
+      const texte = new Uint8Array(etat + ligne.length);
+      texte.set(RESTES_LIGNE[etat]!);
+      texte.set(ligne, etat);
+      const partie = new Uint16Array(Math.floor(texte.length / 3) * 2);
+      encoderGroupes(texte, 0, texte.length, partie, 0);
+      const i = etat * 256 + v;
+      parties.push(partie);
+      debuts[i + 1] = debuts[i]! + partie.length;
+      suivants[i] = texte.length % 3;
+    }
   }
-  sortie[p++] = 0x0a;
-  for (let i = 0; i < octets.length; i++) {
-    const ligne = LIGNES_OCTET[octets[i]!]!;
-    for (let j = 0; j < ligne.length; j++) sortie[p++] = ligne[j]!;
-  }
-  sortie[p - 2] = 0x0a; // the last element's comma gives way to its line break
-  p--;
-  for (const c of ASCII('  ]')) sortie[p++] = c;
-  return p;
-}
+  const unites = new Uint16Array(debuts[3 * 256]!);
+  parties.forEach((partie, i) => unites.set(partie, debuts[i]));
+  return { debuts, suivants, unites };
+})();
 
-/** The file's bytes (ASCII): JSON.stringify(envelope, null, 2), byte for byte. */
-export function octetsFichierSauvegarde(e: EnveloppeOctets): Uint8Array<ArrayBuffer> {
+/** Characters of base64 per slice: 4 MB, a text the page makes in a few tens of milliseconds. */
+export const CARACTERES_BASE64_PAR_TRANCHE = 2 ** 22;
+// room past a slice's size for what one write may add (a frame part is some hundred bytes)
+const MARGE_TRANCHE = 1024;
+
+/**
+ * The file's base64 (standard, padded; ASCII bytes) in slices of about `taille`
+ * characters, each a buffer of its own that may be moved elsewhere. Put end to end, the
+ * slices are the base64 of JSON.stringify(envelope, null, 2).
+ */
+export function* base64FichierSauvegarde(
+  e: EnveloppeOctets,
+  taille: number = CARACTERES_BASE64_PAR_TRANCHE,
+): Generator<Uint8Array<ArrayBuffer>, void, void> {
   const cadre: EnveloppeSauvegarde = {
     version: 1,
     algorithme: 'AES-256-GCM',
@@ -304,40 +344,64 @@ export function octetsFichierSauvegarde(e: EnveloppeOctets): Uint8Array<ArrayBuf
   // the empty arrays are the only "[]" of the frame: it splits into the text around them
   const morceaux = JSON.stringify(cadre, null, 2).split('[]').map(ASCII);
   const tableaux = [e.sel, e.iv, e.donnees];
-  const taille = morceaux.reduce((n, m) => n + m.length, 0) + tableaux.reduce((n, octets) => n + longueurTableau(octets), 0);
-  const sortie = new Uint8Array(taille);
-  let p = 0;
-  morceaux.forEach((morceau, i) => {
-    sortie.set(morceau, p);
-    p += morceau.length;
-    const tableau = tableaux[i];
-    if (tableau) p = ecrireTableau(sortie, p, tableau);
-  });
-  return sortie;
-}
 
-const ALPHABET_BASE64 = ASCII('ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/');
+  const limite = Math.max(2, Math.floor(taille / 2)); // in 16-bit units
+  let tampon = new Uint8Array(2 * limite + MARGE_TRANCHE);
+  let unites = new Uint16Array(tampon.buffer);
+  let u = 0;
+  const tranche = () => {
+    const pleine = tampon.subarray(0, 2 * u);
+    tampon = new Uint8Array(2 * limite + MARGE_TRANCHE);
+    unites = new Uint16Array(tampon.buffer);
+    u = 0;
+    return pleine;
+  };
+  // text bytes not yet encoded (fewer than 3)
+  const reste = new Uint8Array(2 + MARGE_TRANCHE);
+  let nReste = 0;
+  function* texte(octets: Uint8Array) {
+    reste.set(octets, nReste);
+    const n = nReste + octets.length;
+    u = encoderGroupes(reste, 0, n, unites, u);
+    nReste = n % 3;
+    reste.copyWithin(0, n - nReste, n);
+    if (u >= limite) yield tranche();
+  }
 
-/** Standard base64 (with padding) of `octets`, as ASCII bytes. */
-export function base64Ascii(octets: Uint8Array): Uint8Array<ArrayBuffer> {
-  const sortie = new Uint8Array(Math.ceil(octets.length / 3) * 4);
-  const a = ALPHABET_BASE64;
-  let p = 0;
-  let i = 0;
-  for (; i + 2 < octets.length; i += 3) {
-    const n = (octets[i]! << 16) | (octets[i + 1]! << 8) | octets[i + 2]!;
-    sortie[p++] = a[n >>> 18]!;
-    sortie[p++] = a[(n >>> 12) & 63]!;
-    sortie[p++] = a[(n >>> 6) & 63]!;
-    sortie[p++] = a[n & 63]!;
+  const { debuts, suivants, unites: lignes } = LIGNES_BASE64;
+  for (const [i, morceau] of morceaux.entries()) {
+    yield* texte(morceau);
+    const octets = tableaux[i];
+    if (!octets) continue;
+    if (octets.length === 0) {
+      yield* texte(ASCII('[]'));
+      continue;
+    }
+    yield* texte(ASCII('[\n'));
+    const dernier = octets.length - 1;
+    // the first line by the general road, after which the bytes left over are a line's end
+    if (dernier > 0) {
+      yield* texte(ligneOctet(octets[0]!));
+      let etat = nReste;
+      for (let j = 1; j < dernier; j++) {
+        const k = etat * 256 + octets[j]!;
+        for (let x = debuts[k]!, fin = debuts[k + 1]!; x < fin; x++) unites[u++] = lignes[x]!;
+        etat = suivants[k]!;
+        if (u >= limite) yield tranche();
+      }
+      reste.set(RESTES_LIGNE[etat]!);
+      nReste = etat;
+    }
+    yield* texte(ASCII(`    ${octets[dernier]}\n  ]`));
   }
-  const reste = octets.length - i;
-  if (reste > 0) {
-    const n = (octets[i]! << 16) | (reste === 2 ? octets[i + 1]! << 8 : 0);
-    sortie[p++] = a[n >>> 18]!;
-    sortie[p++] = a[(n >>> 12) & 63]!;
-    sortie[p++] = reste === 2 ? a[(n >>> 6) & 63]! : 0x3d;
-    sortie[p] = 0x3d; // "="
-  }
-  return sortie;
+  if (nReste > 0) {
+    const n = (reste[0]! << 16) | (nReste === 2 ? reste[1]! << 8 : 0);
+    const a = ALPHABET_BASE64;
+    const fin = [a[n >>> 18]!, a[(n >>> 12) & 63]!, nReste === 2 ? a[(n >>> 6) & 63]! : 0x3d, 0x3d];
+    const octets = tranche();
+    const derniere = new Uint8Array(octets.length + 4);
+    derniere.set(octets);
+    derniere.set(fin, octets.length);
+    yield derniere;
+  } else if (u > 0) yield tranche();
 }

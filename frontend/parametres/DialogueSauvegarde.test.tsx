@@ -255,6 +255,27 @@ describe('closing', () => {
     expect(surFermer).toHaveBeenCalledOnce();
   });
 
+  it('starts the backup worker as it opens, and stops it when closed without use', () => {
+    const travailleurs: { arrete: boolean }[] = [];
+    vi.stubGlobal(
+      'Worker',
+      class {
+        onerror = null;
+        readonly etat = { arrete: false };
+        constructor() {
+          travailleurs.push(this.etat);
+        }
+        terminate() {
+          this.etat.arrete = true;
+        }
+      },
+    );
+    ouvrir();
+    expect(travailleurs).toEqual([{ arrete: false }]);
+    cleanup();
+    expect(travailleurs).toEqual([{ arrete: true }]);
+  });
+
   it('while the key is derived: the step shows, the buttons wait, and neither back nor Escape closes', async () => {
     vi.spyOn(globalThis.crypto.subtle, 'deriveKey').mockReturnValue(new Promise<CryptoKey>(() => undefined));
     const { surFermer, pile } = ouvrir({ iterations: undefined });

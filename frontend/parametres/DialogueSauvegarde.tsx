@@ -3,6 +3,7 @@ import { LONGUEUR_MIN_PHRASE, SauvegardeIllisible, phraseAcceptable, sauvegardes
 import {
   RestaurationEchouee,
   exporterSauvegarde,
+  preparerSauvegarde,
   restaurerSauvegarde,
   type ProgressionSauvegarde,
 } from '../core/sauvegarde-travail';
@@ -106,6 +107,9 @@ export function DialogueSauvegarde(props: ProprietesDialogueSauvegarde) {
     },
     [],
   );
+
+  // the worker is started while the passphrase is typed, not after it
+  useEffect(() => (disponible ? preparerSauvegarde() : undefined), [disponible]);
 
   const fermer = useCallback(() => {
     // a request while the work runs is taken (nothing behind the dialog moves) but ignored
