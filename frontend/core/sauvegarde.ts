@@ -294,7 +294,8 @@ function encoderGroupes(source: Uint8Array, debut: number, fin: number, sortie: 
 const ligneOctet = (v: number) => ASCII(`    ${v},\n`);
 // what is left over after a line: nothing, its "\n", or its ",\n"
 const RESTES_LIGNE = [ASCII(''), ASCII('\n'), ASCII(',\n')];
-// per (state, byte value): where its units start in one flat table, how many, the next state
+// per (state, byte value): where its groups of 4 characters (one 32-bit unit each) start
+// in one flat table, and the next state
 const LIGNES_BASE64 = (() => {
   const debuts = new Uint32Array(3 * 256 + 1);
   const suivants = new Uint8Array(3 * 256);
@@ -309,13 +310,13 @@ const LIGNES_BASE64 = (() => {
       encoderGroupes(texte, 0, texte.length, partie, 0);
       const i = etat * 256 + v;
       parties.push(partie);
-      debuts[i + 1] = debuts[i]! + partie.length;
+      debuts[i + 1] = debuts[i]! + partie.length / 2;
       suivants[i] = texte.length % 3;
     }
   }
-  const unites = new Uint16Array(debuts[3 * 256]!);
-  parties.forEach((partie, i) => unites.set(partie, debuts[i]));
-  return { debuts, suivants, unites };
+  const paires = new Uint16Array(2 * debuts[3 * 256]!);
+  parties.forEach((partie, i) => paires.set(partie, 2 * debuts[i]!));
+  return { debuts, suivants, groupes: new Uint32Array(paires.buffer) };
 })();
 
 /** Characters of base64 per slice: 4 MB, a text the page makes in a few tens of milliseconds. */
@@ -345,14 +346,18 @@ export function* base64FichierSauvegarde(
   const morceaux = JSON.stringify(cadre, null, 2).split('[]').map(ASCII);
   const tableaux = [e.sel, e.iv, e.donnees];
 
-  const limite = Math.max(2, Math.floor(taille / 2)); // in 16-bit units
-  let tampon = new Uint8Array(2 * limite + MARGE_TRANCHE);
+  // the output seen as 16-bit units (two characters) and as 32-bit ones (a whole group)
+  const limite = 2 * Math.max(1, Math.floor(taille / 4)); // in 16-bit units, whole groups
+  const nouveauTampon = () => new Uint8Array(2 * limite + MARGE_TRANCHE);
+  let tampon = nouveauTampon();
   let unites = new Uint16Array(tampon.buffer);
+  let groupes = new Uint32Array(tampon.buffer);
   let u = 0;
   const tranche = () => {
     const pleine = tampon.subarray(0, 2 * u);
-    tampon = new Uint8Array(2 * limite + MARGE_TRANCHE);
+    tampon = nouveauTampon();
     unites = new Uint16Array(tampon.buffer);
+    groupes = new Uint32Array(tampon.buffer);
     u = 0;
     return pleine;
   };
@@ -368,7 +373,7 @@ export function* base64FichierSauvegarde(
     if (u >= limite) yield tranche();
   }
 
-  const { debuts, suivants, unites: lignes } = LIGNES_BASE64;
+  const { debuts, suivants, groupes: lignes } = LIGNES_BASE64;
   for (const [i, morceau] of morceaux.entries()) {
     yield* texte(morceau);
     const octets = tableaux[i];
@@ -383,12 +388,18 @@ export function* base64FichierSauvegarde(
     if (dernier > 0) {
       yield* texte(ligneOctet(octets[0]!));
       let etat = nReste;
+      let g = u >> 1; // whole groups so far: u is even between writes
       for (let j = 1; j < dernier; j++) {
         const k = etat * 256 + octets[j]!;
-        for (let x = debuts[k]!, fin = debuts[k + 1]!; x < fin; x++) unites[u++] = lignes[x]!;
+        for (let x = debuts[k]!, fin = debuts[k + 1]!; x < fin; x++) groupes[g++] = lignes[x]!;
         etat = suivants[k]!;
-        if (u >= limite) yield tranche();
+        if (2 * g >= limite) {
+          u = 2 * g;
+          yield tranche();
+          g = 0;
+        }
       }
+      u = 2 * g;
       reste.set(RESTES_LIGNE[etat]!);
       nReste = etat;
     }

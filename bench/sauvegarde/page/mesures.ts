@@ -92,14 +92,16 @@ async function chronometrer(phase: string, travail: () => Promise<unknown>): Pro
   // the benchmark's driver reads the renderer's memory from outside, phase by phase
   await window.phaseMesure?.(phase);
   const durees: number[] = [];
-  const debut = performance.now();
-  // a task that ended before the phase (and is reported late) is not the phase's; the one
-  // the phase starts in began a little before it
+  // a task that ended before the phase (and is reported late) is not the phase's
+  let debut = Infinity;
   const dansLaPhase = (entree: PerformanceEntry) => entree.startTime + entree.duration > debut;
   const observateur = new PerformanceObserver((liste) => {
     for (const entree of liste.getEntries()) if (dansLaPhase(entree)) durees.push(entree.duration);
   });
   observateur.observe({ type: 'longtask' });
+  // the observer sees the tasks that start after it: the work starts in a task of its own
+  await new Promise((suite) => setTimeout(suite, 0));
+  debut = performance.now();
   // a heartbeat every 20 ms samples the heap and, as a check on the Long Tasks API,
   // records its largest gap (a pause of the thread, whatever its cause, garbage collection included)
   let tasMax = tasUtilise();
@@ -117,12 +119,12 @@ async function chronometrer(phase: string, travail: () => Promise<unknown>): Pro
     clearInterval(echantillons);
   }
   const duree = performance.now() - debut;
+  plusGrandEcart = Math.max(plusGrandEcart, performance.now() - battement);
   tasMax = Math.max(tasMax, tasUtilise());
   // entries are delivered after the task that ended, later still on a busy machine: let them arrive
   await new Promise((fin) => setTimeout(fin, 400));
   for (const entree of observateur.takeRecords()) if (dansLaPhase(entree)) durees.push(entree.duration);
   observateur.disconnect();
-  plusGrandEcart = Math.max(plusGrandEcart, performance.now() - battement);
   await window.phaseMesure?.('');
   return { duree, plusLongue: Math.max(0, ...durees), plusGrandEcart, tasMax };
 }
