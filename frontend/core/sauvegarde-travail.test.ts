@@ -17,7 +17,7 @@ import {
 const PHRASE = 'phrase-longue';
 const PEU = 1000;
 
-type Comportement = 'normal' | 'refuse-au-demarrage' | 'arret-en-route';
+type Comportement = 'normal' | 'refuse-au-demarrage' | 'arret-en-route' | 'sans-base';
 
 /** Every stand-in started, what the page posted to each, and how many acknowledgements it had by then. */
 const demarres: { url: string; recus: MessageVersTravailleur[]; accusesAvant: number[]; arrete: boolean }[] = [];
@@ -54,7 +54,8 @@ function installerTravailleur(comportement: Comportement = 'normal') {
         setTimeout(() => this.onerror?.({ message: 'Refusé par la politique', preventDefault() {} } as ErrorEvent));
         return;
       }
-      servirTravailleur(this.portee);
+      // 'sans-base': a worker to which the engine gives no database (or no Web Crypto)
+      servirTravailleur(this.portee, comportement === 'sans-base' ? async () => false : undefined);
     }
 
     postMessage(message: MessageVersTravailleur) {
@@ -158,5 +159,28 @@ describe('the backup worker', () => {
     expect(resultat).toEqual({ tablesRestaurees: 1, lignesRestaurees: 1 });
     expect(demarres).toHaveLength(1);
     expect(demarres[0]!.recus).toEqual([]);
+  });
+
+  it.each([
+    ['an export', () => exporterSauvegarde({ structure: {}, phrase: PHRASE, iterations: PEU })],
+    [
+      'a restore of a long text',
+      async () => {
+        const fiches = Array.from({ length: 1500 }, (_, i) => ({ id: `f-${i}`, observations: 'x'.repeat(380) }));
+        const texte = JSON.stringify(await chiffrerSauvegarde({ budget_etudiant: fiches }, PHRASE, PEU), null, 2);
+        return restaurerSauvegarde({ source: texte, phrase: PHRASE, utilisateur: 'admin' });
+      },
+    ],
+  ])('does %s in the page when the worker cannot reach the database', async (_cas, travail) => {
+    installerTravailleur('sans-base');
+    const resultat = await travail();
+    expect(demarres).toHaveLength(1);
+    expect(demarres[0]!.recus.at(-1)?.genre).toMatch(/^(exporter|restaurer-texte-envoye)$/);
+    if ('base64' in resultat) {
+      const contenu = await dechiffrerSauvegarde(JSON.parse(Buffer.from(resultat.base64, 'base64').toString('latin1')), PHRASE);
+      expect(contenu).toMatchObject({ unites_enseignement: [expect.objectContaining({ id: 'u-1' })] });
+    } else {
+      expect(resultat).toEqual({ tablesRestaurees: 1, lignesRestaurees: 1500 });
+    }
   });
 });

@@ -25,6 +25,7 @@ import {
   lireEnveloppe,
   nomFichierSauvegarde,
   phraseAcceptable,
+  sauvegardesDisponibles,
   type EtapeChiffrement,
 } from './sauvegarde';
 
@@ -69,6 +70,8 @@ export type MessageVersTravailleur =
 
 export type ReponseSauvegarde =
   | { genre: 'recu' }
+  /** This worker lacks what the work needs (Web Crypto, the database): the page does it. */
+  | { genre: 'incapable' }
   | { genre: 'progression'; progression: ProgressionSauvegarde }
   /** A slice of the file's base64, as ASCII bytes (moved, not copied, out of the worker). */
   | { genre: 'morceau'; base64: Uint8Array<ArrayBuffer> }
@@ -207,11 +210,30 @@ export interface PorteeTravailleur {
   postMessage(reponse: ReponseSauvegarde, transfert: Transferable[]): void;
 }
 
+/**
+ * Whether a worker can do the work here. A browser engine may give pages, and not their
+ * workers, the database or Web Crypto (or refuse the database to a worker under some
+ * address schemes): the page then does the work itself rather than fail.
+ */
+async function travailleurCapable(): Promise<boolean> {
+  if (!sauvegardesDisponibles()) return false;
+  try {
+    await ouvrirBase();
+    return true;
+  } catch {
+    return false;
+  }
+}
+
 /** The worker's side: gathers the text sent in slices, and runs each request. */
-export function servirTravailleur(portee: PorteeTravailleur): void {
+export function servirTravailleur(portee: PorteeTravailleur, capable: () => Promise<boolean> = travailleurCapable): void {
   const morceaux: string[] = [];
   const repondre = (reponse: ReponseSauvegarde) =>
     portee.postMessage(reponse, reponse.genre === 'morceau' ? [reponse.base64.buffer] : []);
+  const traiter = async (demande: DemandeSauvegarde) => {
+    if (await capable()) await traiterDemandeSauvegarde(demande, repondre);
+    else repondre({ genre: 'incapable' });
+  };
   portee.onmessage = ({ data: message }) => {
     if (message.genre === 'morceau-texte') {
       morceaux.push(message.texte);
@@ -222,7 +244,7 @@ export function servirTravailleur(portee: PorteeTravailleur): void {
       message.genre === 'restaurer-texte-envoye'
         ? { genre: 'restaurer', source: morceaux.splice(0).join(''), phrase: message.phrase, utilisateur: message.utilisateur }
         : message;
-    void traiterDemandeSauvegarde(demande, repondre);
+    void traiter(demande);
   };
 }
 
@@ -265,7 +287,7 @@ function dansLaPage(demande: DemandeSauvegarde, recevoir: (reponse: ReponseSauve
     void traiterDemandeSauvegarde(demande, (reponse) => {
       if (reponse.genre === 'exporte' || reponse.genre === 'restaure') resoudre(reponse);
       else if (reponse.genre === 'echec') rejeter(erreurDepuis(reponse.sorte, reponse.message));
-      else if (reponse.genre !== 'recu') recevoir(reponse);
+      else if (reponse.genre !== 'recu' && reponse.genre !== 'incapable') recevoir(reponse);
     });
   });
 }
@@ -342,7 +364,10 @@ function executer(demande: DemandeSauvegarde, recevoir: (reponse: ReponseSauvega
       entendu = true;
       const reponse = evenement.data;
       if (reponse.genre === 'recu') envoyerSuivant();
-      else if (reponse.genre === 'exporte' || reponse.genre === 'restaure') {
+      else if (reponse.genre === 'incapable') {
+        finir();
+        dansLaPage(demande, recevoir).then(resoudre, rejeter);
+      } else if (reponse.genre === 'exporte' || reponse.genre === 'restaure') {
         finir();
         resoudre(reponse);
       } else if (reponse.genre === 'echec') {
