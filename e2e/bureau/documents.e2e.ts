@@ -300,6 +300,10 @@ describe('les documents dans la fenêtre de bureau', () => {
         await application.attendreValeur(
           `return document.querySelector('main h1')?.textContent === ${JSON.stringify(module.nom)}`,
         );
+        // the heading shows before the records are read
+        await application.attendreValeur(
+          `return [...document.querySelectorAll('tbody tr[data-ligne]')].some((l) => l.innerText.includes(${JSON.stringify(reference)}))`,
+        );
         return application;
       } catch (erreur) {
         await application.fermer();

@@ -109,8 +109,11 @@ export class ApplicationBureau {
     await this.session.saisir(champ, texte);
   }
 
-  /** Clicks the button whose text reads `texte`. */
+  /** Clicks the button that reads `texte`, once it is on screen (screens show their buttons once their data is read). */
   async cliquerBouton(texte: string): Promise<void> {
+    await this.attendreValeur(
+      `return [...document.querySelectorAll('button')].some((b) => b.textContent.trim() === ${JSON.stringify(texte)})`,
+    );
     const bouton = await this.session.element(
       'return [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === arguments[0]) ?? null',
       texte,
