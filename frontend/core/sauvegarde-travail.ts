@@ -1,12 +1,13 @@
 // Making and restoring a backup without holding the page. For 10 000 records the content
 // is some 6 MB of JSON and the file some 50 MB of text: serialising, parsing, encoding and
 // writing that many records each take from a few hundred milliseconds to seconds on a
-// modest machine. All of it runs in a worker of its own, which opens the database itself
-// (reading the module stores, then restoring them in one transaction), so the page only
-// shows the steps, hands over the file (or its text a slice per message) and receives the
-// new file's base64 a slice per message, each slice's bytes moved rather than copied. Where no worker
-// starts (no Worker at all, or one refused before it said a word) the same handler runs
-// in the page.
+// modest machine. All of it runs in a worker of its own, started when the dialog opens,
+// which opens the database itself (reading the module stores, then restoring them in one
+// transaction). The page only shows the steps, hands over the file (or its text, a slice
+// per message) and receives the new file's base64 a slice per message, each slice's
+// bytes moved rather than copied. Where no worker starts (no Worker at all, one refused
+// before it said a word, one without the database or Web Crypto) the same handler runs in
+// the page.
 
 import { isoDepuisMs, maintenantMs } from './horloge';
 import { ouvrirBase } from './base';
