@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useReducer, useState } from 'react';
+import { useCallback, useEffect, useReducer, useRef, useState } from 'react';
 import { capacitesRole } from '../comptes/roles';
 import { raisonsVerrou } from '../comptes/textes';
 import { catalogueModules, moduleParId } from '../core/catalogue';
@@ -61,20 +61,30 @@ function CadreShell({ compte, modeCollaborateur = false, surVerrouiller }: Propr
   const [affichage, changerAffichage] = useAffichageFormulaires(compte.id, telephone);
 
   useEffect(() => appliquerTheme(theme), [theme]);
+  // Reads of the database may end after the shell is gone (locked, signed out): their
+  // results are then dropped.
+  const monte = useRef(false);
   useEffect(() => {
-    lireStructure()
-      .then(setStructure)
-      .catch(() => setStructure({ ...STRUCTURE_PAR_DEFAUT }));
+    monte.current = true;
+    return () => {
+      monte.current = false;
+    };
+  }, []);
+  useEffect(() => {
+    void lireStructure()
+      .catch(() => ({ ...STRUCTURE_PAR_DEFAUT }))
+      .then((lue) => monte.current && setStructure(lue));
   }, []);
 
   const recompter = useCallback(() => {
-    lireToutesFiches()
+    void lireToutesFiches()
       .then((tables) => {
         const comptes: Record<string, number> = {};
         for (const m of catalogueModules) comptes[m.id] = (tables[m.table] ?? []).filter((f) => f.est_formation !== true).length;
-        setComptages(comptes);
+        return comptes;
       })
-      .catch(() => setComptages(null));
+      .catch(() => null)
+      .then((comptes) => monte.current && setComptages(comptes));
   }, []);
 
   // After every screen switch (and at the start, on the dashboard): back to the top, and
