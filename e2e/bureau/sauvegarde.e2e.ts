@@ -9,6 +9,7 @@ import { basename, join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { textesAssistant } from '../../frontend/comptes/textes';
 import { NOM_BASE } from '../../frontend/core/base';
+import { lireStoresDansPage, type ContenuBase } from '../outils/base-page';
 import { catalogueModules, tablesModules } from '../../frontend/core/catalogue';
 import { textesSortieFichier } from '../../frontend/documents/sortie-fichier';
 import { textesDialogueSauvegarde as D } from '../../frontend/parametres/DialogueSauvegarde';
@@ -26,33 +27,9 @@ const DELAI_CHIFFREMENT = 90_000;
 const titreAccueil = `return document.querySelector('main h1')?.textContent?.startsWith('Tableau de bord — ') ?? false`;
 const echapper = (texte: string) => texte.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 
-type Contenu = Record<string, unknown[]>;
+type Contenu = ContenuBase;
 
-/**
- * Every record of the named stores, read in the page from its database in key order.
- * Runs inside the page and takes nothing from around it (sent as its source text).
- */
-function lireStoresDansPage({ base, noms }: { base: string; noms: string[] }): Promise<Contenu> {
-  return new Promise((fin, echec) => {
-    const ouverture = indexedDB.open(base);
-    ouverture.onerror = () => echec(ouverture.error ?? new Error('IndexedDB'));
-    ouverture.onsuccess = () => {
-      const db = ouverture.result;
-      const tx = db.transaction(noms, 'readonly');
-      const contenu: Contenu = {};
-      for (const nom of noms) {
-        const lecture = tx.objectStore(nom).getAll();
-        lecture.onsuccess = () => (contenu[nom] = lecture.result as unknown[]);
-      }
-      tx.oncomplete = () => {
-        db.close();
-        fin(contenu);
-      };
-      tx.onerror = () => echec(tx.error ?? new Error('IndexedDB'));
-    };
-  });
-}
-
+/** Every record of the module stores, read in the window's page. */
 const lireModules = (application: ApplicationBureau) =>
   application.session.executerFonction(lireStoresDansPage, { base: NOM_BASE, noms: [...tablesModules] });
 

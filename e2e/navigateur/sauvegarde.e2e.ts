@@ -9,6 +9,7 @@ import { join } from 'node:path';
 import type { BrowserContext, Download, Page } from 'playwright-core';
 import { afterEach, describe, expect, it } from 'vitest';
 import { NOM_BASE } from '../../frontend/core/base';
+import { lireStoresDansPage, type ContenuBase } from '../outils/base-page';
 import { catalogueModules, tablesModules } from '../../frontend/core/catalogue';
 import type { EntreeJournal } from '../../frontend/core/journal-chaine';
 import { textesSortieFichier } from '../../frontend/documents/sortie-fichier';
@@ -34,34 +35,11 @@ let contexte: BrowserContext;
 let page: Page;
 afterEach(async () => contexte?.close());
 
-type Contenu = Record<string, unknown[]>;
+type Contenu = ContenuBase;
 
 /** Every record of the named stores (all of them without names), read straight from the page's database, in key order. */
-function lireBase(page: Page, noms?: readonly string[]): Promise<Contenu> {
-  return page.evaluate(
-    ({ base, noms }) =>
-      new Promise<Contenu>((fin, echec) => {
-        const ouverture = indexedDB.open(base);
-        ouverture.onerror = () => echec(ouverture.error ?? new Error('IndexedDB'));
-        ouverture.onsuccess = () => {
-          const db = ouverture.result;
-          const stores = noms ?? [...db.objectStoreNames];
-          const tx = db.transaction(stores, 'readonly');
-          const contenu: Contenu = {};
-          for (const nom of stores) {
-            const lecture = tx.objectStore(nom).getAll();
-            lecture.onsuccess = () => (contenu[nom] = lecture.result as unknown[]);
-          }
-          tx.oncomplete = () => {
-            db.close();
-            fin(contenu);
-          };
-          tx.onerror = () => echec(tx.error ?? new Error('IndexedDB'));
-        };
-      }),
-    { base: NOM_BASE, noms: noms ? [...noms] : undefined },
-  );
-}
+const lireBase = (page: Page, noms?: readonly string[]): Promise<Contenu> =>
+  page.evaluate(lireStoresDansPage, { base: NOM_BASE, noms: noms ? [...noms] : undefined });
 
 const lireModules = () => lireBase(page, tablesModules);
 
