@@ -83,7 +83,13 @@ ResultatCommande executer_message(const TableCommandes& table, std::string_view 
                                   std::string_view cle_commande, std::string_view refus) {
     std::error_code erreur;
     const auto valeur = json::parse(message, erreur);
-    const auto* objet = (!erreur && valeur.is_object()) ? &valeur.get_object() : nullptr;
+    if (erreur) return ResultatCommande::echec(std::string(refus));
+    return executer_message(table, valeur, cle_commande, refus);
+}
+
+ResultatCommande executer_message(const TableCommandes& table, const json::value& valeur,
+                                  std::string_view cle_commande, std::string_view refus) {
+    const auto* objet = valeur.is_object() ? &valeur.get_object() : nullptr;
     const auto* commande = objet ? objet->if_contains(cle_commande) : nullptr;
     if (commande == nullptr || !commande->is_string())
         return ResultatCommande::echec(std::string(refus));

@@ -5,6 +5,7 @@
 // code runs, so a command sees only well-formed arguments.
 
 #include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
 #include <functional>
 #include <map>
 #include <string>
@@ -55,6 +56,9 @@ class TableCommandes {
 // object>}, a missing or null "args" standing for no arguments. A message that is not such
 // an object is refused with `refus` and no command runs. Never throws.
 ResultatCommande executer_message(const TableCommandes& table, std::string_view message,
+                                  std::string_view cle_commande, std::string_view refus);
+// The same, for a message already parsed.
+ResultatCommande executer_message(const TableCommandes& table, const boost::json::value& message,
                                   std::string_view cle_commande, std::string_view refus);
 
 } // namespace velkor

@@ -10,8 +10,8 @@
 //   - export: exporterSauvegarde (the backup worker, started when the dialog opens as the
 //     dialog does, reads the stores, derives the key at 600 000 rounds, encrypts, writes
 //     the two-space JSON file and its base64), then the
-//     file's hand-over as the desktop window does it (enregistrerFichier through a bridge
-//     that makes the command's JSON text, as the real one does on the page's thread);
+//     file's hand-over as the desktop window does it (enregistrerFichier through the
+//     window's own bridge script, which sends the file to the host in slices);
 //   - baseline: PBKDF2 at 600 000 rounds + AES-GCM of the same compact content + one
 //     JSON.stringify of the ciphertext as an array of numbers with two-space indentation;
 //     time ratio export / baseline, round by round (goal ≤ 1.5), with and without the
@@ -138,7 +138,7 @@ it('sauvegarde chiffrée de 10 000 fiches (Chromium)', async () => {
         2,
       )} (lecture des 5 stores : ${duree(m.lecture)} ms)`,
       `  plus longue tâche                   : ${tache(m.exportation)}; tas de la page au plus haut ${tas(m.exportation)}`,
-      `remise à l'hôte (pont, texte JSON)    : ${duree(m.remise)} ms; plus longue tâche ${tache(m.remise)}`,
+      `remise à l'hôte (pont, par morceaux)  : ${duree(m.remise)} ms; plus longue tâche ${tache(m.remise)}`,
       `  export + remise, ratio              : ${ratio(avecRemise)} (objectif ≤ 1.5)`,
       `restauration depuis le fichier choisi : ${duree(m.restaurationFichier)} ms; plus longue tâche ${tache(m.restaurationFichier)}; tas ${tas(m.restaurationFichier)}`,
       `restauration depuis son texte         : ${duree(m.restaurationTexte)} ms; plus longue tâche ${tache(m.restaurationTexte)}; tas ${tas(m.restaurationTexte)}`,

@@ -91,6 +91,40 @@ describe('le pont de commandes', () => {
     expect(readFileSync(attendu, 'utf8')).toBe('%PDF-1.7 relevé de notes');
   });
 
+  it('enregistre un fichier de plusieurs mégaoctets, envoyé en morceaux, octet pour octet', async () => {
+    application = await ApplicationBureau.demarrer();
+    // 5 MB of every byte value: its base64 is several of the bridge's slices long
+    const octets = Buffer.alloc(5 * 1024 * 1024);
+    for (let i = 0; i < octets.length; i++) octets[i] = (i * 7919) % 256;
+    const contenuBase64 = octets.toString('base64');
+    const resultat = await application.invoquer('enregistrer_fichier_local', {
+      dossierApp: 'VELKOR Studelio Pro',
+      nomFichier: 'sauvegarde.velkor.json',
+      contenuBase64,
+      ouvrirApres: false,
+    });
+    const attendu = join(application.dossiers.profil, 'Documents', 'VELKOR Studelio Pro', 'sauvegarde.velkor.json');
+    expect(resultat).toEqual({ ok: true, valeur: attendu });
+    expect(readFileSync(attendu).equals(octets)).toBe(true);
+    // the same text given in parts, as a backup hands its file over
+    const enParties = await application.invoquer('enregistrer_fichier_local', {
+      dossierApp: 'VELKOR Studelio Pro',
+      nomFichier: 'parties.json',
+      contenuBase64: [contenuBase64.slice(0, 3_000_001), '', contenuBase64.slice(3_000_001)],
+      ouvrirApres: false,
+    });
+    expect(enParties.ok).toBe(true);
+    expect(readFileSync(String(enParties.valeur)).equals(octets)).toBe(true);
+    // a long argument that is not valid base64 is refused as a short one is
+    const refus = await application.invoquer('enregistrer_fichier_local', {
+      dossierApp: 'VELKOR Studelio Pro',
+      nomFichier: 'abime.json',
+      contenuBase64: `${contenuBase64.slice(0, -8)}!!!!====`,
+      ouvrirApres: false,
+    });
+    expect(refus).toEqual({ ok: false, erreur: 'Caractère base64 invalide' });
+  });
+
   it("rend les refus de l'hôte et du pont comme des textes, jamais comme du code", async () => {
     application = await ApplicationBureau.demarrer();
     const cas: [string, object, string][] = [

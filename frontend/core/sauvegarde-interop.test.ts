@@ -61,7 +61,7 @@ describe('interoperability with a standard implementation', () => {
     const phrase = 'Épreuve sécrète';
 
     const fichier = await exporterSauvegarde({ structure, phrase }); // the real 600 000 iterations
-    const texte = Buffer.from(fichier.base64, 'base64').toString('utf8');
+    const texte = Buffer.from(fichier.base64.join(''), 'base64').toString('utf8');
     const enveloppe = JSON.parse(texte) as Fichier;
     expect(enveloppe.iterations).toBe(600_000);
 

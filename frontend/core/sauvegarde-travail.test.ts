@@ -86,7 +86,7 @@ describe('the backup worker', () => {
     const fichier = await exporterSauvegarde({ structure: { nomOrganisme: 'U' }, phrase: PHRASE, iterations: PEU });
     expect(demarres).toHaveLength(1);
     expect(demarres[0]!.url).toMatch(/sauvegarde\.worker\.ts$/);
-    const texte = Buffer.from(fichier.base64, 'base64').toString('latin1');
+    const texte = Buffer.from(fichier.base64.join(''), 'base64').toString('latin1');
     expect(texte.length).toBe(fichier.octets);
     const contenu = (await dechiffrerSauvegarde(JSON.parse(texte), PHRASE)) as Record<string, unknown>;
     expect(contenu.unites_enseignement).toEqual((await lireToutesFiches()).unites_enseignement);
@@ -116,7 +116,10 @@ describe('the backup worker', () => {
     installerTravailleur('refuse-au-demarrage');
     const fichier = await exporterSauvegarde({ structure: {}, phrase: PHRASE, iterations: PEU });
     expect(demarres).toHaveLength(1);
-    const contenu = await dechiffrerSauvegarde(JSON.parse(Buffer.from(fichier.base64, 'base64').toString('latin1')), PHRASE);
+    const contenu = await dechiffrerSauvegarde(
+      JSON.parse(Buffer.from(fichier.base64.join(''), 'base64').toString('latin1')),
+      PHRASE,
+    );
     expect(contenu).toMatchObject({ unites_enseignement: [expect.objectContaining({ id: 'u-1' })] });
   });
 
@@ -177,7 +180,10 @@ describe('the backup worker', () => {
     expect(demarres).toHaveLength(1);
     expect(demarres[0]!.recus.at(-1)?.genre).toMatch(/^(exporter|restaurer-texte-envoye)$/);
     if ('base64' in resultat) {
-      const contenu = await dechiffrerSauvegarde(JSON.parse(Buffer.from(resultat.base64, 'base64').toString('latin1')), PHRASE);
+      const contenu = await dechiffrerSauvegarde(
+        JSON.parse(Buffer.from(resultat.base64.join(''), 'base64').toString('latin1')),
+        PHRASE,
+      );
       expect(contenu).toMatchObject({ unites_enseignement: [expect.objectContaining({ id: 'u-1' })] });
     } else {
       expect(resultat).toEqual({ tablesRestaurees: 1, lignesRestaurees: 1500 });

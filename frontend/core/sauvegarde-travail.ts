@@ -394,8 +394,11 @@ function executer(demande: DemandeSauvegarde, recevoir: (reponse: ReponseSauvega
 export interface FichierSauvegarde {
   nomFichier: string;
   typeMedia: string;
-  /** The file, ready for enregistrerFichier. */
-  base64: string;
+  /**
+   * The file's base64 in the parts it was written in, ready for enregistrerFichier: the
+   * page never joins them (70 MB of text made one string holds it a quarter of a second).
+   */
+  base64: readonly string[];
   /** The file's size. */
   octets: number;
 }
@@ -424,16 +427,15 @@ export async function exporterSauvegarde(options: OptionsExport): Promise<Fichie
     exporteLe: isoDepuisMs(ms),
   };
   // Each slice becomes text as it comes (a task of some tens of milliseconds at most,
-  // while the worker writes the next one), and the texts are put end to end without a copy
-  // of the whole on this thread.
-  let base64 = '';
+  // while the worker writes the next one); the texts stay apart (see FichierSauvegarde).
+  const base64: string[] = [];
   let caracteres = 0;
   let egaux = 0; // the padding at the end of the last slice
   const ascii = new TextDecoder();
   await executer(demande, (reponse) => {
     if (reponse.genre === 'morceau') {
       const tranche = reponse.base64;
-      base64 += ascii.decode(tranche);
+      base64.push(ascii.decode(tranche));
       caracteres += tranche.length;
       if (tranche.length > 0) egaux = (tranche.at(-1) === 0x3d ? 1 : 0) + (tranche.at(-2) === 0x3d ? 1 : 0);
     } else if (reponse.genre === 'progression') options.suivi?.(reponse.progression);

@@ -31,7 +31,7 @@ const texteFichier = (base64: string) => Buffer.from(base64, 'base64').toString(
 
 async function exporter(structure: unknown = { nomOrganisme: 'Université' }, phrase = PHRASE) {
   const fichier = await exporterSauvegarde({ structure, phrase, iterations: PEU });
-  return { ...fichier, texte: texteFichier(fichier.base64) };
+  return { ...fichier, texte: texteFichier(fichier.base64.join('')) };
 }
 
 /** Everything a restore may change, and what it must not. */

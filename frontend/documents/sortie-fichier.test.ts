@@ -148,6 +148,40 @@ describe('enregistrerFichier dans un navigateur', () => {
   });
 });
 
+describe('enregistrerFichier dans un navigateur, fichier de plusieurs mégaoctets', () => {
+  afterEach(() => vi.restoreAllMocks());
+
+  it('décode le contenu par tranches, espaces et retours à la ligne compris, octet pour octet', async () => {
+    const { fichiers } = adressesObjets();
+    const { arreter } = liensCliques();
+    // 1.5 MB of every byte value; its base64 cut in lines of 76 as mail programs write it,
+    // so that the slices' edges fall inside groups of four and between lines
+    const octets = new Uint8Array(1_500_000).map((_, i) => (i * 7919) % 256);
+    const base64 = Buffer.from(octets).toString('base64');
+    const avecLignes = base64.replace(/(.{76})/g, '$1\r\n');
+    const resultat = await enregistrerFichier('sauvegarde.json', 'application/json', avecLignes);
+    arreter();
+    expect(resultat.ok).toBe(true);
+    const lus = new Uint8Array(await lireOctets(fichiers.get('blob:velkor/1')!));
+    expect(lus.length).toBe(octets.length);
+    expect(Buffer.from(lus).equals(Buffer.from(octets))).toBe(true);
+
+    // the same text in uneven parts, as the backup hands its file over
+    const parties = [avecLignes.slice(0, 700_001), avecLignes.slice(700_001, 1_300_003), avecLignes.slice(1_300_003)];
+    expect((await enregistrerFichier('parties.json', 'application/json', parties)).ok).toBe(true);
+    const lusParties = new Uint8Array(await lireOctets(fichiers.get('blob:velkor/2')!));
+    expect(Buffer.from(lusParties).equals(Buffer.from(octets))).toBe(true);
+
+    const abime = await enregistrerFichier(
+      'b.json',
+      'application/json',
+      `${base64.slice(0, 1_200_000)}-${base64.slice(1_200_001)}`,
+    );
+    expect(abime.ok).toBe(false);
+    expect(abime.message).toMatch(/^Échec du téléchargement : .+/);
+  });
+});
+
 describe("nom du dossier de l'application", () => {
   it.each([
     ['VELKOR Studelio Pro', 'VELKOR Studelio Pro'],

@@ -80,7 +80,7 @@ const texteErreur = (erreur: unknown) => (erreur instanceof Error ? erreur.messa
 export async function enregistrerFichier(
   nomFichier: string,
   typeMedia: string,
-  contenuBase64: string,
+  contenuBase64: ContenuBase64,
   ouvrirApres = false,
 ): Promise<ResultatEnregistrement> {
   if (hoteDisponible()) {
@@ -101,10 +101,50 @@ export async function enregistrerFichier(
   return telecharger(nomFichier, typeMedia, contenuBase64);
 }
 
-function telecharger(nomFichier: string, typeMedia: string, contenuBase64: string): ResultatEnregistrement {
+/**
+ * A file's base64: whole, or in parts put end to end. A large file (a backup runs to some
+ * 70 MB of base64) stays in its parts on the page: joining them into one string alone
+ * would hold the page a quarter of a second.
+ */
+export type ContenuBase64 = string | readonly string[];
+
+// Base64 characters decoded per task when a download is made: decoding a backup at once
+// would hold the page for the better part of a second.
+const CARACTERES_PAR_ETAPE = 1 << 20;
+
+const tacheSuivante = () => new Promise<void>((fin) => setTimeout(fin, 0));
+
+/**
+ * The bytes of base64 text as a Blob, decoded a slice per task. White space is dropped
+ * from each slice and the characters that do not make a whole group of four wait for
+ * the next one, so the slices decode as the whole text would.
+ */
+async function blobDepuisBase64(contenu: ContenuBase64, typeMedia: string): Promise<Blob> {
+  // each slice's bytes become a Blob of their own at once: the whole is then made of them
+  // without copying tens of MB in one go
+  const parties: Blob[] = [];
+  const ajouter = (base64: string) => parties.push(new Blob([base64EnOctets(base64)]));
+  let reste = '';
+  let premiere = true;
+  for (const partie of typeof contenu === 'string' ? [contenu] : contenu) {
+    for (let debut = 0; debut < partie.length; debut += CARACTERES_PAR_ETAPE) {
+      if (!premiere) await tacheSuivante();
+      premiere = false;
+      const tranche = reste + partie.slice(debut, debut + CARACTERES_PAR_ETAPE).replace(/[\t\n\f\r ]+/g, '');
+      const coupe = tranche.length - (tranche.length % 4);
+      ajouter(tranche.slice(0, coupe));
+      reste = tranche.slice(coupe);
+    }
+  }
+  // a last group without its padding, read as the whole text would be (or refused as it would)
+  if (reste) ajouter(reste);
+  return new Blob(parties, { type: typeMedia });
+}
+
+async function telecharger(nomFichier: string, typeMedia: string, contenuBase64: ContenuBase64): Promise<ResultatEnregistrement> {
   let adresse: string | undefined;
   try {
-    const fichier = new Blob([base64EnOctets(contenuBase64)], { type: typeMedia });
+    const fichier = await blobDepuisBase64(contenuBase64, typeMedia);
     adresse = URL.createObjectURL(fichier);
     const lien = document.createElement('a');
     lien.href = adresse;

@@ -5,7 +5,11 @@
 
 export interface CommandesHote {
   enregistrer_fichier_local: {
-    args: { dossierApp: string; nomFichier: string; contenuBase64: string; ouvrirApres: boolean };
+    /**
+     * `contenuBase64` may come in parts, put end to end by the host: a large file is
+     * never joined into one string on the page (see pont-hote.js).
+     */
+    args: { dossierApp: string; nomFichier: string; contenuBase64: string | readonly string[]; ouvrirApres: boolean };
     resultat: string;
   };
   ouvrir_url_externe: { args: { url: string }; resultat: null };

@@ -6,19 +6,67 @@
 // A command travels as the JSON text {"commande": <name>, "args": <object>} through the
 // host's message channel. The host answers with the JSON text of the result, parsed
 // here with JSON.parse (never evaluated), or rejects with its French error text.
+//
+// A long text argument (a backup of some 70 MB of base64), or one given as an array of
+// its parts, is not put into the command's text: writing that text and handing it to the
+// channel would hold the page for a second or more. It goes ahead in slices, {"morceau": <id>, "texte": <slice>}, one message
+// each, the next one sent once the host has taken the last, and the command then names
+// it: {"commande", "args" without it, "morceaux": {<argument>: <id>}}. The host puts the
+// slices back together before the command runs, so every command sees its arguments whole.
 (() => {
   'use strict';
   const canal = window.webkit?.messageHandlers?.velkor;
   if (!canal || Object.prototype.hasOwnProperty.call(window, '__velkorHote')) return;
 
-  async function invoquer(commande, args) {
-    let reponse;
+  // Characters per slice: a few milliseconds of the page's time each.
+  const CARACTERES_PAR_MORCEAU = 1 << 20;
+  // Random rather than counted: a text that a reload cut short may still wait in the host
+  // under the id it had, and a new page must never add to it.
+  const nouvelId = () => Array.from(crypto.getRandomValues(new Uint8Array(16)), (o) => o.toString(16).padStart(2, '0')).join('');
+
+  async function poster(texte) {
     try {
-      reponse = await canal.postMessage(JSON.stringify({ commande, args: args ?? {} }));
+      return await canal.postMessage(texte);
     } catch (erreur) {
       const message = typeof erreur === 'string' ? erreur : (erreur && erreur.message) || String(erreur);
       throw new Error(message, { cause: erreur });
     }
+  }
+
+  // A text argument given as an array of its parts (a file the page never joined: joining
+  // 70 MB of parts alone holds it a quarter of a second), or a string too long for one message.
+  function partiesTexte(valeur) {
+    if (typeof valeur === 'string') return valeur.length > CARACTERES_PAR_MORCEAU ? [valeur] : null;
+    return Array.isArray(valeur) && valeur.every((partie) => typeof partie === 'string') ? valeur : null;
+  }
+
+  async function envoyerEnMorceaux(parties) {
+    const id = nouvelId();
+    for (const partie of parties) {
+      for (let debut = 0; debut < partie.length; debut += CARACTERES_PAR_MORCEAU) {
+        await poster(JSON.stringify({ morceau: id, texte: partie.slice(debut, debut + CARACTERES_PAR_MORCEAU) }));
+      }
+    }
+    // an empty text still names a transfer the host knows
+    if (parties.every((partie) => partie.length === 0)) await poster(JSON.stringify({ morceau: id, texte: '' }));
+    return id;
+  }
+
+  // The command's message, its long text arguments sent ahead.
+  async function message(commande, args) {
+    if (typeof args !== 'object' || args === null || Array.isArray(args)) return { commande, args: args ?? {} };
+    const courts = {};
+    const morceaux = {};
+    for (const [nom, valeur] of Object.entries(args)) {
+      const parties = partiesTexte(valeur);
+      if (parties) morceaux[nom] = await envoyerEnMorceaux(parties);
+      else courts[nom] = valeur;
+    }
+    return Object.keys(morceaux).length > 0 ? { commande, args: courts, morceaux } : { commande, args: courts };
+  }
+
+  async function invoquer(commande, args) {
+    const reponse = await poster(JSON.stringify(await message(commande, args)));
     if (typeof reponse !== 'string') throw new Error('Réponse du pont hôte invalide');
     return JSON.parse(reponse);
   }

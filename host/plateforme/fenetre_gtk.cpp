@@ -22,14 +22,15 @@ namespace {
 
 struct ContexteFenetre {
     const DescriptionApplication& description;
-    const TableCommandes& commandes;
+    // Used on the command thread only (the work queue below).
+    PontCommandes pont;
     FileTravaux travaux;
     GtkWidget* fenetre = nullptr;
     WebKitWebView* vue = nullptr;
     std::optional<std::filesystem::path> impressions_vers;
 
     ContexteFenetre(const DescriptionApplication& d, const TableCommandes& c)
-        : description(d), commandes(c) {}
+        : description(d), pont(c) {}
 };
 
 // The toolkit hands addresses over as C strings that may be null.
@@ -102,7 +103,7 @@ gboolean recevoir_message(WebKitUserContentManager*, JSCValue* message,
     JSCContext* js = jsc_value_get_context(message);
     g_object_ref(js);
     contexte->travaux.soumettre([contexte, reponse, js, texte = std::move(texte)] {
-        auto resultat = executer_message_pont(contexte->commandes, texte);
+        auto resultat = contexte->pont.executer(texte);
         planifier_sur_boucle_principale([reponse, js, resultat = std::move(resultat)] {
             repondre(reponse, js, resultat);
             webkit_script_message_reply_unref(reponse);

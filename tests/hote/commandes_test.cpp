@@ -1,6 +1,7 @@
 #include "commun/commandes.hpp"
 #include "host/pont_commandes.hpp"
 
+#include <boost/json/serialize.hpp>
 #include <gtest/gtest.h>
 
 namespace velkor {
@@ -20,6 +21,11 @@ struct TableTemoin {
                               ++executions;
                               return ResultatCommande::succes("\"fait\"");
                           });
+        table.enregistrer(
+            "echo", {{"texte", TypeArgument::texte}}, [this](const boost::json::object& a) {
+                ++executions;
+                return ResultatCommande::succes(boost::json::serialize(a.at("texte")));
+            });
         table.enregistrer("panne", {}, [](const boost::json::object&) -> ResultatCommande {
             throw std::runtime_error("disque absent");
         });
@@ -75,20 +81,69 @@ TEST(TableCommandes, UneExceptionDevientUnTexteDErreur) {
 
 TEST(PontCommandes, MessageDuScriptDePont) {
     TableTemoin temoin;
+    PontCommandes pont(temoin.table);
     EXPECT_TRUE(
-        executer_message_pont(temoin.table,
-                              R"({"commande":"temoin","args":{"nom":"a","ouvrir":true,"port":0}})")
-            .reussi);
-    EXPECT_EQ(executer_message_pont(temoin.table, R"({"commande":"panne"})").texte,
+        pont.executer(R"({"commande":"temoin","args":{"nom":"a","ouvrir":true,"port":0}})").reussi);
+    EXPECT_EQ(pont.executer(R"({"commande":"panne"})").texte,
               "Erreur interne de la commande panne : disque absent");
 
-    for (const char* message : {"", "null", "\"temoin\"", R"({"args":{}})", R"({"commande":7})"})
-        EXPECT_EQ(executer_message_pont(temoin.table, message).texte,
-                  "Message du pont hôte invalide")
-            << message;
-    EXPECT_EQ(executer_message_pont(temoin.table, R"({"commande":"temoin","args":[]})").texte,
+    for (const char* message :
+         {"", "null", "\"temoin\"", R"({"args":{}})", R"({"commande":7})", R"({"morceau":1})",
+          R"({"morceau":"a","texte":2})", R"({"commande":"echo","morceaux":{"texte":"inconnu"}})",
+          R"({"commande":"echo","morceaux":[]})"})
+        EXPECT_EQ(pont.executer(message).texte, "Message du pont hôte invalide") << message;
+    EXPECT_EQ(pont.executer(R"({"commande":"temoin","args":[]})").texte,
               "Arguments de commande invalides : objet JSON attendu");
     EXPECT_EQ(temoin.executions, 1);
+}
+
+TEST(PontCommandes, UnLongTexteArriveEnMorceauxEtSertUneFois) {
+    TableTemoin temoin;
+    PontCommandes pont(temoin.table);
+    for (const char* morceau :
+         {R"({"morceau":"x","texte":"ab\u00e9"})", R"({"morceau":"y","texte":"autre"})",
+          R"({"morceau":"x","texte":"cd"})"}) {
+        const auto r = pont.executer(morceau);
+        EXPECT_TRUE(r.reussi);
+        EXPECT_EQ(r.texte, "null");
+    }
+    const auto r =
+        pont.executer(R"({"commande":"echo","args":{"texte":1},"morceaux":{"texte":"x"}})");
+    EXPECT_TRUE(r.reussi) << r.texte;
+    EXPECT_EQ(r.texte, "\"abécd\"");
+    // taken by its command: a second use finds nothing, the other transfer is still there
+    EXPECT_EQ(pont.executer(R"({"commande":"echo","morceaux":{"texte":"x"}})").texte,
+              "Message du pont hôte invalide");
+    EXPECT_EQ(pont.executer(R"({"commande":"echo","morceaux":{"texte":"y"}})").texte, "\"autre\"");
+    EXPECT_EQ(temoin.executions, 2);
+}
+
+TEST(PontCommandes, LesTransfertsAbandonnesLaissentLaPlace) {
+    TableTemoin temoin;
+    PontCommandes pont(temoin.table, {.textes = 2, .caracteres = 10});
+    const auto envoyer = [&pont](const char* id, const char* texte) {
+        return pont.executer(std::string(R"({"morceau":")") + id + R"(","texte":")" + texte +
+                             "\"}");
+    };
+    const auto utiliser = [&pont](const char* id) {
+        return pont.executer(std::string(R"({"commande":"echo","morceaux":{"texte":")") + id +
+                             "\"}}");
+    };
+    // a third transfer drops the oldest
+    EXPECT_TRUE(envoyer("a", "1").reussi);
+    EXPECT_TRUE(envoyer("b", "22").reussi);
+    EXPECT_TRUE(envoyer("c", "333").reussi);
+    EXPECT_FALSE(utiliser("a").reussi);
+    // the size bound drops older transfers first, then refuses one that alone exceeds it
+    EXPECT_TRUE(envoyer("d", "4444444").reussi);
+    EXPECT_FALSE(utiliser("b").reussi);
+    EXPECT_EQ(utiliser("d").texte, "\"4444444\"");
+    EXPECT_TRUE(envoyer("e", "55555").reussi);
+    const auto trop = envoyer("e", "666666");
+    EXPECT_FALSE(trop.reussi);
+    EXPECT_EQ(trop.texte, "Message du pont hôte trop volumineux");
+    EXPECT_FALSE(utiliser("e").reussi);
+    EXPECT_FALSE(utiliser("c").reussi);
 }
 
 } // namespace

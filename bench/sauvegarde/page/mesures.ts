@@ -15,6 +15,7 @@ import {
 import { STRUCTURE_PAR_DEFAUT, type Structure } from '../../../frontend/core/structure';
 import { base64EnOctets, enregistrerFichier } from '../../../frontend/documents/sortie-fichier';
 import { dansTransaction } from '../../../frontend/core/transaction';
+import scriptPontHote from '../../../frontend/hote/pont-hote.js?raw';
 
 const PHRASE = 'Ma phrase de sauvegarde';
 
@@ -130,20 +131,34 @@ async function chronometrer(phase: string, travail: () => Promise<unknown>): Pro
 }
 
 /**
- * What the desktop window's bridge does on the page's thread before the host gets the
- * file: the JSON text of the command (see frontend/hote/pont-hote.js). The host's own
- * writing happens in another process and is not the page's.
+ * The desktop window's bridge itself (frontend/hote/pont-hote.js), over a channel that
+ * takes each message as the host's does: what the page pays before the host has the
+ * file is the bridge's own work (its messages' JSON texts). The host's writing happens in
+ * another process and is not the page's.
  */
 function installerPontHote(): void {
-  Object.defineProperty(window, '__velkorHote', {
-    configurable: true,
-    value: {
-      async invoquer(commande: string, args: object) {
-        const texte = JSON.stringify({ commande, args: args ?? {} });
-        return `/home/etudiant/Documents/VELKOR Studelio Pro/${(args as { nomFichier: string }).nomFichier} (${texte.length} car.)`;
-      },
+  // the host's answer arrives in a task of its own, as a message from another process does
+  const tache = new MessageChannel();
+  const enAttente: (() => void)[] = [];
+  tache.port1.onmessage = () => enAttente.shift()?.();
+  const repondreEnsuite = (reponse: string) =>
+    new Promise<string>((fin) => {
+      enAttente.push(() => fin(reponse));
+      tache.port2.postMessage(null);
+    });
+  const canal = {
+    postMessage(texte: string): Promise<string> {
+      if (texte.startsWith('{"morceau"')) return repondreEnsuite('null');
+      const { args } = JSON.parse(texte) as { args: { nomFichier: string } };
+      return repondreEnsuite(JSON.stringify(`/home/etudiant/Documents/VELKOR Studelio Pro/${args.nomFichier}`));
     },
-  });
+  };
+  const fenetre: { webkit: unknown; __velkorHote?: unknown } = { webkit: { messageHandlers: { velkor: canal } } };
+  // the script is written for the window's global scope: here it is given a stand-in
+  // eslint-disable-next-line @typescript-eslint/no-implied-eval -- the bridge's own source, a benchmark page
+  const executerScript = new Function('window', scriptPontHote) as (fenetre: object) => void;
+  executerScript(fenetre);
+  Object.defineProperty(window, '__velkorHote', { configurable: true, value: fenetre.__velkorHote });
 }
 
 function retirerPontHote(): void {
@@ -201,7 +216,7 @@ export async function sauvegarde(nombre: number, tours: number) {
       phrase: PHRASE,
       suivi: ({ etape }) => (etapes[etape] = performance.now() - debut),
     });
-    if (!fichier.base64) throw new Error('fichier vide');
+    if (fichier.base64.length === 0) throw new Error('fichier vide');
     return fichier;
   };
   const restaurer = async (source: string | Blob) => {
@@ -259,7 +274,7 @@ export async function sauvegarde(nombre: number, tours: number) {
     }
 
     // The restore, from the file as the settings screen can hand it: the chosen file, or its text.
-    const texte = new TextDecoder().decode(base64EnOctets(fichier!.base64));
+    const texte = new TextDecoder().decode(base64EnOctets(fichier!.base64.join('')));
     fichier = undefined;
     // the file as an input hands it over (made here, outside the timing)
     const choisi = new Blob([texte], { type: 'application/json' });
