@@ -1,0 +1,114 @@
+// Texts of the team screen and of the invitation it sends.
+
+const sansPointFinal = (texte: string) => texte.replace(/[.\s]+$/, '');
+
+export const textesEquipe = {
+  titre: 'Équipe & Wi-Fi local',
+  saisieIncomplete:
+    "Saisissez le nom complet, l'identifiant, un mot de passe initial (6 caractères min.) et un PIN initial à 6 chiffres.",
+  identifiantExiste: 'Cet identifiant existe déjà sur cet appareil.',
+  collaborateurCree: (code: string) => `Collaborateur créé (premier accès protégé). Invitation ${code} valable 15 minutes prête.`,
+  nouvelleInvitation: (nomComplet: string, code: string) =>
+    `Nouvelle invitation 15 minutes générée pour ${nomComplet} : code ${code}.`,
+  revoque: (identifiant: string) => `Accès de ${identifiant} révoqué immédiatement.`,
+  reactive: (identifiant: string) => `Compte ${identifiant} réactivé.`,
+  // not among the screen's fixed texts: a store that refuses a write
+  echecEnregistrement: (raison: string) => `Enregistrement impossible : ${sansPointFinal(raison)}.`,
+  fermerMessage: 'Fermer le message',
+} as const;
+
+export const textesServeur = {
+  titre: 'Partage Wi-Fi local multi-appareils',
+  sousTitre:
+    'Transformez cet appareil maître en serveur Wi-Fi local (zéro cloud). Vos collaborateurs se connectent via leur navigateur ou QR Code sur le même réseau Wi-Fi.',
+  actif: (urlBase: string) => `Actif · ${urlBase}`,
+  arrete: 'Serveur Wi-Fi arrêté',
+  activer: 'Activer le partage Wi-Fi local',
+  arreter: 'Arrêter le partage Wi-Fi',
+  echecBascule: (raison: string) => `Impossible de basculer le serveur Wi-Fi local : ${raison}`,
+  appareils: (nombre: number) => `Appareils secondaires connectés (${nombre})`,
+  aucunAppareil:
+    "Aucun collaborateur connecté pour le moment. Créez un collaborateur ci-dessous et partagez-lui son QR Code ou son lien d'invitation (15 min).",
+  colonnesAppareils: ['Collaborateur', 'Rôle', 'Appareil', 'Dernière activité', 'Action'],
+  collaborateur: (nomComplet: string, identifiant: string) => `${nomComplet} (${identifiant})`,
+  revoquerAppareil: 'Révoquer cet appareil',
+} as const;
+
+export const textesCreation = {
+  titre: 'Créer un collaborateur & générer son invitation (15 min)',
+  nomComplet: 'Nom complet *',
+  identifiant: 'Identifiant *',
+  motDePasse: 'Mot de passe *',
+  motDePasseIndice: '6 caractères min.',
+  pin: 'PIN (6 chiffres) *',
+  role: 'Rôle',
+  whatsapp: 'N° WhatsApp',
+  nomWifi: 'Nom Wi-Fi',
+  nomWifiDefaut: 'Wi-Fi Équipe',
+  creer: 'Créer collaborateur & invitation 15 min',
+  indicatifSansReglages: '+242',
+} as const;
+
+export const textesInvitationCourante = {
+  region: 'Invitation en cours',
+  code: "Code d'invitation 15 minutes : ",
+  lien: 'Lien exact : ',
+  copierLien: 'Copier le lien',
+  copierInvitation: "Copier l'invitation",
+  whatsapp: 'Envoyer sur WhatsApp',
+  lienCopie: "Lien d'invitation exact copié dans le presse-papiers.",
+  messageCopie: "Message d'invitation copié dans le presse-papiers.",
+  qrAlt: (code: string) => `QR Code invitation ${code}`,
+  qrLegende: 'Scanner pour rejoindre',
+} as const;
+
+export const textesVerification = {
+  titre: "Vérifier un code d'invitation (15 minutes)",
+  code: "Code d'invitation",
+  valider: "Valider l'invitation",
+  codeASixChiffres: "Saisissez le code d'invitation à 6 chiffres.",
+  introuvable: "Aucun code d'invitation correspondant trouvé sur cet appareil maître.",
+  refuse: 'Code refusé.',
+  validee: (code: string, nomComplet: string, identifiant: string) =>
+    `Invitation ${code} vérifiée et validée pour ${nomComplet} (${identifiant}). Ce collaborateur peut se connecter.`,
+} as const;
+
+export const textesComptes = {
+  titre: "Comptes de l'équipe",
+  colonnes: ['Identifiant', 'Nom', 'Rôle', 'Premier accès', 'Statut', 'Actions'],
+  aPersonnaliser: 'À personnaliser',
+  personnalise: 'Personnalisé',
+  sansObjet: '—',
+  actif: 'Actif',
+  revoque: 'Révoqué',
+  maitre: 'Maître',
+  inviter: 'Inviter (15 min)',
+  revoquer: 'Révoquer',
+  reactiver: 'Réactiver',
+} as const;
+
+/** Why an invitation is refused, in the order the test is made. */
+export const raisonsInvitation = {
+  annulee: 'Cette invitation a été annulée.',
+  consommee: 'Cette invitation a déjà été utilisée.',
+  expiree: 'Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire.',
+  incorrecte: "Code d'invitation incorrect.",
+} as const;
+
+/** The lines of the invitation message; asterisks are WhatsApp's bold markers. */
+export const lignesMessageInvitation = {
+  titre: "*VELKOR | Invitation à rejoindre l'équipe*",
+  bonjour: (nomComplet: string) => `Bonjour *${nomComplet}*,`,
+  pret: (nomApp: string) => `Votre accès collaborateur à *${nomApp}* est prêt.`,
+  etapeWifi: "*1. Rejoignez le Wi-Fi de l'équipe*",
+  connectez: (nomWifi: string) =>
+    `Connectez votre appareil à ${nomWifi}. L'appareil maître doit être allumé et le partage local actif.`,
+  wifiSansNom: "le réseau Wi-Fi de l'équipe",
+  etapeLien: '*2. Ouvrez votre invitation*',
+  code: (code: string) => `Code d'invitation : *${code}*`,
+  valable: (heure: string) => `Valable jusqu'à *${heure}*, soit 15 minutes après sa génération.`,
+  etapeCompte: '*3. Connectez-vous à votre compte*',
+  connexion: (identifiant: string) =>
+    `Sur « Rejoindre l'équipe », saisissez le code d'invitation. Sur « Connexion collaborateur », utilisez votre identifiant *${identifiant}*, votre mot de passe et votre PIN personnel à six chiffres.`,
+  expiree: (nomProprietaire: string) => `Si votre invitation a expiré, demandez-en une nouvelle à ${nomProprietaire}.`,
+} as const;
