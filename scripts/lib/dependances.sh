@@ -7,7 +7,7 @@ paquets_debian=(
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver libsoup-3.0-dev
   libbrotli-dev libboost-json1.81-dev libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth x11-utils xdotool fonts-dejavu-core poppler-utils
+  xvfb xauth x11-utils xdotool fonts-dejavu-core poppler-utils zbar-tools librsvg2-bin
   chromium
   nginx-light wrk curl
 )
