@@ -31,6 +31,16 @@ type Face =
 export function Application() {
   const [face, setFace] = useState<Face>({ type: 'chargement' });
 
+  // A sharing server still running in the host (the page was reloaded) is picked up at
+  // once, and its cycle resumes whether or not anyone is signed in. Only the desktop
+  // window has a server: the control's code is loaded there only, apart from the first screen.
+  useEffect(() => {
+    if (!hoteDisponible()) return;
+    import('./equipe/wifi/controleur-wifi')
+      .then(({ controleurWifi }) => controleurWifi().lireEtatInitial())
+      .catch(() => undefined);
+  }, []);
+
   useEffect(() => {
     appliquerTheme(lireTheme());
     lireComptes()

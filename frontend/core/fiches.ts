@@ -81,11 +81,29 @@ const contenuEcriture = (table: string, fiche: Fiche, existait: boolean, utilisa
   details: `version=${fiche.version_enregistrement}`,
 });
 
+/** A write refused by its guard (see enregistrerFiche): nothing was written. */
+export class EcritureRefusee extends Error {
+  constructor(
+    /** The record as stored when the guard looked at it. */
+    readonly stockee: ValeursFiche | undefined,
+  ) {
+    super('Écriture refusée : la fiche a changé entre-temps.');
+    this.name = 'EcritureRefusee';
+  }
+}
+
+/**
+ * Writes one record. `garde`, when given, sees the stored record inside the write's
+ * transaction (after a replay of the same operation was recognised) and may refuse the
+ * write, which then fails with EcritureRefusee and changes nothing: a check that a
+ * separate read would make could be overtaken by another write in between.
+ */
 export async function enregistrerFiche(
   table: string,
   valeurs: ValeursFiche,
   utilisateur: string,
   formation = false,
+  garde?: (stockee: ValeursFiche | undefined) => boolean,
 ): Promise<Fiche> {
   verifierTable(table);
   const instant = maintenantIso();
@@ -116,6 +134,7 @@ export async function enregistrerFiche(
         () => (formation ? Promise.resolve(undefined) : lireDernierMaillon(tx)),
       ]);
       if (stockee && stockee.op_uuid === operation) return stockee as Fiche;
+      if (garde && !garde(stockee)) throw new EcritureRefusee(stockee);
 
       const fiche = nouvelleFiche(stockee, valeurs, envelope);
       const ecritures: (() => Promise<unknown>)[] = [() => store.put(fiche)];
@@ -130,7 +149,7 @@ export async function enregistrerFiche(
       return fiche;
     });
 
-  if (idConnu || formation) return ecrire(false);
+  if (idConnu || formation || garde) return ecrire(false);
   try {
     return await ecrire(true);
   } catch (erreur) {

@@ -36,6 +36,8 @@ export const ACTIONS_JOURNAL = [
   'REACTIVATION_COLLAB',
   'REVOCATION_APPAREIL_WIFI',
   'INVITATION_VALIDEE',
+  // a change pulled from the sharing server that names a table this device does not have
+  'MUTATION_WIFI_ECARTEE',
 ] as const;
 export type ActionJournal = (typeof ACTIONS_JOURNAL)[number];
 

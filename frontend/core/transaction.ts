@@ -7,6 +7,7 @@
 
 import type { IDBPTransaction } from 'idb';
 import { ouvrirBase } from './base';
+import { signalerEcriture } from './generation-ecritures';
 
 export type TransactionEcriture = IDBPTransaction<unknown, string[], 'readwrite'>;
 
@@ -19,6 +20,7 @@ export async function dansTransaction<T>(
   try {
     const resultat = await travail(tx);
     await tx.done;
+    signalerEcriture();
     return resultat;
   } catch (erreur) {
     try {

@@ -3,6 +3,9 @@
 // Outside the desktop window (a collaborator's browser) `hoteDisponible()` is false and
 // every caller takes its browser fallback.
 
+/** A JSON value as the bridge parses it. */
+export type ValeurJson = string | number | boolean | null | object;
+
 export interface CommandesHote {
   enregistrer_fichier_local: {
     /**
@@ -13,6 +16,14 @@ export interface CommandesHote {
     resultat: string;
   };
   ouvrir_url_externe: { args: { url: string }; resultat: null };
+  // The sharing server's commands: their results are JSON values (or their text), read
+  // by the Wi-Fi control. A snapshot, megabytes long, may come in parts like a file.
+  demarrer_serveur_wifi: { args: { port: number; snapshotJson: string | readonly string[] }; resultat: ValeurJson };
+  arreter_serveur_wifi: { args: Record<string, never>; resultat: ValeurJson };
+  etat_serveur_wifi: { args: Record<string, never>; resultat: ValeurJson };
+  maj_snapshot_wifi: { args: { snapshotJson: string | readonly string[] }; resultat: ValeurJson };
+  tirer_mutations_wifi: { args: Record<string, never>; resultat: ValeurJson };
+  revoquer_session_wifi: { args: { token: string }; resultat: ValeurJson };
 }
 
 export type NomCommande = keyof CommandesHote;

@@ -6,6 +6,7 @@ import type { Compte } from '../core/comptes';
 import { lireToutesFiches } from '../core/lecture';
 import { lireStructure, STRUCTURE_PAR_DEFAUT, type Structure } from '../core/structure';
 import { EcranModule, type SousVue } from '../modules/EcranModule';
+import { controleurWifi } from '../equipe/wifi/controleur-wifi';
 import { EcranParametres } from '../parametres/EcranParametres';
 import { useAffichageFormulaires } from '../ui/affichage-formulaires';
 import { useTelephone } from '../ui/appareil';
@@ -86,6 +87,21 @@ function CadreShell({ compte, modeCollaborateur = false, surVerrouiller }: Propr
       .catch(() => null)
       .then((comptes) => monte.current && setComptages(comptes));
   }, []);
+
+  // The sharing server's cycle hears who signs its journal lines and which settings are
+  // in memory; a module save or a settings save runs a cycle at once, so collaborators see
+  // it without waiting for the timer.
+  useEffect(() => {
+    if (modeCollaborateur || !structure) return;
+    controleurWifi().definirContexte({ utilisateur: compte.identifiant, structure, surDonneesTirees: recompter });
+  }, [modeCollaborateur, compte.identifiant, structure, recompter]);
+  const apresEcriture = useCallback(() => {
+    recompter();
+    if (!modeCollaborateur) void controleurWifi().synchroniser();
+  }, [recompter, modeCollaborateur]);
+  const apresParametres = useCallback(() => {
+    if (!modeCollaborateur) void controleurWifi().synchroniser();
+  }, [modeCollaborateur]);
 
   // After every screen switch (and at the start, on the dashboard): back to the top, and
   // fresh counts when the switch led to the dashboard.
@@ -181,7 +197,7 @@ function CadreShell({ compte, modeCollaborateur = false, surVerrouiller }: Propr
             surNonEnregistre={surNonEnregistre}
             surSousVue={surSousVue}
             surFormation={surFormation}
-            surDonneesChangees={recompter}
+            surDonneesChangees={apresEcriture}
           />
         );
       case 'journal':
@@ -197,6 +213,7 @@ function CadreShell({ compte, modeCollaborateur = false, surVerrouiller }: Propr
             surAffichage={changerAffichage}
             surDonneesChangees={recompter}
             surNonEnregistre={surNonEnregistre}
+            surParametresEnregistres={apresParametres}
           />
         );
       default:

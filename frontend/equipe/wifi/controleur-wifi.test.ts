@@ -1,0 +1,202 @@
+// @vitest-environment jsdom
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { enregistrerFiche } from '../../core/fiches';
+import { baseNeuve, contenuStore, journalEnOrdre } from '../../core/outils-test';
+import { ControleurWifi } from './controleur-wifi';
+import type { SessionWifi } from './controle';
+
+const UE = 'unites_enseignement';
+
+const session: SessionWifi = {
+  token: 'a1b2c3d4e5f6a7b8',
+  identifiant: 'awa',
+  nom_complet: 'Awa Diallo',
+  role: 'operateur',
+  device_label: 'Android',
+  derniere_activite_ms: 0,
+};
+
+/** A host whose sharing server is a few fields and a queue; every command is logged. */
+function hoteFactice() {
+  const hote = {
+    actif: false,
+    appels: [] as string[],
+    publies: [] as Record<string, unknown>[],
+    file: [] as unknown[],
+    refus: {} as Record<string, string>,
+    tirage: undefined as Promise<void> | undefined,
+  };
+  const statut = () => ({
+    actif: hote.actif,
+    ip: '192.168.1.20',
+    port: 47821,
+    url_base: hote.actif ? 'http://192.168.1.20:47821' : '',
+    sessions: hote.actif ? [session] : [],
+    revision: hote.publies.length,
+  });
+  window.__velkorHote = {
+    async invoquer(commande: string, args: object) {
+      hote.appels.push(commande);
+      if (hote.refus[commande]) throw new Error(hote.refus[commande]);
+      const snapshot = (args as { snapshotJson?: string | string[] }).snapshotJson;
+      if (snapshot !== undefined)
+        hote.publies.push(JSON.parse(typeof snapshot === 'string' ? snapshot : snapshot.join('')) as Record<string, unknown>);
+      switch (commande) {
+        case 'demarrer_serveur_wifi':
+          hote.actif = true;
+          return statut();
+        case 'arreter_serveur_wifi':
+          hote.actif = false;
+          return null;
+        case 'etat_serveur_wifi':
+          return JSON.stringify(statut());
+        case 'tirer_mutations_wifi': {
+          await hote.tirage;
+          const mutations = hote.file.splice(0);
+          return { mutations, sessions: [session], revision: 7, comptes_maj: null, invitations_maj: null };
+        }
+        default:
+          return { ok: true };
+      }
+    },
+  };
+  return hote;
+}
+
+let controleur: ControleurWifi;
+beforeEach(async () => {
+  await baseNeuve();
+  // no timer of its own: the tests run the cycles
+  controleur = new ControleurWifi(60 * 60 * 1000);
+  controleur.definirContexte({ utilisateur: 'moi' });
+});
+afterEach(() => {
+  controleur.arreterMinuterie();
+  delete window.__velkorHote;
+});
+
+const journal = async () => (await journalEnOrdre()).map((e) => [e.utilisateur, e.action, e.cible, e.details]);
+
+describe('starting and stopping', () => {
+  it('outside the desktop window only says where sharing runs', async () => {
+    expect(await controleur.basculer()).toMatch(/^Le serveur Wi-Fi local intégré s'exécute nativement/);
+    expect(controleur.etat.actif).toBe(false);
+  });
+
+  it('starts with a snapshot, takes the port the host reports, and stops back to the default status', async () => {
+    const hote = hoteFactice();
+    await enregistrerFiche(UE, { id: 'u1' }, 'moi');
+    expect(await controleur.basculer()).toBe(
+      "Partage Wi-Fi local actif sur http://192.168.1.20:47821. Vos collaborateurs peuvent scanner le QR Code ou ouvrir le lien d'invitation.",
+    );
+    expect(controleur.etat).toMatchObject({
+      actif: true,
+      port: 47821,
+      url_base: 'http://192.168.1.20:47821',
+      sessions: [session],
+    });
+    expect((hote.publies[0]!.tables as Record<string, { id: string }[]>)[UE]!.map((f) => f.id)).toEqual(['u1']);
+
+    expect(await controleur.basculer()).toBe('Partage Wi-Fi local arrêté. Aucun appareil secondaire ne peut plus se connecter.');
+    expect(controleur.etat).toMatchObject({ actif: false, sessions: [], revision: 0, url_base: '' });
+    expect((await journal()).slice(-2)).toEqual([
+      ['moi', 'DEMARRAGE_WIFI_LOCAL', 'http://192.168.1.20:47821', 'actif'],
+      ['moi', 'ARRET_WIFI_LOCAL', 'serveur_lan', 'arrete'],
+    ]);
+  });
+
+  it("reports the host's refusal and changes nothing", async () => {
+    const hote = hoteFactice();
+    hote.refus.demarrer_serveur_wifi = 'Port 47820 indisponible';
+    expect(await controleur.basculer()).toBe('Impossible de basculer le serveur Wi-Fi local : Port 47820 indisponible');
+    expect(controleur.etat.actif).toBe(false);
+    expect(await journal()).toEqual([]);
+  });
+
+  it('picks up a server still running after a reload', async () => {
+    const hote = hoteFactice();
+    hote.actif = true;
+    await controleur.lireEtatInitial();
+    expect(controleur.etat).toMatchObject({ actif: true, url_base: 'http://192.168.1.20:47821' });
+  });
+});
+
+describe('the cycle', () => {
+  it('writes pulled changes under the collaborator, refreshes the status and publishes only when something changed', async () => {
+    const hote = hoteFactice();
+    let recomptes = 0;
+    controleur.definirContexte({ surDonneesTirees: () => recomptes++ });
+    await controleur.basculer();
+    hote.file.push({
+      op_uuid: 'op-1',
+      type: 'upsert',
+      table: UE,
+      record: { id: 'c1', intitule_ue: 'Chimie', version_enregistrement: 1, op_uuid: 'op-1' },
+      utilisateur: 'awa',
+    });
+    await controleur.synchroniser();
+    expect((await contenuStore(UE)).map((f) => f.intitule_ue)).toEqual(['Chimie']);
+    expect((await journal()).at(-1)).toEqual(['awa', 'CREATION', `${UE}:c1`, 'version=1']);
+    expect(recomptes).toBe(1);
+    expect(controleur.etat.revision).toBe(7);
+    expect(hote.publies).toHaveLength(2);
+    expect((hote.publies[1]!.tables as Record<string, unknown[]>)[UE]).toHaveLength(1);
+
+    // nothing pulled, nothing written: no snapshot goes out
+    await controleur.synchroniser();
+    expect(hote.publies).toHaveLength(2);
+    // a save on the main device goes out with the next cycle
+    await enregistrerFiche(UE, { id: 'm1' }, 'moi');
+    await controleur.synchroniser();
+    expect(hote.publies).toHaveLength(3);
+  });
+
+  it('never runs twice at once, and a publication asked meanwhile waits for the pull to end', async () => {
+    const hote = hoteFactice();
+    await controleur.basculer();
+    let liberer!: () => void;
+    hote.tirage = new Promise((fin) => (liberer = fin));
+    hote.appels.length = 0;
+    const premier = controleur.synchroniser();
+    const second = controleur.synchroniser();
+    const publication = controleur.publier();
+    await new Promise((fin) => setTimeout(fin, 20));
+    expect(hote.appels).toEqual(['tirer_mutations_wifi']);
+    liberer();
+    await Promise.all([premier, second, publication]);
+    // one pull; the publication (and the cycle's own, if any) after it
+    expect(hote.appels[0]).toBe('tirer_mutations_wifi');
+    expect(hote.appels.slice(1)).toContain('maj_snapshot_wifi');
+    expect(hote.appels.slice(1).every((appel) => appel === 'maj_snapshot_wifi')).toBe(true);
+  });
+
+  it('says on the card when a publication fails, keeps cycling and clears it once one goes out', async () => {
+    const hote = hoteFactice();
+    await controleur.basculer();
+    await enregistrerFiche(UE, { id: 'm1' }, 'moi');
+    hote.refus.maj_snapshot_wifi = 'Snapshot JSON invalide : trop profond';
+    await controleur.synchroniser();
+    expect(controleur.erreurPublication).toBe(
+      "Les dernières modifications n'ont pas pu être transmises au serveur Wi-Fi (Snapshot JSON invalide : trop profond). Nouvel essai dans 2 secondes.",
+    );
+    delete hote.refus.maj_snapshot_wifi;
+    await controleur.synchroniser();
+    expect(controleur.erreurPublication).toBeNull();
+    expect((hote.publies.at(-1)!.tables as Record<string, unknown[]>)[UE]).toHaveLength(1);
+  });
+});
+
+describe('revoking a device', () => {
+  it('removes the session at once and journals it; a refusal changes nothing', async () => {
+    const hote = hoteFactice();
+    await controleur.basculer();
+    hote.refus.revoquer_session_wifi = 'panne';
+    expect(await controleur.revoquerAppareil(session)).toBeNull();
+    expect(controleur.etat.sessions).toHaveLength(1);
+
+    delete hote.refus.revoquer_session_wifi;
+    expect(await controleur.revoquerAppareil(session)).toBe('Appareil « awa (Android) » déconnecté et révoqué immédiatement.');
+    expect(controleur.etat.sessions).toEqual([]);
+    expect((await journal()).at(-1)).toEqual(['moi', 'REVOCATION_APPAREIL_WIFI', 'awa (Android)', 'a1b2c3d4e5']);
+  });
+});
