@@ -14,6 +14,7 @@ export const textesEquipe = {
   reactive: (identifiant: string) => `Compte ${identifiant} réactivé.`,
   // not among the screen's fixed texts: a store that refuses a write
   echecEnregistrement: (raison: string) => `Enregistrement impossible : ${sansPointFinal(raison)}.`,
+  echecLecture: (raison: string) => `Lecture des comptes impossible : ${sansPointFinal(raison)}.`,
   fermerMessage: 'Fermer le message',
 } as const;
 
@@ -46,7 +47,6 @@ export const textesCreation = {
   nomWifi: 'Nom Wi-Fi',
   nomWifiDefaut: 'Wi-Fi Équipe',
   creer: 'Créer collaborateur & invitation 15 min',
-  indicatifSansReglages: '+242',
 } as const;
 
 export const textesInvitationCourante = {
