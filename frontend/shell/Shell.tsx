@@ -6,7 +6,9 @@ import type { Compte } from '../core/comptes';
 import { lireToutesFiches } from '../core/lecture';
 import { lireStructure, STRUCTURE_PAR_DEFAUT, type Structure } from '../core/structure';
 import { EcranModule, type SousVue } from '../modules/EcranModule';
+import { EcranEquipe, type ProprietesEcranEquipe } from '../equipe/EcranEquipe';
 import { controleurWifi } from '../equipe/wifi/controleur-wifi';
+import { useControleWifi } from '../equipe/wifi/useControleWifi';
 import { EcranParametres } from '../parametres/EcranParametres';
 import { useAffichageFormulaires } from '../ui/affichage-formulaires';
 import { useTelephone } from '../ui/appareil';
@@ -37,6 +39,12 @@ interface ProprietesShell {
 }
 
 const premierModule = catalogueModules[0]!.id;
+
+// The team screen, drawn again at each change of the sharing server's status (and only
+// it: the rest of the shell does not follow the 2-second cycle).
+function EcranEquipeWifi(props: Omit<ProprietesEcranEquipe, 'wifi'>) {
+  return <EcranEquipe {...props} wifi={useControleWifi()} />;
+}
 
 export function Shell(props: ProprietesShell) {
   return (
@@ -200,6 +208,8 @@ function CadreShell({ compte, modeCollaborateur = false, surVerrouiller }: Propr
             surDonneesChangees={apresEcriture}
           />
         );
+      case 'equipe':
+        return <EcranEquipeWifi compte={compte} structure={structureCourante} />;
       case 'journal':
         return <EcranJournal />;
       case 'parametres':

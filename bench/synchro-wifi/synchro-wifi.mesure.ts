@@ -1,0 +1,69 @@
+// The main device's Wi-Fi cycle with 5 × 5 000 records in Chromium, against a baseline
+// measured in the same run:
+//
+//   npx vitest run -c bench/synchro-wifi/vitest.config.ts
+//
+// A page built from the front end's sources holds 5 000 example-like records per module;
+// the application's Wi-Fi control runs its cycle over the desktop window's own bridge
+// script, whose channel stands in for the host (the server's work is in another process).
+//   - cycle: one pull handing over one collaborator change, the change written through
+//     the record store, the whole snapshot rebuilt from the database and published;
+//   - baseline: reading the five stores + one JSON.stringify of them + one bridge round
+//     trip of that text; ratio cycle / baseline round by round (goal ≤ 1.5);
+//   - the longest main-thread task during the cycles (goal ≤ 50 ms; Long Tasks API, so a
+//     task under 50 ms counts as 0) and a 20 ms heartbeat's largest gap;
+//   - a cycle with nothing pulled and nothing written: it must not publish.
+// VELKOR_TOURS sets the rounds (3), VELKOR_FICHES the records per module (5 000).
+
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { expect, it } from 'vitest';
+import { argumentsChromium, cheminChromium } from '../../e2e/outils/chromium';
+import { construireEtServir } from '../../e2e/pages/construire-page';
+import type {} from './page/mesures';
+
+const TOURS = Number(process.env.VELKOR_TOURS ?? 3);
+const PAR_MODULE = Number(process.env.VELKOR_FICHES ?? 5000);
+
+function resume(valeurs: readonly number[], decimales = 0): string {
+  const triees = [...valeurs].sort((a, b) => a - b);
+  const f = (x: number) => x.toFixed(decimales);
+  return `${f(triees[Math.floor(triees.length / 2)]!)} [${f(triees[0]!)}–${f(triees.at(-1)!)}]`;
+}
+
+it('cycle Wi-Fi de 5 × 5 000 fiches (Chromium)', async () => {
+  const page = await construireEtServir(fileURLToPath(new URL('./page/', import.meta.url)));
+  const navigateur = await chromium.launch({
+    executablePath: cheminChromium,
+    headless: true,
+    args: [...argumentsChromium, '--js-flags=--expose-gc'],
+  });
+  try {
+    const onglet = await navigateur.newPage();
+    await onglet.goto(`${page.adresse}/`);
+    await onglet.waitForSelector('body[data-pret="oui"]', { state: 'attached' });
+    const m = await onglet.evaluate(([n, t]) => window.mesuresSynchroWifi.cycle(n, t), [PAR_MODULE, TOURS] as const);
+    const duree = (taches: readonly { duree: number }[]) => resume(taches.map((x) => x.duree));
+    const tache = (taches: readonly { plusLongue: number; plusGrandEcart: number }[]) =>
+      `${resume(taches.map((x) => x.plusLongue))} ms (battement : ${resume(taches.map((x) => x.plusGrandEcart))} ms)`;
+    console.log(
+      [
+        `tours : ${TOURS} (médianes [min–max]; ratios calculés tour par tour)`,
+        `fiches                               : ${m.total}; instantané ${(m.caracteres / 2 ** 20).toFixed(1)} Mio`,
+        `référence (lecture + JSON + pont)    : ${duree(m.reference)} ms`,
+        `cycle (tirage, écriture, publication): ${duree(m.cycles)} ms`,
+        `  ratio à la référence               : ${resume(
+          m.cycles.map((c, i) => c.duree / m.reference[i]!.duree),
+          2,
+        )} (objectif ≤ 1.5)`,
+        `  plus longue tâche                  : ${tache(m.cycles)} (objectif ≤ 50 ms)`,
+        `référence, plus longue tâche         : ${tache(m.reference)}`,
+        `cycle sans changement (sans envoi)   : ${duree(m.sansChangement)} ms; plus longue tâche ${tache(m.sansChangement)}`,
+      ].join('\n'),
+    );
+    expect(m.cycles).toHaveLength(TOURS);
+  } finally {
+    await navigateur.close();
+    await page.fermer();
+  }
+});
