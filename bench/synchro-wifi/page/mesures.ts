@@ -5,6 +5,8 @@
 
 import * as core from '../../../frontend/core';
 import { ecrireTout } from '../../../frontend/core/requetes';
+import { STRUCTURE_PAR_DEFAUT } from '../../../frontend/core/structure';
+import { construireSnapshotWifi } from '../../../frontend/core/synchro-wifi';
 import { dansTransaction } from '../../../frontend/core/transaction';
 import { ControleurWifi } from '../../../frontend/equipe/wifi/controleur-wifi';
 import { invoquer } from '../../../frontend/hote/hote';
@@ -14,7 +16,7 @@ const UE = 'unites_enseignement';
 
 /** A sharing server that hands over one collaborator change per pull and counts what it receives. */
 function serveurFactice() {
-  const serveur = { pulls: 0, publications: 0, caracteresPublies: 0, aTirer: [] as unknown[] };
+  const serveur = { pulls: 0, publications: 0, aTirer: [] as unknown[] };
   const statut = () => ({
     actif: true,
     ip: '192.168.1.20',
@@ -23,10 +25,9 @@ function serveurFactice() {
     sessions: [],
     revision: serveur.publications,
   });
-  installerPontHote((commande, args) => {
+  installerPontHote((commande) => {
     if (commande === 'maj_snapshot_wifi') {
       serveur.publications++;
-      serveur.caracteresPublies = String(args.snapshotJson).length;
       return { ok: true, revision: serveur.publications };
     }
     if (commande === 'tirer_mutations_wifi') {
@@ -94,7 +95,9 @@ export async function cycle(parModule: number, tours: number) {
     sansChangement.push(await chronometrer('sans-changement', () => controleur.synchroniser()));
     if (serveur.publications !== avant) throw new Error('publication sans changement');
   }
-  return { total, caracteres: serveur.caracteresPublies, cycles, reference, sansChangement };
+  // the snapshot's size, outside the timings
+  const caracteres = (await construireSnapshotWifi(STRUCTURE_PAR_DEFAUT)).reduce((n, partie) => n + partie.length, 0);
+  return { total, caracteres, cycles, reference, sansChangement };
 }
 
 const mesures = { cycle };
