@@ -7,7 +7,6 @@
 import { copyFileSync, existsSync, mkdirSync, readFileSync } from 'node:fs';
 import { basename, join } from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { textesAssistant } from '../../frontend/comptes/textes';
 import { NOM_BASE } from '../../frontend/core/base';
 import { lireStoresDansPage, type ContenuBase } from '../outils/base-page';
 import { catalogueModules, tablesModules } from '../../frontend/core/catalogue';
@@ -24,7 +23,6 @@ const UE = catalogueModules.find((m) => m.table === 'unites_enseignement')!;
 // PBKDF2 with 600 000 rounds runs for real, in WebKit, on export and on restore
 const DELAI_CHIFFREMENT = 90_000;
 
-const titreAccueil = `return document.querySelector('main h1')?.textContent?.startsWith('Tableau de bord — ') ?? false`;
 const echapper = (texte: string) => texte.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 
 type Contenu = ContenuBase;
@@ -42,13 +40,6 @@ function messageParametres(application: ApplicationBureau, precedent = ''): Prom
   );
 }
 
-/** A new owner through the wizard, on the dashboard. */
-async function creerProprietaire(application: ApplicationBureau) {
-  await application.saisirDansChamp(textesAssistant.pin, PIN);
-  await application.cliquerBouton(textesAssistant.creer);
-  await application.attendreValeur(titreAccueil, 30_000);
-}
-
 async function ouvrirParametres(application: ApplicationBureau) {
   await application.session.cliquer(
     await application.session.element(
@@ -59,16 +50,6 @@ async function ouvrirParametres(application: ApplicationBureau) {
   await application.attendreValeur(
     `return document.querySelector('main h1')?.textContent === ${JSON.stringify(textesParametres.titre)}`,
   );
-}
-
-async function ouvrirDepuisMenu(application: ApplicationBureau, libelle: string, titre: RegExp) {
-  await application.session.cliquer(
-    await application.session.element(
-      'return document.querySelector(`.velkor-menu-lateral button[title="${arguments[0]}"]`)',
-      libelle,
-    ),
-  );
-  await application.attendreValeur(`return ${titre.toString()}.test(document.querySelector('main h1')?.textContent ?? '')`);
 }
 
 /** The dashboard's count per module, by module name, once every badge shows a number. */
@@ -96,7 +77,7 @@ describe('la sauvegarde chiffrée dans la fenêtre de bureau', () => {
       let sauvegarde: Contenu;
       const premiere = await ApplicationBureau.demarrer(premiers);
       try {
-        await creerProprietaire(premiere);
+        await premiere.creerProprietaire(PIN);
         // the button shows once the dashboard has counted an empty base
         expect(await comptesTableauDeBord(premiere)).toEqual(comptesAttendus(() => 0));
         await premiere.cliquerBouton(textesTableauDeBord.chargerExemples);
@@ -150,7 +131,7 @@ describe('la sauvegarde chiffrée dans la fenêtre de bureau', () => {
       copyFileSync(chemin, apporte);
       const seconde = await ApplicationBureau.demarrer(seconds);
       try {
-        await creerProprietaire(seconde);
+        await seconde.creerProprietaire(PIN);
         expect(await comptesTableauDeBord(seconde)).toEqual(comptesAttendus(() => 0));
 
         await ouvrirParametres(seconde);
@@ -174,9 +155,9 @@ describe('la sauvegarde chiffrée dans la fenêtre de bureau', () => {
         expect(await lireModules(seconde)).toEqual(sauvegarde);
 
         // and as the owner sees them: the dashboard's counts, a module's list
-        await ouvrirDepuisMenu(seconde, textesBarre.accueil, /^Tableau de bord — /);
+        await seconde.ouvrirDepuisMenu(textesBarre.accueil, /^Tableau de bord — /);
         expect(await comptesTableauDeBord(seconde)).toEqual(comptesAttendus((m) => m.exemples.length));
-        await ouvrirDepuisMenu(seconde, UE.nom, new RegExp(`^${echapper(UE.nom)}$`));
+        await seconde.ouvrirDepuisMenu(UE.nom, new RegExp(`^${echapper(UE.nom)}$`));
         const lignes = await seconde.attendreValeur<string[]>(
           `const lignes = [...document.querySelectorAll('tbody tr[data-ligne]')].map((l) => l.innerText);
          return lignes.length === ${UE.exemples.length} ? lignes : null;`,

@@ -10,6 +10,7 @@ import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { textesAssistant } from '../../frontend/comptes/textes';
 import { SessionWebDriver } from './webdriver';
 
 export const executableAutomatisation = fileURLToPath(new URL('../../build/velkor-studelio-automatisation', import.meta.url));
@@ -119,6 +120,27 @@ export class ApplicationBureau {
       texte,
     );
     await this.session.cliquer(bouton);
+  }
+
+  /** A new owner through the first-start wizard, on the dashboard. */
+  async creerProprietaire(pin: string): Promise<void> {
+    await this.saisirDansChamp(textesAssistant.pin, pin);
+    await this.cliquerBouton(textesAssistant.creer);
+    await this.attendreValeur(
+      `return document.querySelector('main h1')?.textContent?.startsWith('Tableau de bord — ') ?? false`,
+      30_000,
+    );
+  }
+
+  /** Opens a screen from the side menu's button titled `libelle`, and waits for its title. */
+  async ouvrirDepuisMenu(libelle: string, titre: RegExp): Promise<void> {
+    await this.session.cliquer(
+      await this.session.element(
+        'return document.querySelector(`.velkor-menu-lateral button[title="${arguments[0]}"]`)',
+        libelle,
+      ),
+    );
+    await this.attendreValeur(`return ${titre.toString()}.test(document.querySelector('main h1')?.textContent ?? '')`);
   }
 
   /** Calls a host command through the page's bridge; resolves to {ok, valeur|erreur}. */
