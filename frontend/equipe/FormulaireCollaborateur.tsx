@@ -72,7 +72,7 @@ export function FormulaireCollaborateur({
     <form className="velkor-formulaire-equipe" onSubmit={soumettre} noValidate>
       <div className="velkor-grille-equipe">
         {AVANT_ROLE.map(champ)}
-        <div className="velkor-champ">
+        <div className="velkor-champ velkor-champ-role">
           <label htmlFor="equipe-role">{T.role}</label>
           <select
             id="equipe-role"
