@@ -6,6 +6,7 @@ import type { Compte } from '../core/comptes';
 import { lireToutesFiches } from '../core/lecture';
 import { lireStructure, STRUCTURE_PAR_DEFAUT, type Structure } from '../core/structure';
 import { EcranModule, type SousVue } from '../modules/EcranModule';
+import type { SourceFiches } from '../modules/source';
 import { EcranEquipe, type ProprietesEcranEquipe } from '../equipe/EcranEquipe';
 import { controleurWifi } from '../equipe/wifi/controleur-wifi';
 import { useControleWifi } from '../equipe/wifi/useControleWifi';
@@ -35,6 +36,14 @@ import './shell.css';
 interface ProprietesShell {
   compte: Compte;
   modeCollaborateur?: boolean;
+  /**
+   * A collaborator's browser keeps no data of its own: the settings come from the
+   * server, and the module screens read and write through the exchange's source. Until a
+   * source is given they show their title only, never the browser's own database.
+   */
+  structureDistante?: Structure;
+  sourceDistante?: SourceFiches;
+  enLigne?: boolean;
   surVerrouiller: (raison: string) => void;
 }
 
@@ -54,7 +63,14 @@ export function Shell(props: ProprietesShell) {
   );
 }
 
-function CadreShell({ compte, modeCollaborateur = false, surVerrouiller }: ProprietesShell) {
+function CadreShell({
+  compte,
+  modeCollaborateur = false,
+  structureDistante,
+  sourceDistante,
+  enLigne = false,
+  surVerrouiller,
+}: ProprietesShell) {
   const capacites = capacitesRole(compte.role);
   const telephone = useTelephone();
   useClasseClavier();
@@ -64,7 +80,8 @@ function CadreShell({ compte, modeCollaborateur = false, surVerrouiller }: Propr
   const [menuReduit, setMenuReduit] = useState(false);
   const [formation, setFormation] = useState(false);
   const [theme, setTheme] = useState<Theme>(() => lireTheme(compte.id));
-  const [structure, setStructure] = useState<Structure | null>(null);
+  const [structureLocale, setStructure] = useState<Structure | null>(null);
+  const structure = structureDistante ?? structureLocale;
   const [comptages, setComptages] = useState<Record<string, number> | null>(null);
   // the form display settings of this account on this kind of device, drawn on the page
   const [affichage, changerAffichage] = useAffichageFormulaires(compte.id, telephone);
@@ -80,12 +97,14 @@ function CadreShell({ compte, modeCollaborateur = false, surVerrouiller }: Propr
     };
   }, []);
   useEffect(() => {
+    if (structureDistante) return;
     void lireStructure()
       .catch(() => ({ ...STRUCTURE_PAR_DEFAUT }))
       .then((lue) => monte.current && setStructure(lue));
-  }, []);
+  }, [structureDistante]);
 
   const recompter = useCallback(() => {
+    if (modeCollaborateur) return;
     void lireToutesFiches()
       .then((tables) => {
         const comptes: Record<string, number> = {};
@@ -94,7 +113,7 @@ function CadreShell({ compte, modeCollaborateur = false, surVerrouiller }: Propr
       })
       .catch(() => null)
       .then((comptes) => monte.current && setComptages(comptes));
-  }, []);
+  }, [modeCollaborateur]);
 
   // The sharing server's cycle hears who signs its journal lines and which settings are
   // in memory; a module save or a settings save runs a cycle at once, so collaborators see
@@ -185,16 +204,19 @@ function CadreShell({ compte, modeCollaborateur = false, surVerrouiller }: Propr
             comptages={comptages}
             telephone={telephone}
             modeCollaborateur={modeCollaborateur}
-            wifiSynchronise={false}
+            wifiSynchronise={enLigne}
             surModule={actions.ouvrirModule}
             surAide={() => actions.allerA('aide')}
             surDonneesChangees={recompter}
           />
         );
       case 'module':
+        // training stays in the browser's own database, in a collaborator's browser too
+        if (modeCollaborateur && !sourceDistante && !formation) return <EcranProvisoire titre={module.nom} />;
         return (
           <EcranModule
             key={module.id}
+            source={formation ? undefined : sourceDistante}
             module={module}
             identifiant={compte.identifiant}
             role={compte.role}
