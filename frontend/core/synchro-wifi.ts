@@ -160,12 +160,21 @@ function genreMutation(mutation: unknown): Genre {
   return moduleParTable(mutation.table) ? mutation.type : 'table-inconnue';
 }
 
+// Who wants to know that a conflict was stored (the conflict window, which shows them).
+const ecouteursConflits = new Set<() => void>();
+
+export function ecouterConflitsWifi(ecouteur: () => void): () => void {
+  ecouteursConflits.add(ecouteur);
+  return () => ecouteursConflits.delete(ecouteur);
+}
+
 async function ajouterConflit(conflit: ConflitWifi): Promise<void> {
   await dansTransaction([STORE_META], async (tx) => {
     const store = tx.objectStore(STORE_META);
     const existants = ((await store.get(CLE_CONFLITS_WIFI)) as EntreeCle | undefined)?.valeur;
     await store.put({ cle: CLE_CONFLITS_WIFI, valeur: [...(Array.isArray(existants) ? (existants as unknown[]) : []), conflit] });
   });
+  for (const ecouteur of ecouteursConflits) ecouteur();
 }
 
 /** The pulled conflicts waiting for the owner, oldest first. */

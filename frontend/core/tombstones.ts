@@ -41,37 +41,52 @@ const idRenseigne = (id: unknown) => id !== undefined && id !== null && String(i
 export async function appliquerTombstones(entrantes: readonly Tombstone[], utilisateur: string): Promise<number> {
   const marqueurs = normaliserTombstones(entrantes);
   if (marqueurs.length === 0) return 0;
-  return dansTransaction([...tablesModules, STORE_META, STORE_JOURNAL], async (tx) => {
-    // Each named pair once: a marker repeated in the list deletes (and counts) once.
-    const paires = new Map<string, { table: string; cle: string }>();
-    for (const { table, id } of marqueurs) {
-      if (tablesModules.includes(table) && idRenseigne(id)) paires.set(cleTombstone({ table, id }), { table, cle: String(id) });
-    }
-    const candidates = [...paires.values()];
-    const presentes = await ensemble(
-      candidates.map(
-        ({ table, cle }) =>
-          () =>
-            tx.objectStore(table).getKey(cle),
-      ),
-    );
-    const aSupprimer = candidates.filter((_, i) => presentes[i] !== undefined);
-    await ensemble(
-      aSupprimer.map(
-        ({ table, cle }) =>
-          () =>
-            tx.objectStore(table).delete(cle),
-      ),
-    );
-    await fusionnerDansTransaction(tx, marqueurs);
-    if (aSupprimer.length > 0) {
-      await ajouterJournalDansTransaction(tx, {
-        utilisateur,
-        action: 'SYNC_TOMBSTONES',
-        cible: 'sync_locale',
-        details: `nb=${aSupprimer.length}`,
-      });
-    }
-    return aSupprimer.length;
-  });
+  return dansTransaction([...tablesModules, STORE_META, STORE_JOURNAL], (tx) =>
+    appliquerTombstonesDansTransaction(tx, marqueurs, utilisateur),
+  );
+}
+
+/**
+ * The same inside the caller's transaction, which must cover every module store, the
+ * meta store and the journal (a package import applies its markers and its records as
+ * one unit of work).
+ */
+export async function appliquerTombstonesDansTransaction(
+  tx: TransactionEcriture,
+  entrantes: readonly Tombstone[],
+  utilisateur: string,
+): Promise<number> {
+  const marqueurs = normaliserTombstones(entrantes);
+  if (marqueurs.length === 0) return 0;
+  // Each named pair once: a marker repeated in the list deletes (and counts) once.
+  const paires = new Map<string, { table: string; cle: string }>();
+  for (const { table, id } of marqueurs) {
+    if (tablesModules.includes(table) && idRenseigne(id)) paires.set(cleTombstone({ table, id }), { table, cle: String(id) });
+  }
+  const candidates = [...paires.values()];
+  const presentes = await ensemble(
+    candidates.map(
+      ({ table, cle }) =>
+        () =>
+          tx.objectStore(table).getKey(cle),
+    ),
+  );
+  const aSupprimer = candidates.filter((_, i) => presentes[i] !== undefined);
+  await ensemble(
+    aSupprimer.map(
+      ({ table, cle }) =>
+        () =>
+          tx.objectStore(table).delete(cle),
+    ),
+  );
+  await fusionnerDansTransaction(tx, marqueurs);
+  if (aSupprimer.length > 0) {
+    await ajouterJournalDansTransaction(tx, {
+      utilisateur,
+      action: 'SYNC_TOMBSTONES',
+      cible: 'sync_locale',
+      details: `nb=${aSupprimer.length}`,
+    });
+  }
+  return aSupprimer.length;
 }
