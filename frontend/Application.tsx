@@ -6,6 +6,10 @@ import { compteDeSession, fermerSession } from './comptes/session';
 import { messagesVerrou, raisonsVerrou } from './comptes/textes';
 import { lireComptes, type Compte } from './core/comptes';
 import { identiteApplication } from './core/identite';
+import { lireInfo } from './equipe/collaborateur/api';
+import { decisionLocale, detecterModeSecondaire, indicesPage, type ModeDetecte } from './equipe/collaborateur/detection';
+import { PageRejoindre } from './equipe/collaborateur/PageRejoindre';
+import { useSessionCollaborateur } from './equipe/collaborateur/useSessionCollaborateur';
 import { hoteDisponible } from './hote/hote';
 import { appliquerTheme, lireTheme } from './shell/theme';
 import './comptes/comptes.css';
@@ -15,6 +19,68 @@ import './comptes/comptes.css';
 // is up, so the shell is ready by the time the PIN has been typed.
 const chargerShell = () => import('./shell/Shell');
 const Shell = lazy(() => chargerShell().then((module) => ({ default: module.Shell })));
+
+const chargement = <p className="velkor-chargement">Chargement de {identiteApplication.nom}...</p>;
+
+// First of all, whether this page runs in a collaborator's browser (served by the main
+// device's sharing server) or is the main device itself. Only a page that carries the
+// server's marker or a team link may need to ask the server; the desktop window and an
+// ordinary preview decide at once.
+export function Application() {
+  const [mode, setMode] = useState<ModeDetecte | undefined>(() => decisionLocale(indicesPage(hoteDisponible())));
+  const decide = mode !== undefined;
+  useEffect(() => {
+    if (decide) return;
+    let abandonne = false;
+    void detecterModeSecondaire(indicesPage(hoteDisponible()), lireInfo).then((m) => !abandonne && setMode(m));
+    return () => {
+      abandonne = true;
+    };
+  }, [decide]);
+
+  if (!mode) {
+    return (
+      <div className="velkor-application" data-hote={hoteDisponible() ? 'present' : 'absent'} data-face="chargement">
+        {chargement}
+      </div>
+    );
+  }
+  return mode.estSecondaire ? <ApplicationCollaborateur mode={mode} /> : <ApplicationPrincipale />;
+}
+
+// A collaborator's browser: the join page until someone signs in, then the shell in
+// collaborator mode; the owner's accounts, lock and Wi-Fi control never run here.
+function ApplicationCollaborateur({ mode }: { mode: ModeDetecte }) {
+  const { etat, surConnecte, seDeconnecter } = useSessionCollaborateur();
+  useEffect(() => appliquerTheme(lireTheme()), []);
+  const premierEcranAffiche = etat.type === 'rejoindre';
+  useEffect(() => {
+    if (premierEcranAffiche) chargerShell().catch(() => undefined);
+  }, [premierEcranAffiche]);
+
+  return (
+    <div
+      className="velkor-application"
+      data-hote={hoteDisponible() ? 'present' : 'absent'}
+      data-mode="collaborateur"
+      data-face={etat.type === 'connecte' ? 'application' : etat.type}
+    >
+      {etat.type === 'chargement' && chargement}
+      {etat.type === 'rejoindre' && <PageRejoindre mode={mode} messageInitial={etat.message} surConnecte={surConnecte} />}
+      {etat.type === 'connecte' && (
+        <Suspense fallback={chargement}>
+          <Shell
+            key={etat.session.jeton}
+            compte={etat.session.compte}
+            modeCollaborateur
+            structureDistante={etat.session.structure}
+            surVerrouiller={seDeconnecter}
+          />
+        </Suspense>
+      )}
+    </div>
+  );
+}
 
 // The four faces of the main device: loading, first-start wizard, lock screen, and the
 // shell once an account is signed in. `data-hote` tells whether the page runs inside the
@@ -28,7 +94,7 @@ type Face =
   | { type: 'verrou'; comptes: Compte[]; raison: string }
   | { type: 'application'; compte: Compte };
 
-export function Application() {
+function ApplicationPrincipale() {
   const [face, setFace] = useState<Face>({ type: 'chargement' });
 
   // A sharing server still running in the host (the page was reloaded) is picked up at
