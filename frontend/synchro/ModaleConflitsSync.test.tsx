@@ -1,0 +1,324 @@
+// @vitest-environment jsdom
+// The conflict window over a fresh database: what it shows, the choices written through
+// the real resolution, postponing, the shell's back action, the conflicts the Wi-Fi
+// cycle stores, and the package buttons of the team screen.
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { moduleParTable } from '../core/catalogue';
+import { enregistrerFiche, type Fiche } from '../core/fiches';
+import { baseNeuve, contenuStore, journalEnOrdre } from '../core/outils-test';
+import type { EntreeConflit } from '../core/paquet-sync';
+import { appliquerMutationsTirees, lireConflitsWifi } from '../core/synchro-wifi';
+import { FournisseurCouches } from '../ui/PileRetour';
+import { PileCouches } from '../ui/couches';
+import { CartePaquetSync } from './CartePaquetSync';
+import { ListeConflits } from './conflits';
+import { FenetreConflitsSync } from './FenetreConflitsSync';
+import { ModaleConflitsSync } from './ModaleConflitsSync';
+import { textesConflits as T, textesPaquet as P } from './textes';
+
+vi.mock('../documents/sortie-fichier', async (original) => ({
+  ...(await original<typeof import('../documents/sortie-fichier')>()),
+  enregistrerFichier: vi.fn(),
+}));
+const { enregistrerFichier } = await import('../documents/sortie-fichier');
+const sortie = vi.mocked(enregistrerFichier);
+
+const UE = 'unites_enseignement';
+const libelle = (cle: string) => moduleParTable(UE)!.champs.find((c) => c.cle === cle)!.libelle;
+
+beforeEach(baseNeuve);
+afterEach(() => {
+  cleanup();
+  vi.clearAllMocks();
+});
+
+const enveloppe = (version: number) => ({
+  id: '0123456789abcdef-fiche',
+  op_uuid: `op-${version}`,
+  version_enregistrement: version,
+  cree_le: '2026-11-20T08:00:00.000Z',
+  modifie_le: `2026-11-2${version}T08:00:00.000Z`,
+  est_exemple: false,
+  est_formation: false,
+});
+
+const entree = (source: 'paquet' | 'wifi' = 'paquet', table = UE): EntreeConflit => ({
+  table,
+  id: '0123456789abcdef-fiche',
+  local: { ...enveloppe(3), code_ue: 'UE1', intitule_ue: 'Analyse', credits_ects: 6, note_perso: '' },
+  distant: { ...enveloppe(4), code_ue: 'UE1', intitule_ue: 'Algèbre', credits_ects: 6, champ_seul_distant: 'x' },
+  source,
+});
+
+describe('ModaleConflitsSync', () => {
+  const afficher = (entrees: EntreeConflit[], occupe = false) =>
+    render(<ModaleConflitsSync entrees={entrees} occupe={occupe} avis={null} surChoix={vi.fn()} surReporter={vi.fn()} />);
+
+  it.each<[number, string]>([
+    [1, 'Conflit de synchronisation (1 restant)'],
+    [3, 'Conflit de synchronisation (3 restants)'],
+  ])('titles %i waiting entries', (nombre, titre) => {
+    afficher(Array.from({ length: nombre }, () => entree()));
+    expect(screen.getByRole('dialog', { name: T.libelle })).toBeTruthy();
+    expect(screen.getByRole('heading').textContent).toBe(titre);
+  });
+
+  it.each<['paquet' | 'wifi', string, string]>([
+    ['paquet', UE, `Module : ${moduleParTable(UE)!.nom} · Fiche 0123456789ab · Conflit paquet local (.json)`],
+    ['wifi', UE, `Module : ${moduleParTable(UE)!.nom} · Fiche 0123456789ab · Conflit Wi-Fi (HTTP 409)`],
+    ['paquet', 'table_inconnue', 'Module : table_inconnue · Fiche 0123456789ab · Conflit paquet local (.json)'],
+  ])('names the module, the record and the source (%s, %s)', (source, table, ligne) => {
+    afficher([entree(source, table)]);
+    const contexte = screen.getByText(T.module, { exact: false });
+    expect(contexte.textContent).toBe(ligne);
+    expect(within(contexte).getByText('0123456789ab').tagName).toBe('CODE');
+    expect(screen.getByText(T.explication)).toBeTruthy();
+  });
+
+  it('compares the fields with their labels, hides the envelope and highlights what differs', () => {
+    afficher([entree()]);
+    const [entete, ...lignes] = screen.getAllByRole('row');
+    expect(
+      within(entete!)
+        .getAllByRole('columnheader')
+        .map((c) => c.textContent),
+    ).toEqual(['Champ', 'Ma version locale (v3)', 'Version distante / Maître (v4)']);
+    const contenu = lignes.map((ligne) => [
+      ...[...ligne.children].map((cellule) => cellule.textContent),
+      ligne.classList.contains('velkor-ligne-differente'),
+    ]);
+    expect(contenu).toEqual([
+      [libelle('code_ue'), 'UE1', 'UE1', false],
+      [libelle('intitule_ue'), 'Analyse', 'Algèbre', true],
+      [libelle('credits_ects'), '6', '6', false],
+      ['note_perso', '—', '—', false],
+      ['champ_seul_distant', '—', 'x', true],
+    ]);
+  });
+
+  it('reads a missing version as 1 and disables every button while a choice is applied', () => {
+    const sansVersion = entree();
+    delete sansVersion.local!.version_enregistrement;
+    afficher([sansVersion], true);
+    expect(screen.getByRole('columnheader', { name: 'Ma version locale (v1)' })).toBeTruthy();
+    for (const nom of [T.reporter, T.prendreDistante, T.garderLocale]) {
+      expect(screen.getByRole<HTMLButtonElement>('button', { name: nom }).disabled).toBe(true);
+    }
+    expect(screen.getByRole('button', { name: T.garderLocale }).className).toContain('velkor-bouton-primaire');
+  });
+});
+
+describe('FenetreConflitsSync', () => {
+  async function conflitLocal(intitule: string, id = 'r1'): Promise<{ entree: EntreeConflit; locale: Fiche }> {
+    await enregistrerFiche(UE, { id, intitule_ue: 'base' }, 'admin');
+    const locale = await enregistrerFiche(UE, { id, intitule_ue: intitule }, 'admin');
+    const distant = { ...locale, intitule_ue: `${intitule} (distant)`, op_uuid: `op-d-${id}` };
+    return { entree: { table: UE, id, local: locale, distant, source: 'paquet' }, locale };
+  }
+
+  function afficher(liste: ListeConflits, pile = new PileCouches(() => true), stockes = false) {
+    const surResolu = vi.fn();
+    render(
+      <FournisseurCouches pile={pile}>
+        <FenetreConflitsSync utilisateur="alice" avecConflitsStockes={stockes} surResolu={surResolu} liste={liste} />
+      </FournisseurCouches>,
+    );
+    return surResolu;
+  }
+
+  it.each<['local' | 'distant', string, string, string]>([
+    ['local', T.garderLocale, 'Mon titre', 'version locale conservée'],
+    ['distant', T.prendreDistante, 'Mon titre (distant)', 'version distante appliquée'],
+  ])('writes the chosen version (%s), journals it and moves to the next entry', async (choix, bouton, attendu, suite) => {
+    const liste = new ListeConflits();
+    const messages: string[] = [];
+    liste.ecouterMessages((m) => messages.push(m));
+    const premier = await conflitLocal('Mon titre');
+    const second = await conflitLocal('Autre', 'r2');
+    liste.ajouter([premier.entree, second.entree]);
+    const surResolu = afficher(liste);
+
+    fireEvent.click(screen.getByRole('button', { name: bouton }));
+    expect(screen.getByRole<HTMLButtonElement>('button', { name: T.reporter }).disabled).toBe(true);
+    await waitFor(() => expect(screen.getByRole('heading').textContent).toBe('Conflit de synchronisation (1 restant)'));
+
+    const stockee = (await contenuStore<Fiche>(UE)).find((f) => f.id === 'r1');
+    expect(stockee).toMatchObject({ intitule_ue: attendu, version_enregistrement: 3 });
+    expect((await journalEnOrdre()).at(-1)).toMatchObject({
+      action: choix === 'local' ? 'CONFLIT_RESOLU_LOCAL' : 'CONFLIT_RESOLU_DISTANT',
+      utilisateur: 'alice',
+    });
+    expect(messages).toEqual([`Conflit résolu sur r1 (${suite}).`]);
+    expect(surResolu).toHaveBeenCalledOnce();
+    expect(within(screen.getByText(T.module, { exact: false })).getByText('r2')).toBeTruthy();
+  });
+
+  it('asks again with the fresh local version when the record changed while the window was open', async () => {
+    const liste = new ListeConflits();
+    const { entree: conflit } = await conflitLocal('Mon titre');
+    liste.ajouter([conflit]);
+    const surResolu = afficher(liste);
+    await enregistrerFiche(UE, { id: 'r1', intitule_ue: 'Changé ici' }, 'admin');
+
+    fireEvent.click(screen.getByRole('button', { name: T.prendreDistante }));
+    await screen.findByText(T.rafraichi);
+    expect(screen.getByRole('cell', { name: 'Changé ici' })).toBeTruthy();
+    expect(screen.getByRole('columnheader', { name: 'Ma version locale (v3)' })).toBeTruthy();
+    expect((await contenuStore<Fiche>(UE))[0]).toMatchObject({ intitule_ue: 'Changé ici', version_enregistrement: 3 });
+    expect(surResolu).not.toHaveBeenCalled();
+  });
+
+  it.each<[string, (pile: PileCouches) => void]>([
+    ['Reporter', () => fireEvent.click(screen.getByRole('button', { name: T.reporter }))],
+    ['the back action', (pile) => void act(() => void pile.retour())],
+  ])('%s drops every package conflict and leaves both versions as they are', async (_cas, fermer) => {
+    const liste = new ListeConflits();
+    const conflits = await Promise.all(['r1', 'r2', 'r3'].map((id) => conflitLocal('Mon titre', id)));
+    liste.ajouter(conflits.map((c) => c.entree));
+    const pile = new PileCouches(() => true);
+    afficher(liste, pile);
+    expect(screen.getByRole('heading').textContent).toBe('Conflit de synchronisation (3 restants)');
+
+    fermer(pile);
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    expect(liste.liste).toEqual([]);
+    expect(await contenuStore<Fiche>(UE)).toEqual(conflits.map((c) => c.locale));
+  });
+
+  describe('conflicts stored by the Wi-Fi cycle', () => {
+    /** The main device wrote r1 at version 2 while a collaborator changed version 1. */
+    async function conflitTire(): Promise<void> {
+      await enregistrerFiche(UE, { id: 'r1', intitule_ue: 'base' }, 'admin');
+      await enregistrerFiche(UE, { id: 'r1', intitule_ue: 'ici' }, 'admin');
+      const mutation = {
+        op_uuid: 'op-awa',
+        type: 'upsert',
+        table: UE,
+        record: { id: 'r1', intitule_ue: 'chez Awa', op_uuid: 'op-awa', version_enregistrement: 2 },
+        utilisateur: 'awa',
+      };
+      expect(await appliquerMutationsTirees([mutation])).toMatchObject({ conflits: 1 });
+    }
+
+    it('shows the ones stored before the start and those stored while it runs', async () => {
+      await conflitTire();
+      const liste = new ListeConflits();
+      afficher(liste, undefined, true);
+      await screen.findByText(T.badgeWifi);
+      expect(screen.getByRole('heading').textContent).toBe('Conflit de synchronisation (1 restant)');
+
+      await act(async () => {
+        await enregistrerFiche(UE, { id: 'r2', intitule_ue: 'base' }, 'admin');
+        await enregistrerFiche(UE, { id: 'r2', intitule_ue: 'ici' }, 'admin');
+        const record = { id: 'r2', intitule_ue: 'chez Awa', op_uuid: 'op-2', version_enregistrement: 2 };
+        await appliquerMutationsTirees([{ op_uuid: 'op-2', type: 'upsert', table: UE, record, utilisateur: 'awa' }]);
+      });
+      await waitFor(() => expect(screen.getByRole('heading').textContent).toBe('Conflit de synchronisation (2 restants)'));
+    });
+
+    /** The window over one pulled conflict, closed by the button `nom`; its list. */
+    async function fermerPar(nom: string): Promise<ListeConflits> {
+      await conflitTire();
+      const liste = new ListeConflits();
+      afficher(liste, undefined, true);
+      fireEvent.click(await screen.findByRole('button', { name: nom }));
+      await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+      return liste;
+    }
+
+    it('resolves one here and takes it out of the stored list', async () => {
+      await fermerPar(T.prendreDistante);
+      expect((await contenuStore<Fiche>(UE))[0]).toMatchObject({ intitule_ue: 'chez Awa', version_enregistrement: 3 });
+      expect(await lireConflitsWifi()).toEqual([]);
+    });
+
+    it('Reporter hides them until the next start without erasing them', async () => {
+      const liste = await fermerPar(T.reporter);
+      expect(await lireConflitsWifi()).toHaveLength(1);
+      await act(() => liste.lireStockees());
+      expect(screen.queryByRole('dialog')).toBeNull();
+      // a page started again shows it
+      const apresDemarrage = new ListeConflits();
+      await apresDemarrage.lireStockees();
+      expect(apresDemarrage.liste).toMatchObject([{ id: 'r1', source: 'wifi', utilisateur: 'awa' }]);
+    });
+  });
+});
+
+describe('CartePaquetSync', () => {
+  function afficher() {
+    const liste = new ListeConflits();
+    const surMessage = vi.fn();
+    render(<CartePaquetSync utilisateur="admin" surMessage={surMessage} liste={liste} />);
+    return { liste, surMessage };
+  }
+
+  async function choisir(texte: string) {
+    const champ = screen.getByLabelText<HTMLInputElement>(P.importer);
+    expect(champ.accept).toBe('application/json');
+    // jsdom's File has no text(); the browsers this runs in all have it
+    const fichier = Object.assign(new File([texte], 'sync-sdx-1.json', { type: 'application/json' }), {
+      text: () => Promise.resolve(texte),
+    });
+    fireEvent.change(champ, { target: { files: [fichier] } });
+    return champ;
+  }
+
+  it('imports a chosen package: counts in the message, conflicts into the list, the chooser reset', async () => {
+    const locale = await enregistrerFiche(UE, { id: 'r1', intitule_ue: 'ici' }, 'admin');
+    const { liste, surMessage } = afficher();
+    const paquet = {
+      tables: {
+        [UE]: [
+          { ...locale, intitule_ue: 'ailleurs' },
+          { id: 'r2', version_enregistrement: 1 },
+        ],
+      },
+    };
+    const champ = await choisir(JSON.stringify(paquet));
+    await waitFor(() =>
+      expect(surMessage).toHaveBeenCalledWith(
+        'Synchronisation : 1 ajouté(s), 0 mis à jour, 0 supprimé(s), 1 conflit(s) à arbitrer.',
+      ),
+    );
+    expect(champ.value).toBe('');
+    expect(liste.liste).toMatchObject([{ id: 'r1', source: 'paquet', distant: { intitule_ue: 'ailleurs' } }]);
+  });
+
+  it('refuses a file that is not a package', async () => {
+    const { liste, surMessage } = afficher();
+    await choisir('pas du JSON');
+    await waitFor(() => expect(surMessage).toHaveBeenCalledWith(P.invalide));
+    expect(liste.liste).toEqual([]);
+  });
+
+  it.each<[string, boolean, string]>([
+    ['saved', true, 'Paquet de synchronisation exporté (incluant 0 suppression(s)). Fichier « sync.json » téléchargé.'],
+    ['not saved', false, 'Échec du téléchargement : refus'],
+  ])('exports the package (%s) and reports the file output', async (_cas, ok, message) => {
+    await enregistrerFiche(UE, { id: 'r1' }, 'admin');
+    sortie.mockResolvedValue({
+      ok,
+      chemin: '',
+      message: ok ? 'Fichier « sync.json » téléchargé.' : 'Échec du téléchargement : refus',
+    });
+    const { surMessage } = afficher();
+    fireEvent.click(screen.getByRole('button', { name: P.exporter }));
+    await waitFor(() => expect(surMessage).toHaveBeenCalledWith(message));
+    const [nom, type, base64, ouvrir] = sortie.mock.calls[0]!;
+    expect([nom, type, ouvrir]).toEqual([expect.stringMatching(/^sync-sdx-\d+\.json$/), 'application/json', false]);
+    const texte = new TextDecoder().decode(Uint8Array.from(atob(base64 as string), (c) => c.charCodeAt(0)));
+    expect(JSON.parse(texte)).toMatchObject({ tables: { [UE]: [{ id: 'r1' }] } });
+  });
+
+  it('reports the resolutions made while it is shown', async () => {
+    const locale = await enregistrerFiche(UE, { id: 'r1-long-identifiant', intitule_ue: 'ici' }, 'admin');
+    const { liste, surMessage } = afficher();
+    liste.ajouter([
+      { table: UE, id: locale.id, local: locale, distant: { ...locale, intitule_ue: 'ailleurs' }, source: 'paquet' },
+    ]);
+    await act(() => liste.resoudrePremiere('local', 'admin'));
+    expect(surMessage).toHaveBeenCalledWith('Conflit résolu sur r1-long-id (version locale conservée).');
+  });
+});

@@ -1,0 +1,143 @@
+import { useEffect, useRef } from 'react';
+import { moduleParTable, type ValeursFiche } from '../core/catalogue';
+import type { ChoixConflit, EntreeConflit } from '../core/paquet-sync';
+import { textesConflits as T } from './textes';
+import '../ui/ui.css';
+import './synchro.css';
+
+// The conflict window: the first waiting entry, both versions field by field, and the
+// user's choice. It decides nothing itself: the choice and the postponement go to its owner.
+
+/** Envelope fields: they differ on every write and say nothing the user can compare. */
+export const CHAMPS_ENVELOPPE_CACHES = [
+  'id',
+  'op_uuid',
+  'cree_le',
+  'modifie_le',
+  'version_enregistrement',
+  'est_exemple',
+  'est_formation',
+] as const;
+
+const caches = new Set<string>(CHAMPS_ENVELOPPE_CACHES);
+
+function texteValeur(valeur: unknown): string {
+  if (valeur === undefined || valeur === null || valeur === '') return T.vide;
+  switch (typeof valeur) {
+    case 'string':
+      return valeur;
+    case 'number':
+    case 'boolean':
+      return String(valeur);
+    default:
+      return JSON.stringify(valeur) ?? T.vide;
+  }
+}
+
+const texteVersion = (fiche: ValeursFiche | undefined) => texteValeur(fiche?.version_enregistrement ?? 1);
+
+export interface LigneConflit {
+  cle: string;
+  libelle: string;
+  local: string;
+  distant: string;
+  differente: boolean;
+}
+
+/** The rows of the field table: the local record's fields first, then those only the other has. */
+export function lignesConflit(entree: EntreeConflit): LigneConflit[] {
+  const local = entree.local ?? {};
+  const noms = [...new Set([...Object.keys(local), ...Object.keys(entree.distant)])].filter((nom) => !caches.has(nom));
+  const champs = moduleParTable(entree.table)?.champs ?? [];
+  return noms.map((cle) => {
+    const ligne = { cle, libelle: champs.find((c) => c.cle === cle)?.libelle ?? cle, local: texteValeur(local[cle]) };
+    const distant = texteValeur(entree.distant[cle]);
+    return { ...ligne, distant, differente: ligne.local !== distant };
+  });
+}
+
+export interface ProprietesModaleConflits {
+  entrees: readonly EntreeConflit[];
+  /** A choice is being applied: every button waits. */
+  occupe: boolean;
+  /** A line above the table (the record changed while the window was open), or null. */
+  avis: string | null;
+  surChoix: (choix: ChoixConflit) => void;
+  surReporter: () => void;
+}
+
+export function ModaleConflitsSync({ entrees, occupe, avis, surChoix, surReporter }: ProprietesModaleConflits) {
+  const entree = entrees[0];
+  const garder = useRef<HTMLButtonElement>(null);
+  useEffect(() => garder.current?.focus(), [entree]);
+  if (!entree) return null;
+  const module = moduleParTable(entree.table);
+  return (
+    <div className="velkor-voile velkor-voile-conflits">
+      <div
+        className="velkor-dialogue velkor-dialogue-conflits"
+        role="dialog"
+        aria-modal="true"
+        aria-label={T.libelle}
+        aria-describedby="conflit-explication"
+      >
+        <div className="velkor-tete-conflit">
+          <h2>{T.titre(entrees.length)}</h2>
+          <button type="button" className="velkor-bouton" disabled={occupe} onClick={surReporter}>
+            {T.reporter}
+          </button>
+        </div>
+        <p className="velkor-contexte-conflit">
+          {T.module}
+          {module?.nom ?? entree.table}
+          {T.fiche}
+          <code className="velkor-empreinte">{entree.id.slice(0, 12)}</code>
+          {T.separateur}
+          <span className={`velkor-badge-conflit velkor-badge-conflit-${entree.source}`}>
+            {entree.source === 'wifi' ? T.badgeWifi : T.badgePaquet}
+          </span>
+        </p>
+        <p id="conflit-explication">{T.explication}</p>
+        {avis && (
+          <p className="velkor-avis-conflit" role="status">
+            {avis}
+          </p>
+        )}
+        <div className="velkor-defilement-tableau">
+          <table className="velkor-tableau velkor-tableau-conflit">
+            <thead>
+              <tr>
+                <th scope="col">{T.champ}</th>
+                <th scope="col">{T.versionLocale(texteVersion(entree.local))}</th>
+                <th scope="col">{T.versionDistante(texteVersion(entree.distant))}</th>
+              </tr>
+            </thead>
+            <tbody>
+              {lignesConflit(entree).map((ligne) => (
+                <tr key={ligne.cle} className={ligne.differente ? 'velkor-ligne-differente' : undefined}>
+                  <th scope="row">{ligne.libelle}</th>
+                  <td>{ligne.local}</td>
+                  <td>{ligne.distant}</td>
+                </tr>
+              ))}
+            </tbody>
+          </table>
+        </div>
+        <div className="velkor-actions-dialogue">
+          <button type="button" className="velkor-bouton" disabled={occupe} onClick={() => surChoix('distant')}>
+            {T.prendreDistante}
+          </button>
+          <button
+            ref={garder}
+            type="button"
+            className="velkor-bouton velkor-bouton-primaire"
+            disabled={occupe}
+            onClick={() => surChoix('local')}
+          >
+            {T.garderLocale}
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}

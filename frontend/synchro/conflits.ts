@@ -1,0 +1,117 @@
+// The conflict list: the entries waiting for the user's choice, in arrival order, kept in
+// memory for the life of the page (the window shows the first one).
+//
+// Package conflicts live only here: postponing drops them, and the same package raises
+// them again. On the main device the list also shows the conflicts the Wi-Fi cycle
+// stored (the collaborator's change is kept nowhere else): they are read at the start
+// and whenever the cycle stores one, they leave the stored list only when resolved, and
+// postponing merely hides them until the page starts again.
+
+import { useSyncExternalStore } from 'react';
+import {
+  cleConflitStocke,
+  estConflitStocke,
+  resoudreConflit,
+  type ChoixConflit,
+  type EntreeConflit,
+  type ResultatResolution,
+} from '../core/paquet-sync';
+import { ecouterConflitsWifi, lireConflitsWifi } from '../core/synchro-wifi';
+import { textesConflits } from './textes';
+
+const texteErreur = (erreur: unknown) => (erreur instanceof Error ? erreur.message : String(erreur));
+
+export class ListeConflits {
+  private entrees: readonly EntreeConflit[] = [];
+  // Stored Wi-Fi entries resolved or postponed during this page's life: a read of the
+  // stored list must not bring them back.
+  private readonly ecartees = new Set<string>();
+  private readonly ecouteurs = new Set<() => void>();
+  private readonly ecouteursMessages = new Set<(message: string) => void>();
+
+  get liste(): readonly EntreeConflit[] {
+    return this.entrees;
+  }
+
+  ecouter = (ecouteur: () => void): (() => void) => {
+    this.ecouteurs.add(ecouteur);
+    return () => this.ecouteurs.delete(ecouteur);
+  };
+
+  /** The outcome of each resolution, for the team screen's message line. */
+  ecouterMessages(ecouteur: (message: string) => void): () => void {
+    this.ecouteursMessages.add(ecouteur);
+    return () => this.ecouteursMessages.delete(ecouteur);
+  }
+
+  private changer(entrees: readonly EntreeConflit[]): void {
+    this.entrees = entrees;
+    for (const ecouteur of this.ecouteurs) ecouteur();
+  }
+
+  private annoncer(message: string): void {
+    for (const ecouteur of this.ecouteursMessages) ecouteur(message);
+  }
+
+  ajouter(entrees: readonly EntreeConflit[]): void {
+    if (entrees.length > 0) this.changer([...this.entrees, ...entrees]);
+  }
+
+  /** Appends the stored Wi-Fi conflicts not yet listed, resolved or postponed. */
+  async lireStockees(): Promise<void> {
+    const stockees = await lireConflitsWifi();
+    const presentes = new Set(this.entrees.filter(estConflitStocke).map(cleConflitStocke));
+    const nouvelles = stockees.filter((entree) => {
+      const cle = cleConflitStocke(entree);
+      return !presentes.has(cle) && !this.ecartees.has(cle);
+    });
+    this.ajouter(nouvelles);
+  }
+
+  /** Reads the stored conflicts now and whenever the cycle stores one; the returned function stops. */
+  suivreStockees(): () => void {
+    const lire = () => void this.lireStockees().catch(() => undefined);
+    const arreter = ecouterConflitsWifi(lire);
+    lire();
+    return arreter;
+  }
+
+  /** Empties the list: package conflicts are dropped, stored ones hidden until the next start. */
+  reporter(): void {
+    for (const entree of this.entrees) if (estConflitStocke(entree)) this.ecartees.add(cleConflitStocke(entree));
+    this.changer([]);
+  }
+
+  /**
+   * Resolves the first entry with the user's choice. When the record changed meanwhile,
+   * the entry is replaced by its refreshed copy and stays first, to be chosen again.
+   */
+  async resoudrePremiere(choix: ChoixConflit, utilisateur: string): Promise<ResultatResolution | null> {
+    const entree = this.entrees[0];
+    if (!entree) return null;
+    let resultat: ResultatResolution;
+    try {
+      resultat = await resoudreConflit(entree, choix, utilisateur);
+    } catch (erreur) {
+      this.annoncer(textesConflits.echec(texteErreur(erreur)));
+      return null;
+    }
+    // the list may have been emptied meanwhile: only the same entry is touched
+    const reste = this.entrees.filter((e) => e !== entree);
+    if (resultat.etat === 'rafraichi') {
+      if (reste.length < this.entrees.length) this.changer([resultat.entree, ...reste]);
+      return resultat;
+    }
+    if (estConflitStocke(entree)) this.ecartees.add(cleConflitStocke(entree));
+    this.changer(reste);
+    this.annoncer(textesConflits.resolu(entree.id, choix));
+    return resultat;
+  }
+}
+
+/** The page's conflict list. */
+export const listeConflits = new ListeConflits();
+
+export function useConflits(liste: ListeConflits = listeConflits): readonly EntreeConflit[] {
+  return useSyncExternalStore(liste.ecouter, () => liste.liste);
+}
