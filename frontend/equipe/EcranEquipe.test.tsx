@@ -80,7 +80,7 @@ function rendre(wifi: FauxWifi = faux(), structure: Structure = STRUCTURE_PAR_DE
 const champ = (libelle: string) => screen.getByLabelText<HTMLInputElement>(libelle, { exact: true });
 const message = () => screen.queryByRole('status')?.querySelector('span')?.textContent ?? null;
 const attendreMessage = (texte: string) =>
-  screen.findByText(texte, { selector: '.velkor-carte-message span' }, { timeout: 5000 });
+  screen.findByText(texte, { selector: '.velkor-carte-message span' }, { timeout: 20_000 });
 const bouton = (nom: string) => screen.getByRole('button', { name: nom });
 const invitationsStockees = async () =>
   (await contenuStore<{ cle: string; valeur: Invitation[] }>(STORE_META)).find((e) => e.cle === CLE_INVITATIONS)?.valeur ?? [];
@@ -92,6 +92,9 @@ function remplir(valeurs: Partial<Record<keyof typeof C, string>>) {
   }
 }
 
+// Creating an account hashes its PIN and password 600 000 times each: seconds on a busy machine.
+vi.setConfig({ testTimeout: 30_000 });
+
 const AWA = { nomComplet: ' Awa Diallo ', identifiant: ' Awa ', motDePasse: 'secret1', pin: '246810' };
 
 /** Fills the form for Awa, creates her, and gives the invitation stored for her. */
@@ -99,13 +102,16 @@ async function creerAwa(changes: Partial<typeof AWA> = {}): Promise<Invitation> 
   const avant = (await invitationsStockees()).length;
   remplir({ ...AWA, ...changes });
   fireEvent.click(bouton(C.creer));
+  // the hashing takes a while: the form says it is at work and cannot be sent twice
+  expect(screen.getByText(C.enCours)).toBeTruthy();
+  expect((bouton(C.creer) as HTMLButtonElement).disabled).toBe(true);
   const [invitation] = await vi.waitFor(
     async () => {
       const liste = await invitationsStockees();
       if (liste.length === avant) throw new Error('pas encore');
       return liste;
     },
-    { timeout: 5000 },
+    { timeout: 20_000 },
   );
   await attendreMessage(textesEquipe.collaborateurCree(invitation!.code));
   return invitation!;

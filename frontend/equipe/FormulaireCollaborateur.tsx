@@ -92,6 +92,10 @@ export function FormulaireCollaborateur({
         <button type="submit" className="velkor-bouton velkor-bouton-primaire" disabled={occupe}>
           {T.creer}
         </button>
+        {/* the PIN and the password are each hashed 600 000 times: a second or so */}
+        <span className="velkor-progression-equipe" aria-live="polite">
+          {occupe ? T.enCours : ''}
+        </span>
       </div>
     </form>
   );

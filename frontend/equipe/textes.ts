@@ -47,6 +47,7 @@ export const textesCreation = {
   nomWifi: 'Nom Wi-Fi',
   nomWifiDefaut: 'Wi-Fi Équipe',
   creer: 'Créer collaborateur & invitation 15 min',
+  enCours: 'Protection du mot de passe et du PIN en cours…',
 } as const;
 
 export const textesInvitationCourante = {
