@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState, type FormEvent } from 'react';
+import { useCallback, useEffect, useRef, useState, type FormEvent, type ReactNode } from 'react';
 import { hacherSecret, nouveauSel } from '../comptes/hachage';
 import { lireComptes, type Compte } from '../core/comptes';
 import {
@@ -50,6 +50,8 @@ export interface ProprietesEcranEquipe {
   compte: Compte;
   structure: Structure;
   wifi: ControleWifi;
+  /** The last card, the synchronisation package's buttons, given the screen's message line. */
+  cartePaquet?: (surMessage: (message: string) => void) => ReactNode;
 }
 
 // a DOMException from the storage is not always an Error of this realm: its message is
@@ -58,7 +60,7 @@ const raison = (erreur: unknown) =>
     ? (erreur as { message: string }).message
     : String(erreur);
 
-export function EcranEquipe({ compte, structure, wifi }: ProprietesEcranEquipe) {
+export function EcranEquipe({ compte, structure, wifi, cartePaquet }: ProprietesEcranEquipe) {
   const [comptes, setComptes] = useState<Compte[]>([]);
   const [saisie, setSaisie] = useState(() => saisieInitiale(structure));
   const [courante, setCourante] = useState<Invitation | null>(null);
@@ -292,6 +294,8 @@ export function EcranEquipe({ compte, structure, wifi }: ProprietesEcranEquipe) 
           surActivite={(c, voulu) => void changerActivite(c, voulu)}
         />
       </section>
+
+      {cartePaquet?.(setMessage)}
     </section>
   );
 }

@@ -11,6 +11,8 @@ import { EcranEquipe, type ProprietesEcranEquipe } from '../equipe/EcranEquipe';
 import { controleurWifi } from '../equipe/wifi/controleur-wifi';
 import { useControleWifi } from '../equipe/wifi/useControleWifi';
 import { EcranParametres } from '../parametres/EcranParametres';
+import { CartePaquetSync } from '../synchro/CartePaquetSync';
+import { FenetreConflitsSync } from '../synchro/FenetreConflitsSync';
 import { useAffichageFormulaires } from '../ui/affichage-formulaires';
 import { useTelephone } from '../ui/appareil';
 import { FournisseurCouches, useCouche, usePileCouches } from '../ui/PileRetour';
@@ -231,7 +233,15 @@ function CadreShell({
           />
         );
       case 'equipe':
-        return <EcranEquipeWifi compte={compte} structure={structureCourante} />;
+        return (
+          <EcranEquipeWifi
+            compte={compte}
+            structure={structureCourante}
+            cartePaquet={(surMessage) => (
+              <CartePaquetSync utilisateur={compte.identifiant} surMessage={surMessage} surDonneesChangees={apresEcriture} />
+            )}
+          />
+        );
       case 'journal':
         return <EcranJournal />;
       case 'parametres':
@@ -309,6 +319,7 @@ function CadreShell({
           surQuitter={() => envoyer({ type: 'quitter' })}
         />
       )}
+      <FenetreConflitsSync utilisateur={compte.identifiant} avecConflitsStockes={!modeCollaborateur} surResolu={apresEcriture} />
     </div>
   );
 }

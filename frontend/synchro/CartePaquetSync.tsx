@@ -11,10 +11,12 @@ import './synchro.css';
 export interface ProprietesCartePaquet {
   utilisateur: string;
   surMessage: (message: string) => void;
+  /** Records were written (the dashboard recounts, the sharing server hears of it). */
+  surDonneesChangees: () => void;
   liste?: ListeConflits;
 }
 
-export function CartePaquetSync({ utilisateur, surMessage, liste = listeDeLaPage }: ProprietesCartePaquet) {
+export function CartePaquetSync({ utilisateur, surMessage, surDonneesChangees, liste = listeDeLaPage }: ProprietesCartePaquet) {
   const fichier = useRef<HTMLInputElement>(null);
   const [occupe, setOccupe] = useState(false);
 
@@ -45,6 +47,7 @@ export function CartePaquetSync({ utilisateur, surMessage, liste = listeDeLaPage
         surMessage(T.invalide);
         return;
       }
+      surDonneesChangees();
       liste.ajouter(resultat.conflits);
       surMessage(T.importe(resultat.ajoutes, resultat.remplaces, resultat.supprimes, resultat.conflits.length));
     } catch {

@@ -250,8 +250,9 @@ describe('CartePaquetSync', () => {
   function afficher() {
     const liste = new ListeConflits();
     const surMessage = vi.fn();
-    render(<CartePaquetSync utilisateur="admin" surMessage={surMessage} liste={liste} />);
-    return { liste, surMessage };
+    const surDonneesChangees = vi.fn();
+    render(<CartePaquetSync utilisateur="admin" surMessage={surMessage} surDonneesChangees={surDonneesChangees} liste={liste} />);
+    return { liste, surMessage, surDonneesChangees };
   }
 
   async function choisir(texte: string) {
@@ -267,7 +268,7 @@ describe('CartePaquetSync', () => {
 
   it('imports a chosen package: counts in the message, conflicts into the list, the chooser reset', async () => {
     const locale = await enregistrerFiche(UE, { id: 'r1', intitule_ue: 'ici' }, 'admin');
-    const { liste, surMessage } = afficher();
+    const { liste, surMessage, surDonneesChangees } = afficher();
     const paquet = {
       tables: {
         [UE]: [
@@ -283,14 +284,16 @@ describe('CartePaquetSync', () => {
       ),
     );
     expect(champ.value).toBe('');
+    expect(surDonneesChangees).toHaveBeenCalledOnce();
     expect(liste.liste).toMatchObject([{ id: 'r1', source: 'paquet', distant: { intitule_ue: 'ailleurs' } }]);
   });
 
   it('refuses a file that is not a package', async () => {
-    const { liste, surMessage } = afficher();
+    const { liste, surMessage, surDonneesChangees } = afficher();
     await choisir('pas du JSON');
     await waitFor(() => expect(surMessage).toHaveBeenCalledWith(P.invalide));
     expect(liste.liste).toEqual([]);
+    expect(surDonneesChangees).not.toHaveBeenCalled();
   });
 
   it.each<[string, boolean, string]>([
