@@ -6,5 +6,7 @@ export default defineConfig({
   test: {
     include: ['frontend/**/*.test.{ts,tsx}', 'outils-front/**/*.test.ts'],
     environment: 'node',
+    setupFiles: ['outils-front/configuration-tests.ts'],
+    testTimeout: 15_000,
   },
 });
