@@ -6,7 +6,7 @@ import { genererExemples } from './exemples';
 import { enregistrerFiche, supprimerFiches, type Fiche } from './fiches';
 import { contenuStore, ecrireBrut, journalEnOrdre, tombstonesStockes } from './outils-test';
 import { comparerPaquet, exporterPaquetSync, importerPaquetSync, resoudreConflit, type EntreeConflit } from './paquet-sync';
-import { CLE_CONFLITS_WIFI, lireConflitsWifi } from './synchro-wifi';
+import { CLE_CONFLITS_WIFI, enregistrerDepuisBase, lireConflitsWifi } from './synchro-wifi';
 
 const UE = 'unites_enseignement';
 const BUDGET = 'budget_etudiant';
@@ -290,6 +290,21 @@ describe('resoudreConflit', () => {
 
     if (resultat.etat !== 'rafraichi') return;
     expect(await resoudreConflit(resultat.entree, 'distant', 'alice')).toEqual({ etat: 'resolu', version: 5 });
+  });
+
+  it('refreshes the stored side of a form saved from an older version when it changed again', async () => {
+    await enregistrerFiche(UE, { id: 'r1', intitule_ue: 'départ' }, 'admin');
+    await enregistrerFiche(UE, { id: 'r1', intitule_ue: 'chez Awa' }, 'awa');
+    expect(await enregistrerDepuisBase(UE, { id: 'r1', intitule_ue: 'mon formulaire' }, 'admin', 1)).toBeNull();
+    const [entree] = (await lireConflitsWifi()) as EntreeConflit[];
+    const encore = await enregistrerFiche(UE, { id: 'r1', intitule_ue: 'chez Bintou' }, 'bintou');
+
+    const resultat = await resoudreConflit(entree!, 'local', 'admin');
+    expect(resultat).toEqual({ etat: 'rafraichi', entree: { ...entree, distant: encore, stockee: encore } });
+    expect(await lireConflitsWifi()).toEqual([{ ...entree, distant: encore, stockee: encore }]);
+    if (resultat.etat !== 'rafraichi') return;
+    expect(await resoudreConflit(resultat.entree, 'local', 'admin')).toEqual({ etat: 'resolu', version: 4 });
+    expect(await fiche(UE, 'r1')).toMatchObject({ intitule_ue: 'mon formulaire', version_enregistrement: 4 });
   });
 
   it('takes a stored Wi-Fi conflict out of the stored list once resolved, and refreshes it when asked again', async () => {

@@ -44,6 +44,8 @@ export interface EntreeConflit {
   /** Entries the Wi-Fi cycle stored: who sent the change and when it arrived. */
   utilisateur?: string;
   recu_le?: string;
+  /** The stored record the entry was made against, when it is not `local` (null: none was stored). */
+  stockee?: ValeursFiche | null;
 }
 
 export function nomFichierPaquet(instantMs: number): string {
@@ -220,9 +222,9 @@ export type ResultatResolution =
   /** The stored record changed since the entry was made: ask again with this entry. */
   | { etat: 'rafraichi'; entree: EntreeConflit };
 
-/** What tells a stored Wi-Fi conflict from another one. */
-export function cleConflitStocke(entree: Pick<EntreeConflit, 'table' | 'id' | 'recu_le' | 'distant'>): string {
-  return JSON.stringify([entree.table, entree.id, entree.recu_le ?? '', (entree.distant as Objet | undefined)?.op_uuid ?? '']);
+/** What tells a stored Wi-Fi conflict from another one (stable when the entry is refreshed). */
+export function cleConflitStocke(entree: Pick<EntreeConflit, 'table' | 'id' | 'recu_le'>): string {
+  return JSON.stringify([entree.table, entree.id, entree.recu_le ?? '']);
 }
 
 /** An entry the Wi-Fi cycle stored (and which stays stored until resolved). */
@@ -251,10 +253,13 @@ export function resoudreConflit(entree: EntreeConflit, choix: ChoixConflit, util
     const stockes = Array.isArray(listeWifi?.valeur) ? (listeWifi.valeur as EntreeConflit[]) : [];
     const ecrireListe = (liste: EntreeConflit[]) => meta.put({ cle: CLE_CONFLITS_WIFI, valeur: liste });
 
-    if (JSON.stringify(actuelle) !== JSON.stringify(entree.local)) {
-      const rafraichie: EntreeConflit = { ...entree, local: actuelle };
-      if (stocke) await ecrireListe(stockes.map((e) => (cleConflitStocke(e) === cle ? { ...e, local: actuelle } : e)));
-      return { etat: 'rafraichi', entree: rafraichie };
+    const attendue = entree.stockee !== undefined ? (entree.stockee ?? undefined) : entree.local;
+    if (JSON.stringify(actuelle) !== JSON.stringify(attendue)) {
+      // what the user saw as the stored record is replaced by what is stored now
+      const misAJour: Partial<EntreeConflit> =
+        entree.stockee !== undefined ? { distant: actuelle ?? entree.distant, stockee: actuelle ?? null } : { local: actuelle };
+      if (stocke) await ecrireListe(stockes.map((e) => (cleConflitStocke(e) === cle ? { ...e, ...misAJour } : e)));
+      return { etat: 'rafraichi', entree: { ...entree, ...misAJour } };
     }
 
     const ecritures: (() => Promise<unknown>)[] = [];

@@ -16,7 +16,7 @@
 
 import { CLE_INVITATIONS, CLE_STRUCTURE, STORE_COMPTES, STORE_META, STORE_PARAMETRES, ouvrirBase, type EntreeCle } from './base';
 import { moduleParTable, tablesModules, type ValeursFiche } from './catalogue';
-import { enregistrerFiche, EcritureRefusee, supprimerFiches } from './fiches';
+import { enregistrerFiche, EcritureRefusee, supprimerFiches, type Fiche } from './fiches';
 import { maintenantIso } from './horloge';
 import { identiteApplication } from './identite';
 import { ajouterJournal } from './journal';
@@ -129,6 +129,12 @@ export interface ConflitWifi {
   source: 'wifi';
   utilisateur: string;
   recu_le: string;
+  /**
+   * The record as stored when the conflict arose, when it is not `local`: a form saved
+   * from an older version keeps the form as `local` and the stored record as `distant`.
+   * Null when no record was stored.
+   */
+  stockee?: ValeursFiche | null;
 }
 
 export interface BilanMutations {
@@ -255,6 +261,43 @@ export async function appliquerMutationsTirees(nouvelles: readonly unknown[]): P
   bilan.enAttente = restantes.length;
   await ecrireMeta(CLE_MUTATIONS_WIFI, restantes).catch(() => undefined);
   return bilan;
+}
+
+/**
+ * Writes a record the main device edited from version `versionBase`. When the stored
+ * record went past that version meanwhile (a collaborator's change pulled while the form
+ * was open), nothing is written: the form's version and the stored one are kept as a
+ * conflict for the owner to settle, and null comes back.
+ */
+export async function enregistrerDepuisBase(
+  table: string,
+  valeurs: ValeursFiche,
+  utilisateur: string,
+  versionBase: number,
+): Promise<Fiche | null> {
+  try {
+    return await enregistrerFiche(
+      table,
+      valeurs,
+      utilisateur,
+      false,
+      (stockee) => !stockee || versionDe(stockee.version_enregistrement, 0) <= versionBase,
+    );
+  } catch (erreur) {
+    if (!(erreur instanceof EcritureRefusee) || !erreur.stockee) throw erreur;
+    const stockee = erreur.stockee;
+    await ajouterConflit({
+      table,
+      id: String(stockee.id),
+      local: { ...stockee, ...valeurs, version_enregistrement: versionBase },
+      distant: stockee,
+      stockee,
+      source: 'wifi',
+      utilisateur,
+      recu_le: maintenantIso(),
+    });
+    return null;
+  }
 }
 
 // ---- accounts and invitations coming back from the server --------------------------------

@@ -14,6 +14,8 @@ import {
   type Fiche,
   type ValeursFiche,
 } from '../core';
+import { enregistrerDepuisBase } from '../core/synchro-wifi';
+import { textesEcriture } from './textes';
 
 export type ResultatEcriture = { ok: true; fiche: Fiche; message?: string } | { ok: false; conflit: boolean; message?: string };
 
@@ -76,8 +78,14 @@ export function sourceLocale(identifiant: string, formation: boolean): SourceFic
       const references = Object.fromEntries(tablesReferencees(module).map((table, i) => [table, garder(listes[i]!)]));
       return { fiches: parModificationRecente(garder(fiches)), references };
     },
-    async ecrire(table, valeurs) {
+    async ecrire(table, valeurs, versionBase) {
       try {
+        // An edit begun before a collaborator's change came in never overwrites it: both
+        // go to the conflict window instead. Training records are this device's alone.
+        if (!formation && versionBase > 0) {
+          const fiche = await enregistrerDepuisBase(table, valeurs, identifiant, versionBase);
+          return fiche ? { ok: true, fiche } : { ok: false, conflit: true, message: textesEcriture.conflit };
+        }
         return { ok: true, fiche: await enregistrerFiche(table, valeurs, identifiant, formation) };
       } catch (erreur) {
         return { ok: false, conflit: false, message: texteEchec(erreur) };
