@@ -12,7 +12,8 @@
 // ahead of newer ones, instead of being lost. A change naming a table the catalogue does
 // not know is dropped with a journal note. A pulled upsert of a record the main device
 // changed after the version the collaborator started from is not laid over it: both
-// versions are kept as a conflict entry (`conflits_wifi`) for the owner to settle.
+// versions are kept as a conflict entry (`conflits_wifi`) for the owner to settle. So is
+// a record the owner's form saves from a version such a pulled change has since passed.
 
 import { CLE_INVITATIONS, CLE_STRUCTURE, STORE_COMPTES, STORE_META, STORE_PARAMETRES, ouvrirBase, type EntreeCle } from './base';
 import { moduleParTable, tablesModules, type ValeursFiche } from './catalogue';
@@ -122,7 +123,7 @@ export async function construireSnapshotWifi(
 export interface ConflitWifi {
   table: string;
   id: string;
-  /** The record as the main device has it. */
+  /** The record as the main device has it (or, for a form saved too late, as the form had it). */
   local: ValeursFiche | undefined;
   /** The collaborator's version, as the server stored it. */
   distant: Objet;
