@@ -246,6 +246,32 @@ describe('FenetreConflitsSync', () => {
   });
 });
 
+describe('ListeConflits', () => {
+  it('settles a conflict answered by the sharing server through the server, never in this browser', async () => {
+    const locale = await enregistrerFiche(UE, { id: 'r1', intitule_ue: 'ici' }, 'admin');
+    const du409: EntreeConflit = {
+      table: UE,
+      id: 'r1',
+      local: locale,
+      distant: { ...locale, intitule_ue: 'serveur' },
+      source: 'wifi',
+    };
+    const liste = new ListeConflits();
+    liste.ajouter([du409]);
+
+    // signed out: no server to settle it with, so it waits
+    expect(await liste.resoudrePremiere('distant', 'awa')).toBeNull();
+    expect(liste.liste).toEqual([du409]);
+
+    const serveur = vi.fn(() => Promise.resolve());
+    liste.resolutionServeur = serveur;
+    expect(await liste.resoudrePremiere('distant', 'awa')).toEqual({ etat: 'resolu', version: null });
+    expect(serveur).toHaveBeenCalledWith(du409, 'distant');
+    expect(liste.liste).toEqual([]);
+    expect(await contenuStore(UE)).toEqual([locale]);
+  });
+});
+
 describe('CartePaquetSync', () => {
   function afficher() {
     const liste = new ListeConflits();

@@ -28,6 +28,12 @@ export class ListeConflits {
   private readonly ecartees = new Set<string>();
   private readonly ecouteurs = new Set<() => void>();
   private readonly ecouteursMessages = new Set<(message: string) => void>();
+  /**
+   * How a collaborator client settles a conflict its server answered (HTTP 409): through
+   * the server, never in the browser's own database. Set by the client that holds a
+   * session; without it such an entry waits.
+   */
+  resolutionServeur: ((entree: EntreeConflit, choix: ChoixConflit) => Promise<void>) | null = null;
 
   get liste(): readonly EntreeConflit[] {
     return this.entrees;
@@ -90,8 +96,14 @@ export class ListeConflits {
     const entree = this.entrees[0];
     if (!entree) return null;
     let resultat: ResultatResolution;
+    // the server's answer reaches the collaborator by its own channel; a choice made here is told here
+    const parServeur = entree.source === 'wifi' && !estConflitStocke(entree);
     try {
-      resultat = await resoudreConflit(entree, choix, utilisateur);
+      if (parServeur) {
+        if (!this.resolutionServeur) return null;
+        await this.resolutionServeur(entree, choix);
+        resultat = { etat: 'resolu', version: null };
+      } else resultat = await resoudreConflit(entree, choix, utilisateur);
     } catch (erreur) {
       this.annoncer(textesConflits.echec(texteErreur(erreur)));
       return null;
@@ -104,7 +116,7 @@ export class ListeConflits {
     }
     if (estConflitStocke(entree)) this.ecartees.add(cleConflitStocke(entree));
     this.changer(reste);
-    this.annoncer(textesConflits.resolu(entree.id, choix));
+    if (!parServeur) this.annoncer(textesConflits.resolu(entree.id, choix));
     return resultat;
   }
 }
