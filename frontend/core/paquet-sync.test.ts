@@ -219,10 +219,15 @@ describe('importerPaquetSync with a bad package', () => {
     expect(await journalEnOrdre()).toEqual(journal);
   });
 
-  it('skips a module whose member is not a list, and reads a package without tombstones', async () => {
-    const paquet = { tables: { [UE]: 'rien', [BUDGET]: [{ id: 'b1', version_enregistrement: 1 }] } };
+  it.each<[string, unknown]>([
+    ['without tombstones', undefined],
+    ['with tombstones null', null],
+    ['with an empty tombstone list', []],
+  ])('skips a module whose member is not a list, and reads a package %s', async (_cas, tombstones) => {
+    const paquet = { tables: { [UE]: 'rien', [BUDGET]: [{ id: 'b1', version_enregistrement: 1 }] }, tombstones };
     expect(await importerPaquetSync(JSON.stringify(paquet), 'admin')).toMatchObject({ ok: true, ajoutes: 1, supprimes: 0 });
     expect(await journalEnOrdre()).toEqual([]);
+    expect(await tombstonesStockes()).toBeUndefined();
   });
 });
 

@@ -163,7 +163,9 @@ export function lirePaquet(texte: string): PaquetLu | null {
     return null;
   }
   if (!estObjet(brut)) return null;
-  const { tables: tablesBrutes = {}, tombstones: tombstonesBruts = [] } = brut;
+  // a member set to null is as good as missing
+  const tablesBrutes = brut.tables ?? {};
+  const tombstonesBruts = brut.tombstones ?? [];
   if (!estObjet(tablesBrutes) || !Array.isArray(tombstonesBruts)) return null;
   const tables = new Map<string, ValeursFiche[]>();
   for (const table of tablesModules) {
