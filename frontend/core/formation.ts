@@ -106,7 +106,10 @@ export const referenceDiplome = (ms: number = maintenantMs()) => `DIPL-${codeCou
 function lireProgression(valeur: unknown): ProgressionLue {
   if (typeof valeur !== 'object' || valeur === null) return {};
   const r = valeur as Record<string, unknown>;
-  const texte = (cle: string) => (typeof r[cle] === 'string' ? (r[cle] as string) : undefined);
+  const texte = (cle: string) => {
+    const v = r[cle];
+    return typeof v === 'string' ? v : undefined;
+  };
   return {
     note: typeof r.note === 'number' && Number.isFinite(r.note) ? r.note : undefined,
     date_reussite: texte('date_reussite'),
