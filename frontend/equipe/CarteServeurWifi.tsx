@@ -38,6 +38,7 @@ export function CarteServeurWifi({
   message,
   surBasculer,
   surRevoquer,
+  surAideWifi,
 }: {
   etat: EtatServeurWifi;
   /** A start or stop is under way. */
@@ -46,6 +47,8 @@ export function CarteServeurWifi({
   message: ReactNode;
   surBasculer: () => void;
   surRevoquer: (session: SessionWifi) => void;
+  /** Opens the help page on what to try when a phone cannot reach this computer. */
+  surAideWifi?: () => void;
 }) {
   return (
     <section className="velkor-carte-equipe" aria-labelledby="equipe-serveur-titre">
@@ -70,6 +73,11 @@ export function CarteServeurWifi({
         </button>
       </div>
       {message}
+      {surAideWifi && (
+        <button type="button" className="velkor-lien-aide-wifi" onClick={surAideWifi}>
+          {T.aideWifi}
+        </button>
+      )}
       {erreurPublication && (
         <p className="velkor-erreur velkor-erreur-equipe" role="alert">
           {erreurPublication}

@@ -52,6 +52,8 @@ export interface ProprietesEcranEquipe {
   wifi: ControleWifi;
   /** The last card, the synchronisation package's buttons, given the screen's message line. */
   cartePaquet?: (surMessage: (message: string) => void) => ReactNode;
+  /** Opens the help page on sharing over Wi-Fi. */
+  surAideWifi?: () => void;
 }
 
 // a DOMException from the storage is not always an Error of this realm: its message is
@@ -60,7 +62,7 @@ const raison = (erreur: unknown) =>
     ? (erreur as { message: string }).message
     : String(erreur);
 
-export function EcranEquipe({ compte, structure, wifi, cartePaquet }: ProprietesEcranEquipe) {
+export function EcranEquipe({ compte, structure, wifi, cartePaquet, surAideWifi }: ProprietesEcranEquipe) {
   const [comptes, setComptes] = useState<Compte[]>([]);
   const [saisie, setSaisie] = useState(() => saisieInitiale(structure));
   const [courante, setCourante] = useState<Invitation | null>(null);
@@ -248,6 +250,7 @@ export function EcranEquipe({ compte, structure, wifi, cartePaquet }: Proprietes
         message={message && <CarteMessage message={message} surFermer={() => setMessage('')} libelleFermer={T.fermerMessage} />}
         surBasculer={() => void basculer()}
         surRevoquer={(session) => void revoquerAppareil(session)}
+        surAideWifi={surAideWifi}
       />
 
       <section className="velkor-carte-equipe" aria-labelledby="equipe-creation-titre">

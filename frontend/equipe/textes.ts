@@ -33,6 +33,7 @@ export const textesServeur = {
   colonnesAppareils: ['Collaborateur', 'Rôle', 'Appareil', 'Dernière activité', 'Action'],
   collaborateur: (nomComplet: string, identifiant: string) => `${nomComplet} (${identifiant})`,
   revoquerAppareil: 'Révoquer cet appareil',
+  aideWifi: 'Un téléphone ne se connecte pas ? Voir l’aide « Partager en Wi-Fi »',
 } as const;
 
 export const textesCreation = {

@@ -71,3 +71,27 @@ describe('la garde des modifications non enregistrées', () => {
     expect(await titre()).toBe('Paramètres');
   });
 });
+
+describe('les écrans Aide, À propos et Formation', () => {
+  it("s'ouvrent depuis le menu ; la carte du serveur Wi-Fi mène à la page d'aide du partage", async () => {
+    render(<Shell compte={proprietaire} surVerrouiller={() => undefined} />);
+    const menu = async (libelle: string) => fireEvent.click(await screen.findByRole('button', { name: libelle }));
+
+    await menu('À propos');
+    expect(await titre()).toBe('À propos — VELKOR Studelio Pro');
+
+    await menu('Formation');
+    expect(await screen.findByRole('heading', { name: /^Formation officielle — / })).toBeTruthy();
+
+    await menu('Équipe');
+    fireEvent.click(await screen.findByRole('button', { name: /Voir l’aide « Partager en Wi-Fi »/ }));
+    expect((await screen.findByRole('button', { name: 'Partager en Wi-Fi', pressed: true })).textContent).toBe(
+      'Partager en Wi-Fi',
+    );
+
+    // from the menu, the help opens on its first page again
+    await menu('Formation');
+    await menu('Aide');
+    expect(await screen.findByRole('button', { name: 'Prise en main', pressed: true })).toBeTruthy();
+  });
+});

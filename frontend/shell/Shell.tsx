@@ -10,6 +10,9 @@ import type { SourceFiches } from '../modules/source';
 import { EcranEquipe, type ProprietesEcranEquipe } from '../equipe/EcranEquipe';
 import { controleurWifi } from '../equipe/wifi/controleur-wifi';
 import { useControleWifi } from '../equipe/wifi/useControleWifi';
+import { EcranAide, type PageAide } from '../aide/EcranAide';
+import { EcranAPropos } from '../aide/EcranAPropos';
+import { EcranFormation } from '../formation/EcranFormation';
 import { EcranParametres } from '../parametres/EcranParametres';
 import { CartePaquetSync } from '../synchro/CartePaquetSync';
 import { FenetreConflitsSync } from '../synchro/FenetreConflitsSync';
@@ -81,6 +84,8 @@ function CadreShell({
   const [navigation, envoyer] = useReducer(naviguer, premierModule, navigationInitiale);
   const [menuReduit, setMenuReduit] = useState(false);
   const [formation, setFormation] = useState(false);
+  // the help page to open: the team screen's server card opens the Wi-Fi one
+  const [pageAide, setPageAide] = useState<PageAide>('demarrage');
   const [theme, setTheme] = useState<Theme>(() => lireTheme(compte.id));
   const [structureLocale, setStructure] = useState<Structure | null>(null);
   const structure = structureDistante ?? structureLocale;
@@ -167,6 +172,8 @@ function CadreShell({
   const actions: ActionsNavigation = {
     permis,
     allerA(cible, reinitialiser = false) {
+      // the help opens on its first page, unless the Wi-Fi card then asks for its own
+      if (cible === 'aide') setPageAide('demarrage');
       if (permis(cible)) envoyer({ type: 'aller', ecran: cible, reinitialiser });
     },
     ouvrirModule(id) {
@@ -240,6 +247,33 @@ function CadreShell({
             cartePaquet={(surMessage) => (
               <CartePaquetSync utilisateur={compte.identifiant} surMessage={surMessage} surDonneesChangees={apresEcriture} />
             )}
+            surAideWifi={() => {
+              actions.allerA('aide');
+              setPageAide('wifi');
+            }}
+          />
+        );
+      case 'aide':
+        return (
+          <EcranAide
+            key={pageAide}
+            modules={catalogueModules}
+            pageInitiale={pageAide}
+            surOuvrirModule={actions.ouvrirModule}
+            surOuvrirFormation={() => actions.allerA('formation')}
+          />
+        );
+      case 'apropos':
+        return <EcranAPropos />;
+      case 'formation':
+        return (
+          <EcranFormation
+            modules={catalogueModules}
+            apprenant={compte.nom_complet}
+            surEntrainer={(id) => {
+              setFormation(true);
+              actions.ouvrirModule(id);
+            }}
           />
         );
       case 'journal':

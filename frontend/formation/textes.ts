@@ -1,0 +1,26 @@
+// Texts of the training screen.
+import { SEUIL_REUSSITE } from '../core/formation';
+
+export const textesFormationEcran = {
+  titre: (nomApplication: string) => `Formation officielle — ${nomApplication}`,
+  progression: (apprenant: string, reussis: number, total: number) =>
+    `Apprenant : ${apprenant} · Progression : ${reussis} module(s) réussi(s) sur ${total} (seuil de réussite : ${SEUIL_REUSSITE}/20).`,
+  fermer: 'Fermer',
+  carte: (objet: string, fiches: number, note: number | undefined) =>
+    `Exercice guidé sur « ${objet} » · Fiches d'entraînement créées : ${fiches} · ${note === undefined ? 'À évaluer' : `Note : ${note}/20`}`,
+  aCommencer: 'À commencer',
+  reussi: 'Réussi',
+  aReprendre: 'À reprendre',
+  entrainer: "S'entraîner en mode formation",
+  evaluer: "Passer l'évaluation (/20)",
+  certificat: 'Certificat officiel',
+  titreEvaluation: (nom: string) => `Évaluation vérifiée — ${nom} (notée sur 20)`,
+  question: (i: number, total: number, enonce: string) => `Question ${i}/${total} — ${enonce}`,
+  annuler: 'Annuler',
+  corriger: 'Corriger et noter (/20)',
+  diplomeAcquis: 'Diplôme officiel VELKOR de fin de formation acquis',
+  tousReussis: (total: number) => `Tous les ${total} modules ont atteint le seuil de ${SEUIL_REUSSITE}/20.`,
+  ouvrirDiplome: 'Ouvrir le diplôme officiel VELKOR',
+  lectureImpossible: (raison: string) => `Lecture de la progression impossible : ${raison}`,
+  enregistrementImpossible: (raison: string) => `Enregistrement de l'évaluation impossible : ${raison}`,
+} as const;
