@@ -1,0 +1,500 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import type { EntreeConflit } from './paquet-sync';
+import {
+  EchangeWifi,
+  demarrerSondage,
+  tablesDuSnapshot,
+  textesEchange,
+  type ReponseHttp,
+  type SessionEchange,
+  type TransportWifi,
+} from './echange-wifi';
+import { lireFile, type MutationWifi, type StockageFile } from './file-hors-ligne';
+
+const TABLES = ['notes', 'devoirs'];
+
+// HTTP answers for the tests
+const ok = (corps: Record<string, unknown> = {}): ReponseHttp => ({ joint: true, statut: 200, corps: { ok: true, ...corps } });
+const statut = (s: number, corps: Record<string, unknown> = {}): ReponseHttp => ({
+  joint: true,
+  statut: s,
+  corps: { ok: false, ...corps },
+});
+const injoignable: ReponseHttp = { joint: false };
+const illisible: ReponseHttp = { joint: true, statut: 200, corps: null };
+
+class StockageMemoire implements StockageFile {
+  texte: string | null = null;
+  refuser = false;
+  lire = () => this.texte;
+  ecrire = (texte: string) => {
+    if (this.refuser) return false;
+    this.texte = texte;
+    return true;
+  };
+}
+
+/** A server answering each request with the next scripted answer (the last one repeats). */
+class ServeurScripte implements TransportWifi {
+  envois: Record<string, unknown>[] = [];
+  lectures = 0;
+  constructor(
+    public reponsesEnvoi: ReponseHttp[] = [ok()],
+    public reponsesSnapshot: ReponseHttp[] = [ok({ tables: {} })],
+  ) {}
+  // lets a test run code while a request waits
+  avantReponse: (() => void) | null = null;
+  envoyer = async (_jeton: string, mutation: Record<string, unknown>) => {
+    this.envois.push(mutation);
+    await Promise.resolve();
+    this.avantReponse?.();
+    return this.reponsesEnvoi.length > 1 ? this.reponsesEnvoi.shift()! : this.reponsesEnvoi[0]!;
+  };
+  snapshot = async () => {
+    this.lectures++;
+    await Promise.resolve();
+    return this.reponsesSnapshot.length > 1 ? this.reponsesSnapshot.shift()! : this.reponsesSnapshot[0]!;
+  };
+}
+
+function banc(options: { session?: SessionEchange | null; transport?: ServeurScripte; tables?: unknown; file?: unknown[] } = {}) {
+  const stockage = new StockageMemoire();
+  if (options.file) stockage.texte = JSON.stringify(options.file);
+  const transport = options.transport ?? new ServeurScripte();
+  const refus: string[] = [];
+  const conflits: EntreeConflit[] = [];
+  let n = 0;
+  const session = options.session === undefined ? { jeton: 'j', compte: 'c1' } : options.session;
+  const echange = new EchangeWifi(
+    {
+      transport,
+      session: () => session,
+      sessionRefusee: (m) => refus.push(m),
+      ajouterConflit: (e) => conflits.push(e),
+      stockage,
+      maintenant: () => '2026-12-14T00:00:00.000Z',
+      uuid: () => `op-${++n}`,
+      tables: TABLES,
+    },
+    options.tables,
+  );
+  return { echange, stockage, transport, refus, conflits };
+}
+
+const fiche = (id: string, v = 1, extra: Record<string, unknown> = {}) => ({ id, version_enregistrement: v, ...extra });
+const upsert = (op: string, id: string, compte = 'c1', extra: Partial<MutationWifi> = {}): MutationWifi => ({
+  op_uuid: op,
+  type: 'upsert',
+  table: 'notes',
+  record: fiche(id, 2, { op_uuid: op }),
+  base_version: 1,
+  cree_le: '2026-12-13T00:00:00.000Z',
+  compte,
+  ...extra,
+});
+const opsEnFile = (stockage: StockageFile) => lireFile(stockage).map((e) => e.op_uuid);
+const opsEnvoyes = (t: ServeurScripte) => t.envois.map((e) => e.op_uuid);
+
+afterEach(() => vi.useRealTimers());
+
+describe('replaying the offline queue', () => {
+  it.each([
+    {
+      cas: 'a failure on the second stops there',
+      reponses: [ok(), injoignable],
+      envoyes: ['a', 'b'],
+      reste: ['b', 'c'],
+      refus: [],
+    },
+    {
+      cas: 'an unreadable answer counts as no answer',
+      reponses: [ok(), illisible],
+      envoyes: ['a', 'b'],
+      reste: ['b', 'c'],
+      refus: [],
+    },
+    {
+      cas: 'a role refusal drops the entry and goes on',
+      reponses: [ok(), statut(403), ok()],
+      envoyes: ['a', 'b', 'c'],
+      reste: [],
+      refus: [],
+    },
+    {
+      cas: 'another refusal drops it too',
+      reponses: [statut(400, { erreur: 'x' }), ok()],
+      envoyes: ['a', 'b', 'c'],
+      reste: [],
+      refus: [],
+    },
+    {
+      cas: 'revocation signs out and keeps what was not sent',
+      reponses: [ok(), statut(401, { erreur: 'Appareil révoqué.' })],
+      envoyes: ['a', 'b'],
+      reste: ['b', 'c'],
+      refus: ['Appareil révoqué.'],
+    },
+  ])('three changes made offline: $cas', async ({ reponses, envoyes, reste, refus }) => {
+    const b = banc({ transport: new ServeurScripte(reponses) });
+    b.stockage.texte = JSON.stringify([upsert('a', 'n1'), upsert('b', 'n2'), upsert('c', 'n3')]);
+    await b.echange.viderFileHorsLigne();
+    expect(opsEnvoyes(b.transport)).toEqual(envoyes);
+    expect(opsEnFile(b.stockage)).toEqual(reste);
+    expect(b.refus).toEqual(refus);
+    // the snapshot is read again only after a replay that ran to its end
+    expect(b.transport.lectures).toBe(reste.length === 0 ? 1 : 0);
+    expect(b.echange.etat.enLigne).toBe(reste.length === 0 || refus.length > 0);
+    expect(b.transport.envois.every((e) => e.force === false && !('compte' in e) && !('retenue' in e))).toBe(true);
+  });
+
+  it('holds the later changes of a record whose change ended in a conflict, and sends the others', async () => {
+    const courant = fiche('n1', 5, { note: 12 });
+    const b = banc({ transport: new ServeurScripte([statut(409, { current: courant }), ok()]) });
+    b.stockage.texte = JSON.stringify([
+      upsert('a', 'n1'),
+      upsert('b', 'n2'),
+      upsert('c', 'n1'),
+      { ...upsert('d', 'n1'), type: 'delete', id: 'n1' },
+    ]);
+    await b.echange.viderFileHorsLigne();
+    expect(opsEnvoyes(b.transport)).toEqual(['a', 'b']);
+    expect(b.conflits).toEqual([{ table: 'notes', id: 'n1', local: upsert('a', 'n1').record, distant: courant, source: 'wifi' }]);
+    expect(lireFile(b.stockage).map((e) => [e.op_uuid, e.retenue])).toEqual([
+      ['c', true],
+      ['d', true],
+    ]);
+    // still held at the next replay, and a new change of that record joins them held
+    await b.echange.viderFileHorsLigne();
+    expect(opsEnvoyes(b.transport)).toEqual(['a', 'b']);
+    const r = await b.echange.envoyerMutationWifi({ type: 'upsert', table: 'notes', record: fiche('n1', 3), base_version: 2 });
+    expect(r).toMatchObject({ ok: true, horsLigne: true, message: textesEchange.retenue });
+    expect(opsEnvoyes(b.transport)).toEqual(['a', 'b']);
+    expect(lireFile(b.stockage).at(-1)).toMatchObject({ op_uuid: 'op-1', retenue: true });
+  });
+
+  it("sends only the signed-in account's entries and shows only those; a colleague's stay queued", async () => {
+    const b = banc({
+      tables: { notes: [fiche('n9')] },
+      file: [upsert('a', 'n1', 'autre'), upsert('b', 'n2'), { ...upsert('c', 'n3'), compte: undefined }],
+    });
+    expect(b.echange.etat.tables.notes!.map((f) => f.id)).toEqual(['n2', 'n9']);
+    expect(b.echange.etat.enAttente).toBe(1);
+    await b.echange.viderFileHorsLigne();
+    expect(opsEnvoyes(b.transport)).toEqual(['b']);
+    expect(opsEnFile(b.stockage)).toEqual(['a', 'c']);
+  });
+
+  it('keeps a change queued while the replay runs, and never runs two replays at once', async () => {
+    const b = banc({ transport: new ServeurScripte([ok()]) });
+    b.stockage.texte = JSON.stringify([upsert('a', 'n1'), upsert('b', 'n2')]);
+    b.transport.avantReponse = () => {
+      b.transport.avantReponse = null;
+      // another tab queues a change while the first request waits
+      const file = JSON.parse(b.stockage.texte!) as MutationWifi[];
+      b.stockage.texte = JSON.stringify([...file, upsert('z', 'n7')]);
+    };
+    await Promise.all([b.echange.viderFileHorsLigne(), b.echange.viderFileHorsLigne(), b.echange.viderFileHorsLigne()]);
+    expect(opsEnvoyes(b.transport)).toEqual(['a', 'b']);
+    expect(opsEnFile(b.stockage)).toEqual(['z']);
+  });
+});
+
+describe('sending a change', () => {
+  const nouvelle = fiche('n1', 1, { note: 15 });
+  it.each([
+    {
+      cas: 'accepted',
+      reponse: ok({ record: fiche('n1', 1, { stocke: true }) }),
+      attendu: { ok: true, record: fiche('n1', 1, { stocke: true }) },
+      enLigne: true,
+    },
+    { cas: 'accepted without the record', reponse: ok(), attendu: { ok: true, record: nouvelle }, enLigne: true },
+    {
+      cas: 'refused for the role',
+      reponse: statut(403),
+      attendu: { ok: false, message: textesEchange.refusRole },
+      enLigne: true,
+    },
+    {
+      cas: 'refused with a reason',
+      reponse: statut(403, { erreur: 'Rôle Lecteur.' }),
+      attendu: { ok: false, message: 'Rôle Lecteur.' },
+      enLigne: true,
+    },
+    {
+      cas: 'other refusal',
+      reponse: statut(400, { erreur: 'Enregistrement manquant.' }),
+      attendu: { ok: false, message: 'Enregistrement manquant.' },
+      enLigne: true,
+    },
+    {
+      cas: 'other refusal without text',
+      reponse: statut(500),
+      attendu: { ok: false, message: textesEchange.refusMaitre },
+      enLigne: true,
+    },
+    {
+      cas: '409 without a current record',
+      reponse: statut(409),
+      attendu: { ok: false, message: textesEchange.conflitServeur },
+      enLigne: true,
+    },
+  ])('$cas', async ({ reponse, attendu, enLigne }) => {
+    const b = banc({ transport: new ServeurScripte([reponse]) });
+    expect(await b.echange.envoyerMutationWifi({ type: 'upsert', table: 'notes', record: nouvelle })).toEqual(attendu);
+    expect(b.echange.etat.enLigne).toBe(enLigne);
+    expect(b.stockage.texte).toBeNull();
+    expect(b.refus).toEqual([]);
+    expect(b.conflits).toEqual([]);
+  });
+
+  it('sends the record with its own op_uuid, the base version and force false, and no empty members', async () => {
+    const b = banc();
+    await b.echange.envoyerMutationWifi({
+      type: 'upsert',
+      table: 'notes',
+      record: fiche('n1', 3, { op_uuid: 'propre' }),
+      base_version: 2,
+    });
+    await b.echange.envoyerMutationWifi({ type: 'delete', table: 'notes', id: 'n4' });
+    expect(b.transport.envois).toEqual([
+      {
+        op_uuid: 'propre',
+        type: 'upsert',
+        table: 'notes',
+        record: fiche('n1', 3, { op_uuid: 'propre' }),
+        base_version: 2,
+        cree_le: '2026-12-14T00:00:00.000Z',
+        force: false,
+      },
+      { op_uuid: 'op-1', type: 'delete', table: 'notes', id: 'n4', cree_le: '2026-12-14T00:00:00.000Z', force: false },
+    ]);
+  });
+
+  it('a 409 with the current record becomes a conflict entry', async () => {
+    const courant = fiche('n1', 4);
+    const b = banc({ transport: new ServeurScripte([statut(409, { current: courant })]) });
+    const r = await b.echange.envoyerMutationWifi({ type: 'upsert', table: 'notes', record: nouvelle, base_version: 1 });
+    expect(r).toEqual({ ok: false, conflit: true, message: textesEchange.conflit });
+    expect(b.conflits).toEqual([{ table: 'notes', id: 'n1', local: nouvelle, distant: courant, source: 'wifi' }]);
+  });
+
+  it.each([
+    { reponse: statut(401, { erreur: 'Appareil révoqué.' }), message: 'Appareil révoqué.' },
+    { reponse: statut(401), message: textesEchange.revoque },
+  ])('a 401 signs out with $message', async ({ reponse, message }) => {
+    const b = banc({ transport: new ServeurScripte([reponse]) });
+    expect(await b.echange.envoyerMutationWifi({ type: 'delete', table: 'notes', id: 'n1' })).toEqual({ ok: false, message });
+    expect(b.refus).toEqual([message]);
+    expect(b.stockage.texte).toBeNull();
+  });
+
+  it.each([{ reponse: injoignable }, { reponse: illisible }])(
+    'without an answer the change is queued and shown at once',
+    async ({ reponse }) => {
+      const b = banc({ transport: new ServeurScripte([reponse]), tables: { notes: [fiche('n1'), fiche('n2')] } });
+      const creee = await b.echange.envoyerMutationWifi({ type: 'upsert', table: 'notes', record: fiche('n3') });
+      expect(creee).toEqual({ ok: true, horsLigne: true, record: fiche('n3'), message: textesEchange.horsLigne });
+      await b.echange.envoyerMutationWifi({ type: 'delete', table: 'notes', id: 'n1' });
+      expect(b.echange.etat).toMatchObject({ enLigne: false, enAttente: 2 });
+      expect(b.echange.etat.tables.notes!.map((f) => f.id)).toEqual(['n3', 'n2']);
+      expect(lireFile(b.stockage)).toEqual([
+        {
+          op_uuid: 'op-1',
+          type: 'upsert',
+          table: 'notes',
+          record: fiche('n3'),
+          cree_le: '2026-12-14T00:00:00.000Z',
+          compte: 'c1',
+        },
+        { op_uuid: 'op-2', type: 'delete', table: 'notes', id: 'n1', cree_le: '2026-12-14T00:00:00.000Z', compte: 'c1' },
+      ]);
+    },
+  );
+
+  it('a change of a record still queued goes behind it instead of overtaking it', async () => {
+    const b = banc();
+    b.stockage.texte = JSON.stringify([upsert('a', 'n1')]);
+    const r = await b.echange.envoyerMutationWifi({ type: 'upsert', table: 'notes', record: fiche('n1', 3), base_version: 2 });
+    expect(r).toMatchObject({ ok: true, horsLigne: true });
+    expect(b.transport.envois).toEqual([]);
+    expect(opsEnFile(b.stockage)).toEqual(['a', 'op-1']);
+  });
+
+  it('tells at once when the browser refuses to keep the queue', async () => {
+    const b = banc({ transport: new ServeurScripte([injoignable]), tables: { notes: [fiche('n1')] } });
+    b.stockage.refuser = true;
+    const r = await b.echange.envoyerMutationWifi({ type: 'upsert', table: 'notes', record: fiche('n2') });
+    expect(r).toEqual({ ok: false, message: textesEchange.stockageRefuse });
+    expect(b.echange.etat.tables.notes!.map((f) => f.id)).toEqual(['n1']);
+    expect(b.echange.etat.enAttente).toBe(0);
+  });
+
+  it('without a session nothing is sent', async () => {
+    const b = banc({ session: null });
+    expect(await b.echange.envoyerMutationWifi({ type: 'delete', table: 'notes', id: 'n1' })).toEqual({
+      ok: false,
+      message: textesEchange.sansSession,
+    });
+    expect(b.transport.envois).toEqual([]);
+  });
+});
+
+describe('reading the snapshot', () => {
+  const bon = ok({ tables: { notes: [fiche('n1'), fiche('n2')] }, structure: { nom: 'École' }, compte: { id: 'c1' } });
+  it.each([
+    { cas: 'cut short', reponse: illisible },
+    { cas: 'out of reach', reponse: injoignable },
+    { cas: 'a table that is not a list', reponse: ok({ tables: { notes: 'x' } }) },
+    { cas: 'a record without an id', reponse: ok({ tables: { notes: [fiche('n3'), { note: 1 }] } }) },
+    { cas: 'tables that are not an object', reponse: ok({ tables: [] }) },
+    { cas: 'not ok', reponse: statut(500) },
+  ])('$cas: the last good copy stays and the flag goes offline', async ({ reponse }) => {
+    const b = banc({ transport: new ServeurScripte([], [bon, reponse]) });
+    await b.echange.rafraichirSnapshotWifi();
+    expect(b.echange.etat).toMatchObject({ enLigne: true, structure: { nom: 'École' } });
+    await b.echange.rafraichirSnapshotWifi();
+    expect(b.echange.etat.enLigne).toBe(false);
+    expect(b.echange.etat.tables).toEqual({ notes: [fiche('n1'), fiche('n2')], devoirs: [] });
+    expect(b.refus).toEqual([]);
+  });
+
+  it.each([
+    { reponse: statut(401), message: textesEchange.snapshotRevoque },
+    { reponse: statut(403, { erreur: 'Appareil révoqué.' }), message: 'Appareil révoqué.' },
+  ])('a refused session signs out with $message, the queue kept', async ({ reponse, message }) => {
+    const b = banc({ transport: new ServeurScripte([], [reponse]) });
+    b.stockage.texte = JSON.stringify([upsert('a', 'n1')]);
+    await b.echange.rafraichirSnapshotWifi();
+    expect(b.refus).toEqual([message]);
+    expect(opsEnFile(b.stockage)).toEqual(['a']);
+  });
+
+  it('lays the queued changes over the received tables in queue order', async () => {
+    const b = banc({ transport: new ServeurScripte([], [ok({ tables: { notes: [fiche('n1'), fiche('n2')] } })]) });
+    b.stockage.texte = JSON.stringify([
+      upsert('a', 'n2'),
+      upsert('b', 'n5'),
+      { ...upsert('c', 'n1'), type: 'delete', id: 'n1' },
+      { ...upsert('d', 'x'), table: 'inconnue' },
+    ]);
+    await b.echange.rafraichirSnapshotWifi();
+    expect(b.echange.etat.tables.notes).toEqual([upsert('b', 'n5').record, upsert('a', 'n2').record]);
+    expect(b.echange.etat.enAttente).toBe(4);
+  });
+
+  it('an older read answering last does not replace a newer one', async () => {
+    const b = banc();
+    let repondreLente: (r: ReponseHttp) => void = () => undefined;
+    b.transport.snapshot = vi
+      .fn()
+      .mockImplementationOnce(() => new Promise<ReponseHttp>((r) => (repondreLente = r)))
+      .mockResolvedValueOnce(ok({ tables: { notes: [fiche('neuve')] } }));
+    const lente = b.echange.rafraichirSnapshotWifi();
+    await b.echange.rafraichirSnapshotWifi();
+    repondreLente(ok({ tables: { notes: [fiche('vieille')] } }));
+    await lente;
+    expect(b.echange.etat.tables.notes!.map((f) => f.id)).toEqual(['neuve']);
+  });
+
+  it('an unreadable stored queue counts as empty', async () => {
+    for (const texte of ['{pas du json', '{"a":1}', 'null']) {
+      const stockage = new StockageMemoire();
+      stockage.texte = texte;
+      expect(lireFile(stockage)).toEqual([]);
+    }
+    expect(tablesDuSnapshot({}, TABLES)).toEqual({ notes: [], devoirs: [] });
+  });
+});
+
+describe('settling a conflict the server reported', () => {
+  const distant = fiche('n1', 6, { note: 9 });
+  const local = fiche('n1', 3, { note: 14 });
+  const entree: EntreeConflit = { table: 'notes', id: 'n1', local, distant, source: 'wifi' };
+  const fileAvant = () =>
+    JSON.stringify([
+      upsert('a', 'n1', 'c1', { retenue: true }),
+      { ...upsert('b', 'n1', 'c1', { retenue: true }), type: 'delete', id: 'n1' },
+      upsert('c', 'n1', 'autre'),
+      upsert('d', 'n2'),
+    ]);
+
+  it("taking the server's version sends nothing and removes this account's queued upserts of the record", async () => {
+    const b = banc();
+    b.stockage.texte = fileAvant();
+    expect(await b.echange.resoudreConflitWifi(entree, 'distant')).toEqual({ ok: true });
+    expect(b.transport.envois).toEqual([]);
+    expect(lireFile(b.stockage).map((e) => [e.op_uuid, e.retenue])).toEqual([
+      ['b', undefined],
+      ['c', undefined],
+      ['d', undefined],
+    ]);
+    expect(b.transport.lectures).toBe(1);
+  });
+
+  it('keeping the local version sends it forced over the server version', async () => {
+    const b = banc();
+    b.stockage.texte = fileAvant();
+    expect(await b.echange.resoudreConflitWifi(entree, 'local')).toEqual({ ok: true });
+    expect(b.transport.envois).toEqual([
+      {
+        op_uuid: 'op-1',
+        type: 'upsert',
+        table: 'notes',
+        record: local,
+        base_version: 6,
+        cree_le: '2026-12-14T00:00:00.000Z',
+        force: true,
+      },
+    ]);
+    expect(opsEnFile(b.stockage)).toEqual(['b', 'c', 'd']);
+  });
+
+  it('keeping the local version while the server is out of reach queues the forced change, sent forced later', async () => {
+    const b = banc({ transport: new ServeurScripte([injoignable]) });
+    expect(await b.echange.resoudreConflitWifi(entree, 'local')).toEqual({ ok: true });
+    expect(lireFile(b.stockage)).toEqual([
+      {
+        op_uuid: 'op-1',
+        type: 'upsert',
+        table: 'notes',
+        record: local,
+        base_version: 6,
+        cree_le: '2026-12-14T00:00:00.000Z',
+        force: true,
+        compte: 'c1',
+      },
+    ]);
+    b.transport.reponsesEnvoi = [ok()];
+    await b.echange.synchroniser();
+    expect(b.transport.envois.at(-1)).toMatchObject({ op_uuid: 'op-1', force: true });
+    expect(lireFile(b.stockage)).toEqual([]);
+  });
+
+  it('tells when the browser refuses to keep that choice', async () => {
+    const b = banc({ transport: new ServeurScripte([injoignable]) });
+    b.stockage.refuser = true;
+    expect(await b.echange.resoudreConflitWifi(entree, 'local')).toEqual({ ok: false, message: textesEchange.stockageRefuse });
+  });
+});
+
+describe('polling', () => {
+  it('replays a waiting queue, else reads the snapshot, every 4 seconds until stopped', async () => {
+    vi.useFakeTimers();
+    const b = banc();
+    b.stockage.texte = JSON.stringify([upsert('a', 'n1'), upsert('h', 'n2', 'c1', { retenue: true })]);
+    const arreter = demarrerSondage(b.echange);
+    await vi.advanceTimersByTimeAsync(3999);
+    expect(b.transport.envois).toEqual([]);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(opsEnvoyes(b.transport)).toEqual(['a']);
+    const lectures = b.transport.lectures;
+    // only a held entry left: the next tick reads the snapshot
+    await vi.advanceTimersByTimeAsync(4000);
+    expect(opsEnvoyes(b.transport)).toEqual(['a']);
+    expect(b.transport.lectures).toBe(lectures + 1);
+    arreter();
+    await vi.advanceTimersByTimeAsync(20_000);
+    expect(b.transport.lectures).toBe(lectures + 1);
+  });
+});
