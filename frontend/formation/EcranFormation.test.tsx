@@ -6,7 +6,9 @@ import { enregistrerFiche } from '../core/fiches';
 import { questionsEvaluation, textesEvaluation } from '../core/formation';
 import { baseNeuve } from '../core/outils-test';
 import { EcranFormation } from './EcranFormation';
-import { textesFormationEcran as T } from './textes';
+import { FenetreTitre } from './FenetreTitre';
+import { FournisseurCouches } from '../ui/PileRetour';
+import { textesFenetreTitre, textesFormationEcran as T } from './textes';
 
 beforeEach(baseNeuve);
 afterEach(cleanup);
@@ -15,7 +17,11 @@ const [module1] = catalogueModules;
 
 function rendre() {
   const surEntrainer = vi.fn();
-  render(<EcranFormation modules={catalogueModules} apprenant="Awa Diallo" surEntrainer={surEntrainer} />);
+  render(
+    <FournisseurCouches>
+      <EcranFormation modules={catalogueModules} apprenant="Awa Diallo" surEntrainer={surEntrainer} />
+    </FournisseurCouches>,
+  );
   return { surEntrainer };
 }
 
@@ -60,5 +66,52 @@ describe("l'écran Formation", () => {
     expect(within(carte(module1!.nom)).getByText(T.reussi)).toBeTruthy();
     expect(screen.getByText(T.progression('Awa Diallo', 1, 5))).toBeTruthy();
     expect(screen.queryByRole('heading', { name: T.diplomeAcquis })).toBeNull();
+
+    // the certificate carries the reference fixed at the failed first attempt
+    fireEvent.click(within(carte(module1!.nom)).getByRole('button', { name: T.certificat }));
+    const fenetre = screen.getByRole('dialog', { name: textesFenetreTitre.certificat });
+    expect(within(fenetre).getByText(/^Réf\. : CERT-SDX-MODULE1-\d{4}$/)).toBeTruthy();
+    expect(within(fenetre).getByText(textesFenetreTitre.enonceCertificat('Awa Diallo', module1!.nom, 20))).toBeTruthy();
+  });
+});
+
+describe('la fenêtre du titre', () => {
+  it('montre la progression du PDF puis le message de la sortie de fichier', async () => {
+    const surMessage = vi.fn();
+    const enregistres: string[] = [];
+    let avancer!: () => void;
+    render(
+      <FournisseurCouches>
+        <FenetreTitre
+          titre={{
+            typeTitre: 'diplome',
+            apprenant: 'Awa',
+            dateReussite: '09/11/2026',
+            dateDelivrance: '09/11/2026',
+            reference: 'DIPL-SDX-0042',
+          }}
+          surFermer={() => undefined}
+          surMessage={surMessage}
+          options={{
+            construire: (_titre, { progression }) =>
+              new Promise((fin) => {
+                progression?.({ etape: 'rendu', part: 0.6 });
+                avancer = () => fin('JVBERi0=');
+              }),
+            sauvegarder: (nom) => {
+              enregistres.push(nom);
+              return Promise.resolve({ ok: true, chemin: `/docs/${nom}`, message: `Fichier enregistré dans : /docs/${nom}` });
+            },
+          }}
+        />
+      </FournisseurCouches>,
+    );
+    fireEvent.click(screen.getByRole('button', { name: textesFenetreTitre.telecharger }));
+    expect(await screen.findByText(textesFenetreTitre.enCours(60))).toBeTruthy();
+    avancer();
+    await vi.waitFor(() =>
+      expect(surMessage).toHaveBeenCalledWith('Fichier enregistré dans : /docs/Diplome-VELKOR-DIPL-SDX-0042.pdf'),
+    );
+    expect(enregistres).toEqual(['Diplome-VELKOR-DIPL-SDX-0042.pdf']);
   });
 });

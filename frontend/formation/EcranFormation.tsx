@@ -4,7 +4,9 @@ import { evaluer, lireProgressions, questionsEvaluation, SEUIL_REUSSITE, type Pr
 import { identiteApplication } from '../core/identite';
 import { lireFiches } from '../core/lecture';
 import { CarteMessage } from '../ui/CarteMessage';
+import { FenetreTitre } from './FenetreTitre';
 import { textesFormationEcran as T } from './textes';
+import { demandeCertificat, demandeDiplome, type DonneesTitre } from './titres';
 import './formation.css';
 
 // The training screen: one card per module with its training records and its mark, the
@@ -34,6 +36,7 @@ export function EcranFormation({ modules, apprenant, surEntrainer }: ProprietesE
   const [enCours, setEnCours] = useState<DefinitionModule | null>(null);
   const [reponses, setReponses] = useState<Record<string, number>>({});
   const [envoi, setEnvoi] = useState(false);
+  const [titre, setTitre] = useState<DonneesTitre | null>(null);
 
   useEffect(() => {
     let actif = true;
@@ -135,6 +138,15 @@ export function EcranFormation({ modules, apprenant, surEntrainer }: ProprietesE
                 <button type="button" className="velkor-bouton velkor-bouton-primaire" onClick={() => ouvrirEvaluation(module)}>
                   {T.evaluer}
                 </button>
+                {reussi(module.id) && (
+                  <button
+                    type="button"
+                    className="velkor-bouton"
+                    onClick={() => setTitre(demandeCertificat(apprenant, module.nom, progressions[module.id]!))}
+                  >
+                    {T.certificat}
+                  </button>
+                )}
               </div>
             </article>
           );
@@ -145,8 +157,16 @@ export function EcranFormation({ modules, apprenant, surEntrainer }: ProprietesE
         <article className="velkor-carte velkor-carte-diplome">
           <h2>{T.diplomeAcquis}</h2>
           <p>{T.tousReussis(modules.length)}</p>
+          <button
+            type="button"
+            className="velkor-bouton velkor-bouton-primaire"
+            onClick={() => setTitre(demandeDiplome(apprenant))}
+          >
+            {T.ouvrirDiplome}
+          </button>
         </article>
       )}
+      {titre && <FenetreTitre titre={titre} surFermer={() => setTitre(null)} surMessage={setMessage} />}
     </section>
   );
 }

@@ -1,5 +1,6 @@
 // Texts of the training screen.
 import { SEUIL_REUSSITE } from '../core/formation';
+import { identiteApplication } from '../core/identite';
 
 export const textesFormationEcran = {
   titre: (nomApplication: string) => `Formation officielle — ${nomApplication}`,
@@ -23,4 +24,19 @@ export const textesFormationEcran = {
   ouvrirDiplome: 'Ouvrir le diplôme officiel VELKOR',
   lectureImpossible: (raison: string) => `Lecture de la progression impossible : ${raison}`,
   enregistrementImpossible: (raison: string) => `Enregistrement de l'évaluation impossible : ${raison}`,
+} as const;
+
+export const textesFenetreTitre = {
+  diplome: 'Diplôme officiel VELKOR',
+  certificat: 'Certificat de réussite VELKOR',
+  fermer: 'Fermer',
+  intituleCertificat: 'CERTIFICAT OFFICIEL DE RÉUSSITE DE MODULE',
+  intituleDiplome: 'DIPLÔME OFFICIEL VELKOR DE FIN DE FORMATION',
+  enonceDiplome: (apprenant: string) =>
+    `VELKOR certifie que ${apprenant} a réussi l'intégralité des 5 modules de formation à l'utilisation de ${identiteApplication.nom}.`,
+  enonceCertificat: (apprenant: string, moduleNom: string, note: number) =>
+    `VELKOR certifie que ${apprenant} a réussi le module « ${moduleNom} » de ${identiteApplication.nom} avec la note vérifiée de ${note}/20.`,
+  telecharger: 'Télécharger en PDF officiel',
+  enCours: (pourcent: number) => `Génération du PDF officiel… ${pourcent} %`,
+  genere: 'Titre PDF généré.',
 } as const;

@@ -6,6 +6,7 @@
 
 import type { TDocumentDefinitions } from 'pdfmake/interfaces';
 import type { DonneesDocument } from '../document';
+import type { DonneesTitre } from './titre';
 import {
   SYMBOLE_TRAITEMENT,
   texteErreur,
@@ -51,6 +52,11 @@ export function construirePdf(donnees: DonneesDocument, options: OptionsConstruc
 /** A ready definition (plain data, no function member) written as a PDF; base64. */
 export function construirePdfDefinition(definition: TDocumentDefinitions, options: OptionsConstruction = {}): Promise<string> {
   return demander({ genre: 'definition', definition }, options.progression);
+}
+
+/** A training title (certificate or diploma) laid out and written as a PDF; base64. */
+export function construirePdfTitre(titre: DonneesTitre, options: OptionsConstruction = {}): Promise<string> {
+  return demander({ genre: 'titre', titre }, options.progression);
 }
 
 function demander(demande: Demande, progression: SuiviProgression = () => undefined): Promise<string> {

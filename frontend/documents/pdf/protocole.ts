@@ -5,6 +5,7 @@
 
 import type { TDocumentDefinitions } from 'pdfmake/interfaces';
 import type { DonneesDocument } from '../document';
+import type { DonneesTitre } from './titre';
 
 export type EtapePdf = 'chargement' | 'images' | 'mise-en-page' | 'rendu' | 'termine';
 
@@ -18,7 +19,8 @@ export type SuiviProgression = (progression: ProgressionPdf) => void;
 
 export type DemandePdf =
   | { id: number; genre: 'document'; donnees: DonneesDocument }
-  | { id: number; genre: 'definition'; definition: TDocumentDefinitions };
+  | { id: number; genre: 'definition'; definition: TDocumentDefinitions }
+  | { id: number; genre: 'titre'; titre: DonneesTitre };
 
 export type ReponsePdf =
   | { id: 0; genre: 'pret' }

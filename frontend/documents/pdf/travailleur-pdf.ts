@@ -6,6 +6,7 @@
 // largest files of the front end for a road seldom taken).
 
 import { construireBase64, construireBase64Definition } from './moteur';
+import { definitionTitre } from './titre';
 import { SYMBOLE_TRAITEMENT, texteErreur, type DemandePdf, type ReponsePdf } from './protocole';
 
 /** One request, its progress and its answer, whoever carries the messages. */
@@ -17,7 +18,10 @@ export async function traiterDemande(demande: DemandePdf, repondre: (reponse: Re
     const base64 =
       demande.genre === 'document'
         ? await construireBase64(demande.donnees, progression)
-        : await construireBase64Definition(demande.definition, progression);
+        : await construireBase64Definition(
+            demande.genre === 'titre' ? definitionTitre(demande.titre) : demande.definition,
+            progression,
+          );
     repondre({ id, genre: 'pdf', base64 });
   } catch (erreur) {
     repondre({ id, genre: 'echec', message: texteErreur(erreur) });
