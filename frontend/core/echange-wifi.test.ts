@@ -383,6 +383,18 @@ describe('reading the snapshot', () => {
     expect(b.echange.etat.enAttente).toBe(4);
   });
 
+  it('an unchanged snapshot keeps the same tables, so the screens do not reload', async () => {
+    const pareil = () => ok({ tables: { notes: [fiche('n1')] } });
+    const b = banc({ transport: new ServeurScripte([], [pareil(), pareil(), ok({ tables: { notes: [fiche('n1', 2)] } })]) });
+    await b.echange.rafraichirSnapshotWifi();
+    const premieres = b.echange.etat.tables;
+    await b.echange.rafraichirSnapshotWifi();
+    expect(b.echange.etat.tables).toBe(premieres);
+    await b.echange.rafraichirSnapshotWifi();
+    expect(b.echange.etat.tables).not.toBe(premieres);
+    expect(b.echange.etat.tables.notes).toEqual([fiche('n1', 2)]);
+  });
+
   it('an older read answering last does not replace a newer one', async () => {
     const b = banc();
     let repondreLente: (r: ReponseHttp) => void = () => undefined;

@@ -180,6 +180,8 @@ export class EchangeWifi {
   // the last good snapshot's tables, before the queue is laid over
   private base: Record<string, ValeursFiche[]>;
   private courant: EtatEchange;
+  private signature = '';
+  private tablesVisibles: Record<string, ValeursFiche[]> = {};
   private readonly ecouteurs = new Set<(etat: EtatEchange) => void>();
   private replayEnCours: Promise<void> | null = null;
   // a read that started before another one finished must not replace its newer answer
@@ -214,7 +216,14 @@ export class EchangeWifi {
 
   private recalculer(changes: Partial<EtatEchange>): void {
     const file = this.fileDuCompte();
-    this.courant = { ...this.courant, ...changes, tables: superposerFile(this.base, file), enAttente: file.length };
+    // The screens reload when the tables change identity: an unchanged poll keeps it.
+    const tables = superposerFile(this.base, file);
+    const signature = JSON.stringify(tables);
+    if (signature !== this.signature) {
+      this.signature = signature;
+      this.tablesVisibles = tables;
+    }
+    this.courant = { ...this.courant, ...changes, tables: this.tablesVisibles, enAttente: file.length };
     for (const ecouteur of this.ecouteurs) ecouteur(this.courant);
   }
 

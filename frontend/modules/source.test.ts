@@ -4,7 +4,8 @@ import { moduleParId } from '../core/catalogue';
 import { baseNeuve, contenuStore } from '../core/outils-test';
 import { resoudreConflit, type EntreeConflit } from '../core/paquet-sync';
 import { lireConflitsWifi } from '../core/synchro-wifi';
-import { sourceLocale } from './source';
+import type { DemandeMutation, ResultatMutation } from '../core/echange-wifi';
+import { sourceCollaborateur, sourceLocale, type EchangeSource } from './source';
 import { textesEcriture } from './textes';
 
 const ue = moduleParId('module1')!;
@@ -75,4 +76,112 @@ describe('la source locale', () => {
     });
     expect(await lireConflitsWifi()).toEqual([]);
   });
+});
+
+describe('la source d’un collaborateur', () => {
+  const tables = {
+    [ue.table]: [
+      { id: 'a', modifie_le: '2026-01-01T00:00:00.000Z' },
+      { id: 'f', modifie_le: '2026-03-01T00:00:00.000Z', est_formation: true },
+      { id: 'b', modifie_le: '2026-02-01T00:00:00.000Z' },
+    ],
+  };
+  function echangeScripte(reponses: ResultatMutation[] = [{ ok: true }]) {
+    const envois: DemandeMutation[] = [];
+    const echange: EchangeSource = {
+      tables: () => tables,
+      envoyer: (demande) => {
+        envois.push(demande);
+        return Promise.resolve(reponses.length > 1 ? reponses.shift()! : reponses[0]!);
+      },
+    };
+    let n = 0;
+    const source = sourceCollaborateur(echange, { maintenant: () => '2026-12-14T00:00:00.000Z', uuid: () => `u${++n}` });
+    return { source, envois };
+  }
+
+  it('lit la copie des tables, sans les fiches de formation, la plus récente d’abord', async () => {
+    const { source, envois } = echangeScripte();
+    const donnees = await source.charger(ue);
+    expect(donnees.fiches.map((f) => f.id)).toEqual(['b', 'a']);
+    expect(envois).toEqual([]);
+  });
+
+  it.each([
+    { cas: 'une création', valeurs: { code_ue: 'X' }, base: 0, id: 'u1', op: 'u2', version: 1, base_version: undefined },
+    {
+      cas: 'une modification',
+      valeurs: { id: 'a', op_uuid: 'ancien', code_ue: 'X' },
+      base: 3,
+      id: 'a',
+      op: 'u1',
+      version: 4,
+      base_version: 3,
+    },
+  ])(
+    '$cas envoie une fiche neuve par enregistrement, la version après sa base',
+    async ({ valeurs, base, id, op, version, base_version }) => {
+      const { source, envois } = echangeScripte();
+      await source.ecrire(ue.table, valeurs, base);
+      expect(envois).toEqual([
+        {
+          type: 'upsert',
+          table: ue.table,
+          record: {
+            ...valeurs,
+            id,
+            op_uuid: op,
+            version_enregistrement: version,
+            cree_le: '2026-12-14T00:00:00.000Z',
+            modifie_le: '2026-12-14T00:00:00.000Z',
+            est_formation: false,
+          },
+          ...(base_version === undefined ? {} : { base_version }),
+        },
+      ]);
+    },
+  );
+
+  it.each([
+    {
+      reponse: { ok: true, record: { id: 'a', version_enregistrement: 9 } },
+      attendu: { ok: true, fiche: { id: 'a', version_enregistrement: 9 } },
+    },
+    { reponse: { ok: true, horsLigne: true, message: 'hors ligne' }, attendu: { ok: true, message: 'hors ligne' } },
+    { reponse: { ok: false, conflit: true, message: 'conflit' }, attendu: { ok: false, conflit: true, message: 'conflit' } },
+    { reponse: { ok: false, message: 'refus' }, attendu: { ok: false, conflit: false, message: 'refus' } },
+  ] as { reponse: ResultatMutation; attendu: Record<string, unknown> }[])(
+    'répond $attendu.ok à $reponse',
+    async ({ reponse, attendu }) => {
+      const { source } = echangeScripte([reponse]);
+      expect(await source.ecrire(ue.table, { id: 'a' }, 1)).toMatchObject(attendu);
+    },
+  );
+
+  it.each([
+    {
+      cas: 's’arrête au premier refus, une suppression mise en attente comptant comme faite',
+      reponses: [
+        { ok: true },
+        { ok: true, horsLigne: true, message: 'hors ligne' },
+        { ok: false, message: 'refus' },
+        { ok: true },
+      ],
+      envoyes: ['a', 'b', 'c'],
+      attendu: { ok: true, supprimes: ['a', 'b'], refuses: ['c', 'd'], message: 'refus' },
+    },
+    {
+      cas: 'refusée dès la première',
+      reponses: [{ ok: false, message: 'refus' }],
+      envoyes: ['a'],
+      attendu: { ok: false, message: 'refus' },
+    },
+  ] as { cas: string; reponses: ResultatMutation[]; envoyes: string[]; attendu: unknown }[])(
+    'une suppression de plusieurs fiches $cas',
+    async ({ reponses, envoyes, attendu }) => {
+      const { source, envois } = echangeScripte(reponses);
+      expect(await source.supprimer(ue.table, ['a', 'b', 'c', 'd'])).toEqual(attendu);
+      expect(envois).toEqual(envoyes.map((id) => ({ type: 'delete', table: ue.table, id })));
+    },
+  );
 });

@@ -8,12 +8,15 @@
 import {
   enregistrerFiche,
   lireFiches,
+  maintenantIso,
   moduleParTable,
   supprimerFiches,
+  uuidV4,
   type DefinitionModule,
   type Fiche,
   type ValeursFiche,
 } from '../core';
+import type { DemandeMutation, ResultatMutation } from '../core/echange-wifi';
 import { enregistrerDepuisBase } from '../core/synchro-wifi';
 import { textesEcriture } from './textes';
 
@@ -97,6 +100,79 @@ export function sourceLocale(identifiant: string, formation: boolean): SourceFic
       } catch (erreur) {
         return { ok: false, message: texteEchec(erreur) };
       }
+    },
+  };
+}
+
+/** What a collaborator's source needs from the exchange with the sharing server. */
+export interface EchangeSource {
+  /** The main device's tables as last read, this account's queued changes laid over. */
+  tables(): Readonly<Record<string, readonly ValeursFiche[]>>;
+  envoyer(demande: DemandeMutation): Promise<ResultatMutation>;
+}
+
+const sansFormation = (fiches: readonly ValeursFiche[] | undefined) =>
+  (fiches ?? []).filter((f) => f.est_formation !== true) as Fiche[];
+
+/**
+ * A collaborator's browser outside training: records read from the copy of the main
+ * device's tables, every change sent to the server. A save is one upsert carrying a new
+ * `op_uuid` and the version after its base, so the server can tell a change made from a
+ * passed version; a deletion of several records sends one per id and stops at the first
+ * that is neither done nor queued.
+ */
+export function sourceCollaborateur(
+  echange: EchangeSource,
+  outils: { maintenant?: () => string; uuid?: () => string } = {},
+): SourceFiches {
+  const maintenant = outils.maintenant ?? maintenantIso;
+  const uuid = outils.uuid ?? uuidV4;
+  return {
+    charger(module) {
+      const tables = echange.tables();
+      const references = Object.fromEntries(tablesReferencees(module).map((table) => [table, sansFormation(tables[table])]));
+      return Promise.resolve({ fiches: parModificationRecente(sansFormation(tables[module.table])), references });
+    },
+    async ecrire(table, valeurs, versionBase) {
+      const instant = maintenant();
+      const id = typeof valeurs.id === 'string' && valeurs.id !== '' ? valeurs.id : uuid();
+      const record: ValeursFiche = {
+        ...valeurs,
+        id,
+        op_uuid: uuid(),
+        version_enregistrement: versionBase + 1,
+        cree_le: typeof valeurs.cree_le === 'string' ? valeurs.cree_le : instant,
+        modifie_le: instant,
+        est_formation: false,
+      };
+      const resultat = await echange.envoyer({
+        type: 'upsert',
+        table,
+        record,
+        ...(versionBase > 0 ? { base_version: versionBase } : {}),
+      });
+      if (!resultat.ok) return { ok: false, conflit: resultat.conflit === true, message: resultat.message };
+      return {
+        ok: true,
+        fiche: (resultat.record ?? record) as Fiche,
+        ...(resultat.message ? { message: resultat.message } : {}),
+      };
+    },
+    async supprimer(table, ids) {
+      const supprimes: string[] = [];
+      let message: string | undefined;
+      for (const id of ids) {
+        const resultat = await echange.envoyer({ type: 'delete', table, id });
+        if (!resultat.ok) {
+          if (supprimes.length === 0) return { ok: false, message: resultat.message };
+          message = resultat.message;
+          break;
+        }
+        supprimes.push(id);
+        message = resultat.message ?? message;
+      }
+      const refuses = ids.filter((id) => !supprimes.includes(id));
+      return { ok: true, supprimes, refuses, ...(message ? { message } : {}) };
     },
   };
 }
