@@ -1,4 +1,4 @@
-import { lazy, Suspense, useCallback, useEffect, useState } from 'react';
+import { lazy, Suspense, useCallback, useEffect, useMemo, useState } from 'react';
 import { AssistantInitialisation } from './comptes/AssistantInitialisation';
 import { EcranVerrou } from './comptes/EcranVerrou';
 import { DELAI_INACTIVITE_APPAREIL_MAITRE, surveillerInactivite } from './comptes/inactivite';
@@ -6,10 +6,17 @@ import { compteDeSession, fermerSession } from './comptes/session';
 import { messagesVerrou, raisonsVerrou } from './comptes/textes';
 import { lireComptes, type Compte } from './core/comptes';
 import { identiteApplication } from './core/identite';
+import type { EntreeConflit } from './core/paquet-sync';
+import { structureSurDefauts } from './core/structure';
+import { BanniereCollaborateur } from './equipe/collaborateur/BanniereCollaborateur';
 import { lireInfo } from './equipe/collaborateur/api';
 import { decisionLocale, detecterModeSecondaire, indicesPage, type ModeDetecte } from './equipe/collaborateur/detection';
 import { PageRejoindre } from './equipe/collaborateur/PageRejoindre';
+import type { SessionCollaborateur } from './equipe/collaborateur/session';
+import { useEchangeWifi } from './equipe/collaborateur/useEchangeWifi';
 import { useSessionCollaborateur } from './equipe/collaborateur/useSessionCollaborateur';
+import { sourceCollaborateur } from './modules/source';
+import { listeConflits } from './synchro/conflits';
 import { hoteDisponible } from './hote/hote';
 import { appliquerTheme, lireTheme } from './shell/theme';
 import './comptes/comptes.css';
@@ -51,7 +58,7 @@ export function Application() {
 // A collaborator's browser: the join page until someone signs in, then the shell in
 // collaborator mode; the owner's accounts, lock and Wi-Fi control never run here.
 function ApplicationCollaborateur({ mode }: { mode: ModeDetecte }) {
-  const { etat, surConnecte, seDeconnecter } = useSessionCollaborateur();
+  const { etat, surConnecte, seDeconnecter, sessionRefusee } = useSessionCollaborateur();
   useEffect(() => appliquerTheme(lireTheme()), []);
   const premierEcranAffiche = etat.type === 'rejoindre';
   useEffect(() => {
@@ -68,17 +75,64 @@ function ApplicationCollaborateur({ mode }: { mode: ModeDetecte }) {
       {etat.type === 'chargement' && chargement}
       {etat.type === 'rejoindre' && <PageRejoindre mode={mode} messageInitial={etat.message} surConnecte={surConnecte} />}
       {etat.type === 'connecte' && (
-        <Suspense fallback={chargement}>
-          <Shell
-            key={etat.session.jeton}
-            compte={etat.session.compte}
-            modeCollaborateur
-            structureDistante={etat.session.structure}
-            surVerrouiller={seDeconnecter}
-          />
-        </Suspense>
+        <FaceCollaborateur
+          key={etat.session.jeton}
+          session={etat.session}
+          seDeconnecter={seDeconnecter}
+          sessionRefusee={sessionRefusee}
+        />
       )}
     </div>
+  );
+}
+
+// A signed-in collaborator: the module screens read the copy of the main device's tables
+// and send their changes to the server; a conflict the server reports joins the page's
+// conflict list, and is settled through the server.
+function FaceCollaborateur({
+  session,
+  seDeconnecter,
+  sessionRefusee,
+}: {
+  session: SessionCollaborateur;
+  seDeconnecter: () => void;
+  sessionRefusee: (message: string) => void;
+}) {
+  const ajouterConflit = useCallback((entree: EntreeConflit) => listeConflits.ajouter([entree]), []);
+  const { echange, etat, synchroniser } = useEchangeWifi(session, sessionRefusee, ajouterConflit);
+  useEffect(() => {
+    listeConflits.resolutionServeur = async (entree, choix) => {
+      const resultat = await echange.resoudreConflitWifi(entree, choix);
+      if (!resultat.ok) throw new Error(resultat.message);
+    };
+    return () => {
+      listeConflits.resolutionServeur = null;
+    };
+  }, [echange]);
+  const tables = etat.tables;
+  const source = useMemo(
+    () => sourceCollaborateur({ tables: () => tables, envoyer: (demande) => echange.envoyerMutationWifi(demande) }),
+    [tables, echange],
+  );
+  const structureRecue = etat.structure;
+  const structure = useMemo(
+    () => (structureRecue ? structureSurDefauts(structureRecue) : session.structure),
+    [structureRecue, session.structure],
+  );
+  return (
+    <>
+      <BanniereCollaborateur compte={session.compte} etat={etat} surSynchroniser={synchroniser} surDeconnecter={seDeconnecter} />
+      <Suspense fallback={chargement}>
+        <Shell
+          compte={session.compte}
+          modeCollaborateur
+          structureDistante={structure}
+          sourceDistante={source}
+          enLigne={etat.enLigne}
+          surVerrouiller={seDeconnecter}
+        />
+      </Suspense>
+    </>
   );
 }
 

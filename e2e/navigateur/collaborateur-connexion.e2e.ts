@@ -177,12 +177,11 @@ describe('connexion d’un collaborateur dans son navigateur', () => {
     await shell.titreAccueil().waitFor({ timeout: DELAI_HACHAGE });
     await expect.poll(async () => (await sessions()).length).toBe(1);
 
-    // The owner revokes the device; the collaborator's next start-up ends the session
-    // with the server's reason.
+    // The owner revokes the device; the collaborator's next poll of the snapshot ends the
+    // session with the server's reason, without a reload.
     const ligne = proprietaire.page.locator('.velkor-appareils').getByRole('row').filter({ hasText: 'Awa Mabiala (awa.m)' });
     await ligne.getByRole('button', { name: textesServeur.revoquerAppareil }).click({ timeout: 10_000 });
     await expect.poll(sessions).toEqual([]);
-    await page.reload();
     await c.titre().waitFor({ timeout: 20_000 });
     expect(await c.face()).toBe('rejoindre');
     expect(await c.erreur().textContent()).toBe('Session révoquée par le Propriétaire.');

@@ -77,3 +77,11 @@ export const libellesAppareil = {
   mac: 'Ordinateur Mac',
   autre: 'Navigateur collaborateur',
 } as const;
+
+export const textesBanniere = {
+  enLigne: 'Connecté au Wi-Fi équipe',
+  horsLigne: 'Hors ligne (brouillons locaux actifs)',
+  enAttente: (n: number) => `· ${n} opération(s) en attente`,
+  synchroniser: 'Synchroniser',
+  deconnexion: 'Déconnexion',
+} as const;
