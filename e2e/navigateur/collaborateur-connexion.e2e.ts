@@ -4,8 +4,7 @@
 // link is validated, the first access replaces the password and the PIN, and the shell
 // opens in collaborator mode. The owner is the real host behind a second page (the
 // command harness as its bridge).
-import type { BrowserContext, Page } from 'playwright-core';
-import { afterEach, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { catalogueModules } from '../../frontend/core/catalogue';
 import { SELECTEUR_MARQUEUR } from '../../frontend/equipe/collaborateur/detection';
 import { CLE_JETON_WIFI } from '../../frontend/equipe/collaborateur/session';
@@ -16,85 +15,21 @@ import {
   textesInvitation as TI,
   textesRejoindre as TR,
 } from '../../frontend/equipe/collaborateur/textes';
-import { textesCreation, textesEquipe, textesServeur } from '../../frontend/equipe/textes';
+import { textesServeur } from '../../frontend/equipe/textes';
 import { textesBarre, textesMenus } from '../../frontend/shell/textes';
-import { premierDemarrage, ShellModele } from '../modeles/application';
-import { bancNavigateur } from '../outils/banc-navigateur';
+import { ShellModele } from '../modeles/application';
+import { bancCollaborateur, DELAI_HACHAGE, PageCollaborateur, proprietaireAvecInvitation } from '../modeles/collaborateur';
 import { capturer } from '../outils/captures';
-import { nouveauContexte } from '../outils/chromium';
-import { adresseServeur, HoteHarnais } from '../outils/hote-harnais';
+import { adresseServeur } from '../outils/hote-harnais';
 
-const banc = bancNavigateur();
-
-let contextes: BrowserContext[] = [];
-let hote: HoteHarnais | undefined;
-afterEach(async () => {
-  for (const c of contextes) await c.close();
-  await hote?.arreter();
-  contextes = [];
-  hote = undefined;
-});
-
-// 600 000 rounds of PBKDF2 in pure JavaScript, several at once on a small machine
-const DELAI_HACHAGE = 60_000;
-
-/** The owner's side: the team screen of the main device, with the real host behind it. */
-async function proprietaireAvecInvitation(): Promise<{ page: Page; urlBase: string; code: string }> {
-  hote = HoteHarnais.demarrer();
-  const contexte = await nouveauContexte(banc.navigateur);
-  contextes.push(contexte);
-  await hote.relier(contexte);
-  const page = await contexte.newPage();
-  await page.goto(`${banc.serveur.adresse}/`);
-  const shell = await premierDemarrage(page);
-  await page.locator('.velkor-menu-lateral').getByRole('button', { name: textesMenus.equipe, exact: true }).click();
-  await expect.poll(() => shell.titreEcran().textContent()).toBe(textesEquipe.titre);
-  await page.getByRole('button', { name: textesServeur.activer, exact: true }).click();
-  const etatServeur = async () => (await hote?.resultat('etat_serveur_wifi')) as { actif: boolean; url_base: string };
-  await expect.poll(async () => (await etatServeur()).actif, { timeout: 20_000 }).toBe(true);
-  const urlBase = (await etatServeur()).url_base;
-
-  const champ = (libelle: string) => page.getByLabel(libelle, { exact: true });
-  await champ(textesCreation.nomComplet).fill('Awa Mabiala');
-  await champ(textesCreation.identifiant).fill('awa.m');
-  await champ(textesCreation.motDePasse).fill('depart1');
-  await champ(textesCreation.pin).fill('135790');
-  await champ(textesCreation.role).selectOption('gestionnaire');
-  await page.getByRole('button', { name: textesCreation.creer, exact: true }).click();
-  const message = page.locator('.velkor-ecran-equipe .velkor-carte-message span');
-  await expect.poll(() => message.textContent(), { timeout: 20_000 }).toMatch(/^Collaborateur créé/);
-  const code = /Invitation (\d{6}) /.exec((await message.textContent()) ?? '')?.[1] ?? '';
-  expect(await message.textContent()).toBe(textesEquipe.collaborateurCree(code));
-  return { page, urlBase, code };
-}
-
-/** The collaborator's browser page, as a user finds its parts. */
-class PageCollaborateur {
-  constructor(readonly page: Page) {}
-  champ(libelle: string) {
-    return this.page.getByLabel(libelle, { exact: true });
-  }
-  bouton(nom: string) {
-    return this.page.getByRole('button', { name: nom, exact: true });
-  }
-  titre() {
-    return this.page.locator('.velkor-carte-rejoindre h1');
-  }
-  erreur() {
-    return this.page.locator('.velkor-carte-rejoindre [role="alert"]');
-  }
-  face() {
-    return this.page.locator('.velkor-application').getAttribute('data-face');
-  }
-}
+const banc = bancCollaborateur();
 
 describe('connexion d’un collaborateur dans son navigateur', () => {
   it('rejoint par le lien, personnalise ses accès, travaille en mode collaborateur, se déconnecte, revient, puis est révoqué', async () => {
-    const proprietaire = await proprietaireAvecInvitation();
+    const proprietaire = await proprietaireAvecInvitation(banc);
     const adresse = adresseServeur(proprietaire.urlBase, 'velkor.lan');
     // a phone's screen
-    const contexte = await nouveauContexte(banc.navigateur, 390, 844);
-    contextes.push(contexte);
+    const contexte = await banc.contexte(390, 844);
     const page = await contexte.newPage();
     const c = new PageCollaborateur(page);
 
@@ -121,12 +56,7 @@ describe('connexion d’un collaborateur dans son navigateur', () => {
     await expect.poll(() => page.getByRole('status').textContent()).toBe(TI.valideePremierAcces('Awa Mabiala'));
     expect(await c.titre().textContent()).toBe(TR.titreConnexion);
     expect(await c.champ(TC.identifiant).inputValue()).toBe('awa.m');
-    await c.champ(TC.motDePasseInitial).fill('depart1');
-    await c.champ(TC.pinInitial).fill('135790');
-    await c.champ(TC.nouveauMotDePasse).fill('perso-2027');
-    await c.champ(TC.confirmationMotDePasse).fill('perso-2027');
-    await c.champ(TC.nouveauPin).fill('802468');
-    await c.champ(TC.confirmationPin).fill('802468');
+    await c.remplirPremierAcces();
     await capturer(page, 'collaborateur-premier-acces');
     await c.bouton(TC.enregistrerEtOuvrir).click();
 
@@ -140,7 +70,7 @@ describe('connexion d’un collaborateur dans son navigateur', () => {
     // nothing of the main device's accounts was opened in this browser
     expect(await page.evaluate(async () => (await indexedDB.databases()).length)).toBe(0);
     const sessions = async () =>
-      ((await hote?.resultat('etat_serveur_wifi')) as { sessions: { identifiant: string; device_label: string }[] }).sessions;
+      ((await banc.hote.resultat('etat_serveur_wifi')) as { sessions: { identifiant: string; device_label: string }[] }).sessions;
     expect(await sessions()).toEqual([expect.objectContaining({ identifiant: 'awa.m', device_label: libellesAppareil.autre })]);
     await capturer(page, 'collaborateur-tableau-de-bord');
 

@@ -295,7 +295,8 @@ export class EchangeWifi {
         return { ok: false, message: textesEchange.conflitServeur };
       case 'succes': {
         this.recalculer({ enLigne: true });
-        void this.rafraichirSnapshotWifi();
+        // the screen reloads from the copy as soon as it has the answer: the copy must hold the change
+        await this.rafraichirSnapshotWifi();
         const record = issue.record ?? mutation.record;
         return { ok: true, ...(record ? { record } : {}) };
       }
