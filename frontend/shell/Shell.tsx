@@ -111,7 +111,15 @@ function CadreShell({
   }, [structureDistante]);
 
   const recompter = useCallback(() => {
-    if (modeCollaborateur) return;
+    // a collaborator counts the server's copy, never this browser's database
+    if (modeCollaborateur) {
+      if (!sourceDistante) return;
+      void Promise.all(catalogueModules.map(async (m) => [m.id, (await sourceDistante.charger(m)).fiches.length] as const))
+        .then((paires) => Object.fromEntries(paires))
+        .catch(() => null)
+        .then((comptes) => monte.current && setComptages(comptes));
+      return;
+    }
     void lireToutesFiches()
       .then((tables) => {
         const comptes: Record<string, number> = {};
@@ -120,7 +128,7 @@ function CadreShell({
       })
       .catch(() => null)
       .then((comptes) => monte.current && setComptages(comptes));
-  }, [modeCollaborateur]);
+  }, [modeCollaborateur, sourceDistante]);
 
   // The sharing server's cycle hears who signs its journal lines and which settings are
   // in memory; a module save or a settings save runs a cycle at once, so collaborators see

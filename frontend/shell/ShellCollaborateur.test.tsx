@@ -1,14 +1,16 @@
 // @vitest-environment jsdom
 // The shell in a collaborator's browser: what it withholds, and that it shows the main
 // device's settings and never this browser's own database, even one holding records.
-import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { catalogueModules } from '../core/catalogue';
 import type { Compte } from '../core/comptes';
+import type { Fiche } from '../core/fiches';
 import { genererExemples } from '../core/exemples';
 import { lireToutesFiches } from '../core/lecture';
 import { baseNeuve } from '../core/outils-test';
 import { enregistrerStructure, STRUCTURE_PAR_DEFAUT } from '../core/structure';
+import type { SourceFiches } from '../modules/source';
 import { Shell } from './Shell';
 import { textesBarre, textesTableauDeBord as T } from './textes';
 
@@ -80,6 +82,31 @@ describe('le shell en mode collaborateur', () => {
     expect((await screen.findAllByRole('heading', { level: 1 }))[0]?.textContent).toBe(module.nom);
     expect(document.querySelector('.velkor-ecran-provisoire')).not.toBeNull();
     expect(screen.queryAllByRole('row')).toEqual([]);
+    expect(lireToutesFiches).not.toHaveBeenCalled();
+  });
+
+  it('le tableau de bord compte les fiches de la source d’échange, et recompte quand elle change', async () => {
+    const source = (n: number): SourceFiches => ({
+      charger: (module) =>
+        Promise.resolve({
+          fiches: Array.from({ length: module === catalogueModules[0] ? n : 1 }, () => ({}) as Fiche),
+          references: {},
+        }),
+      ecrire: () => Promise.reject(new Error('non utilisé')),
+      supprimer: () => Promise.reject(new Error('non utilisé')),
+    });
+    const props = {
+      compte: COLLABORATEUR,
+      modeCollaborateur: true,
+      structureDistante: DISTANTE,
+      surVerrouiller: () => undefined,
+    };
+    const { rerender } = render(<Shell {...props} sourceDistante={source(3)} />);
+    const badge = async () => (await boutonAcces(catalogueModules[0]!.nom)).querySelector('.velkor-badge-compte')?.textContent;
+    await waitFor(async () => expect(await badge()).toBe('3'));
+    expect((await boutonAcces(catalogueModules[1]!.nom)).querySelector('.velkor-badge-compte')?.textContent).toBe('1');
+    rerender(<Shell {...props} sourceDistante={source(7)} />);
+    await waitFor(async () => expect(await badge()).toBe('7'));
     expect(lireToutesFiches).not.toHaveBeenCalled();
   });
 
