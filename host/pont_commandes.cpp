@@ -26,25 +26,28 @@ ResultatCommande PontCommandes::executer(std::string_view message) {
     return executer_commande(valeur);
 }
 
+PontCommandes::Textes::iterator PontCommandes::trouver(std::string_view id) {
+    return std::find_if(textes_.begin(), textes_.end(),
+                        [id](const auto& t) { return t.first == id; });
+}
+
+void PontCommandes::retirer(Textes::iterator it) {
+    caracteres_ -= it->second.size();
+    textes_.erase(it);
+}
+
 ResultatCommande PontCommandes::ajouter_morceau(std::string_view id, std::string_view texte) {
-    auto it =
-        std::find_if(textes_.begin(), textes_.end(), [id](const auto& t) { return t.first == id; });
+    auto it = trouver(id);
     if (it == textes_.end()) {
-        if (textes_.size() >= limites_.textes) {
-            caracteres_ -= textes_.front().second.size();
-            textes_.pop_front();
-        }
+        if (textes_.size() >= limites_.textes) retirer(textes_.begin());
         textes_.emplace_back(std::string(id), std::string());
         it = std::prev(textes_.end());
     }
     // Older transfers make room first; one that alone exceeds the bound is refused.
-    while (caracteres_ + texte.size() > limites_.caracteres && textes_.begin() != it) {
-        caracteres_ -= textes_.front().second.size();
-        textes_.pop_front();
-    }
+    while (caracteres_ + texte.size() > limites_.caracteres && textes_.begin() != it)
+        retirer(textes_.begin());
     if (caracteres_ + texte.size() > limites_.caracteres) {
-        caracteres_ -= it->second.size();
-        textes_.erase(it);
+        retirer(it);
         return ResultatCommande::echec(std::string(refus_taille));
     }
     it->second.append(texte);
@@ -65,14 +68,10 @@ ResultatCommande PontCommandes::executer_commande(json::value& message) {
         args != nullptr && args->is_object() ? args->get_object() : json::object{};
     for (const auto& [nom, id] : morceaux->get_object()) {
         const auto* cle = id.if_string();
-        const auto it = cle == nullptr
-                            ? textes_.end()
-                            : std::find_if(textes_.begin(), textes_.end(),
-                                           [cle](const auto& t) { return t.first == *cle; });
+        const auto it = cle == nullptr ? textes_.end() : trouver(*cle);
         if (it == textes_.end()) return ResultatCommande::echec(std::string(refus_message));
         complets[nom] = json::string(it->second);
-        caracteres_ -= it->second.size();
-        textes_.erase(it);
+        retirer(it);
     }
     (*objet)["args"] = std::move(complets);
     objet->erase("morceaux");

@@ -35,13 +35,18 @@ class PontCommandes {
     ResultatCommande executer(std::string_view message);
 
   private:
+    using Textes = std::deque<std::pair<std::string, std::string>>;
+
+    Textes::iterator trouver(std::string_view id);
+    // Forgets a text, keeping the count of characters held.
+    void retirer(Textes::iterator it);
     ResultatCommande ajouter_morceau(std::string_view id, std::string_view texte);
     ResultatCommande executer_commande(boost::json::value& message);
 
     const TableCommandes& table_;
     LimitesMorceaux limites_;
     // Oldest first.
-    std::deque<std::pair<std::string, std::string>> textes_;
+    Textes textes_;
     std::size_t caracteres_ = 0;
 };
 

@@ -39,17 +39,11 @@ import { chromium } from 'playwright-core';
 import { expect, it } from 'vitest';
 import { argumentsChromium, cheminChromium } from '../../e2e/outils/chromium';
 import { construireEtServir } from '../../e2e/pages/construire-page';
+import { resume, resumeDurees, resumeTaches } from '../outils/statistiques';
 import type {} from './page/mesures';
 
 const TOURS = Number(process.env.VELKOR_TOURS ?? 3);
 const FICHES = Number(process.env.VELKOR_FICHES ?? 10_000);
-
-/** Median and range of a series, as "median [min–max]". */
-function resume(valeurs: readonly number[], decimales = 0): string {
-  const triees = [...valeurs].sort((a, b) => a - b);
-  const f = (x: number) => x.toFixed(decimales);
-  return `${f(triees[Math.floor(triees.length / 2)]!)} [${f(triees[0]!)}–${f(triees.at(-1)!)}]`;
-}
 
 // ---- the renderer's resident memory, read from /proc --------------------------------
 
@@ -112,16 +106,13 @@ it('sauvegarde chiffrée de 10 000 fiches (Chromium)', async () => {
     }
     const crete = (nom: string) => `+${(((cretes.get(nom) ?? auRepos) - auRepos) / 2 ** 20).toFixed(0)} Mio`;
 
-    const duree = (taches: readonly { duree: number }[]) => resume(taches.map((x) => x.duree));
+    const duree = resumeDurees;
     const ratio = (a: readonly number[]) =>
       resume(
         a.map((x, i) => x / m.reference[i]!.duree),
         2,
       );
-    // round by round: a machine busy with other work stretches whatever task is running
-    // when it takes the processor away, so the median round says more than the worst one
-    const tache = (taches: readonly { plusLongue: number; plusGrandEcart: number }[]) =>
-      `${resume(taches.map((x) => x.plusLongue))} ms (battement : ${resume(taches.map((x) => x.plusGrandEcart))} ms)`;
+    const tache = resumeTaches;
     const mio = (octets: number) => `${(octets / 2 ** 20).toFixed(0)} Mio`;
     const tas = (taches: readonly { tasMax: number }[]) => mio(Math.max(...taches.map((x) => x.tasMax)));
     const exports = m.exportation.map((x) => x.duree);

@@ -20,16 +20,11 @@ import { chromium } from 'playwright-core';
 import { expect, it } from 'vitest';
 import { argumentsChromium, cheminChromium } from '../../e2e/outils/chromium';
 import { construireEtServir } from '../../e2e/pages/construire-page';
+import { resume, resumeDurees, resumeTaches } from '../outils/statistiques';
 import type {} from './page/mesures';
 
 const TOURS = Number(process.env.VELKOR_TOURS ?? 3);
 const PAR_MODULE = Number(process.env.VELKOR_FICHES ?? 5000);
-
-function resume(valeurs: readonly number[], decimales = 0): string {
-  const triees = [...valeurs].sort((a, b) => a - b);
-  const f = (x: number) => x.toFixed(decimales);
-  return `${f(triees[Math.floor(triees.length / 2)]!)} [${f(triees[0]!)}–${f(triees.at(-1)!)}]`;
-}
 
 it('cycle Wi-Fi de 5 × 5 000 fiches (Chromium)', async () => {
   const page = await construireEtServir(fileURLToPath(new URL('./page/', import.meta.url)));
@@ -43,9 +38,8 @@ it('cycle Wi-Fi de 5 × 5 000 fiches (Chromium)', async () => {
     await onglet.goto(`${page.adresse}/`);
     await onglet.waitForSelector('body[data-pret="oui"]', { state: 'attached' });
     const m = await onglet.evaluate(([n, t]) => window.mesuresSynchroWifi.cycle(n, t), [PAR_MODULE, TOURS] as const);
-    const duree = (taches: readonly { duree: number }[]) => resume(taches.map((x) => x.duree));
-    const tache = (taches: readonly { plusLongue: number; plusGrandEcart: number }[]) =>
-      `${resume(taches.map((x) => x.plusLongue))} ms (battement : ${resume(taches.map((x) => x.plusGrandEcart))} ms)`;
+    const duree = resumeDurees;
+    const tache = resumeTaches;
     console.log(
       [
         `tours : ${TOURS} (médianes [min–max]; ratios calculés tour par tour)`,

@@ -1,8 +1,12 @@
 // A count of the writes this page's database has committed, for work that repeats only
 // when the data changed (the Wi-Fi publication rebuilds its snapshot only then). Every
-// write goes through dansTransaction, which counts it. A write committed elsewhere (the
-// backup worker's restore, another tab of the same origin) is heard on a broadcast
-// channel and counted too.
+// write goes through dansTransaction, which counts it, unless it wrote the journal alone:
+// nothing built from the data reads the journal, and a journal line (a start of sharing,
+// a revoked device) would otherwise send the whole snapshot again. A write committed
+// elsewhere (the backup worker's restore, another tab of the same origin) is heard on a
+// broadcast channel and counted too.
+
+import { STORE_JOURNAL } from './base';
 
 const NOM_CANAL = 'velkor-ecritures';
 
@@ -31,8 +35,9 @@ export function generationEcritures(): number {
   return generation;
 }
 
-/** Called once a read-write transaction has committed. */
-export function signalerEcriture(): void {
+/** Called once a read-write transaction over `stores` has committed. */
+export function signalerEcriture(stores: readonly string[]): void {
+  if (stores.every((store) => store === STORE_JOURNAL)) return;
   generation++;
   try {
     canalEcritures()?.postMessage(null);

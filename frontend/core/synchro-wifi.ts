@@ -17,6 +17,7 @@
 
 import { CLE_INVITATIONS, CLE_STRUCTURE, STORE_COMPTES, STORE_META, STORE_PARAMETRES, ouvrirBase, type EntreeCle } from './base';
 import { moduleParTable, tablesModules, type ValeursFiche } from './catalogue';
+import { ecrireInvitationsDansTransaction, lireInvitationsDansTransaction, type Invitation } from './equipe';
 import { enregistrerFiche, EcritureRefusee, supprimerFiches, type Fiche } from './fiches';
 import { maintenantIso } from './horloge';
 import { identiteApplication } from './identite';
@@ -365,12 +366,11 @@ export function fusionInvitations(locales: readonly unknown[], tirees: readonly 
 export function fusionnerInvitationsTirees(tirees: unknown): Promise<boolean> {
   if (!Array.isArray(tirees)) return Promise.resolve(false);
   return dansTransaction([STORE_META], async (tx) => {
-    const store = tx.objectStore(STORE_META);
-    const stockees = ((await store.get(CLE_INVITATIONS)) as EntreeCle | undefined)?.valeur;
-    const locales = Array.isArray(stockees) ? stockees : [];
+    const locales = await lireInvitationsDansTransaction(tx);
     const fusion = fusionInvitations(locales, tirees);
     if (fusion.every((invitation, i) => invitation === locales[i])) return false;
-    await store.put({ cle: CLE_INVITATIONS, valeur: fusion });
+    // each merged entry is a local invitation, its status taken from the server's
+    await ecrireInvitationsDansTransaction(tx, fusion as Invitation[]);
     return true;
   });
 }

@@ -20,7 +20,7 @@ export async function dansTransaction<T>(
   try {
     const resultat = await travail(tx);
     await tx.done;
-    signalerEcriture();
+    signalerEcriture(stores);
     return resultat;
   } catch (erreur) {
     try {

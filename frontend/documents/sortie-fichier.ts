@@ -7,6 +7,7 @@
 // result, never as an exception.
 
 import { identiteApplication } from '../core/identite';
+import { cederLaMain } from '../core/taches';
 import { hoteDisponible, invoquer } from '../hote/hote';
 
 export interface ResultatEnregistrement {
@@ -112,8 +113,6 @@ export type ContenuBase64 = string | readonly string[];
 // would hold the page for the better part of a second.
 const CARACTERES_PAR_ETAPE = 1 << 20;
 
-const tacheSuivante = () => new Promise<void>((fin) => setTimeout(fin, 0));
-
 /**
  * The bytes of base64 text as a Blob, decoded a slice per task. White space is dropped
  * from each slice and the characters that do not make a whole group of four wait for
@@ -128,7 +127,7 @@ async function blobDepuisBase64(contenu: ContenuBase64, typeMedia: string): Prom
   let premiere = true;
   for (const partie of typeof contenu === 'string' ? [contenu] : contenu) {
     for (let debut = 0; debut < partie.length; debut += CARACTERES_PAR_ETAPE) {
-      if (!premiere) await tacheSuivante();
+      if (!premiere) await cederLaMain();
       premiere = false;
       const tranche = reste + partie.slice(debut, debut + CARACTERES_PAR_ETAPE).replace(/[\t\n\f\r ]+/g, '');
       const coupe = tranche.length - (tranche.length % 4);

@@ -26,15 +26,9 @@ import {
 } from './invitations';
 import { chiffresSeulement, saisieApresCreation, saisieComplete, saisieInitiale } from './saisie-collaborateur';
 import { TableauComptes } from './TableauComptes';
-import {
-  textesComptes,
-  textesCreation,
-  textesEquipe as T,
-  textesInvitationCourante,
-  textesServeur,
-  textesVerification as V,
-} from './textes';
+import { textesComptes, textesCreation, textesEquipe as T, textesInvitationCourante, textesVerification as V } from './textes';
 import type { ControleWifi, SessionWifi } from './wifi/controle';
+import { textesWifi } from './wifi/textes-wifi';
 import './equipe.css';
 
 // The owner's team screen: the Wi-Fi server card, the creation of collaborators with
@@ -211,7 +205,7 @@ export function EcranEquipe({ compte, structure, wifi, cartePaquet, surAideWifi 
     try {
       setMessage(await wifi.basculer());
     } catch (erreur) {
-      setMessage(textesServeur.echecBascule(raison(erreur)));
+      setMessage(textesWifi.echecBascule(raison(erreur)));
     } finally {
       setBascule(false);
     }

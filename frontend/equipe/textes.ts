@@ -26,7 +26,6 @@ export const textesServeur = {
   arrete: 'Serveur Wi-Fi arrêté',
   activer: 'Activer le partage Wi-Fi local',
   arreter: 'Arrêter le partage Wi-Fi',
-  echecBascule: (raison: string) => `Impossible de basculer le serveur Wi-Fi local : ${raison}`,
   appareils: (nombre: number) => `Appareils secondaires connectés (${nombre})`,
   aucunAppareil:
     "Aucun collaborateur connecté pour le moment. Créez un collaborateur ci-dessous et partagez-lui son QR Code ou son lien d'invitation (15 min).",

@@ -57,7 +57,6 @@ export class ControleurWifi {
   };
   private readonly ecouteurs = new Set<() => void>();
   private file: Promise<unknown> = Promise.resolve();
-  private enAttente = 0;
   private cycleDemande = false;
   private minuterie: ReturnType<typeof setInterval> | undefined;
   private generationPubliee = -1;
@@ -96,8 +95,7 @@ export class ControleurWifi {
 
   /** Runs `travail` after everything asked before it. */
   private enFile<T>(travail: () => Promise<T>): Promise<T> {
-    this.enAttente++;
-    const resultat = this.file.then(travail).finally(() => this.enAttente--);
+    const resultat = this.file.then(travail);
     this.file = resultat.catch(() => undefined);
     return resultat;
   }
@@ -224,11 +222,6 @@ export class ControleurWifi {
   arreterMinuterie(): void {
     if (this.minuterie !== undefined) clearInterval(this.minuterie);
     this.minuterie = undefined;
-  }
-
-  /** Work asked and not finished yet (tests wait for it). */
-  get occupe(): boolean {
-    return this.enAttente > 0;
   }
 }
 
