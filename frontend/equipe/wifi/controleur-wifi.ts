@@ -163,14 +163,13 @@ export class ControleurWifi {
     if (lot.invitations_maj) equipe = (await fusionnerInvitationsTirees(lot.invitations_maj)) || equipe;
     if (equipe) this.revisionEquipe++;
     if (bilan.appliquees > 0) this.contexte.surDonneesTirees();
-    if (this.etat.actif) {
-      this.etat = {
-        ...this.etat,
-        sessions: lot.sessions ?? this.etat.sessions,
-        revision: lot.revision ?? this.etat.revision,
-      };
-    }
-    this.signaler();
+    const sessions = lot.sessions ?? this.etat.sessions;
+    const revision = lot.revision ?? this.etat.revision;
+    // the team screen is drawn again only when it has something new to show (every 2 s otherwise)
+    const change =
+      this.etat.actif && (revision !== this.etat.revision || JSON.stringify(sessions) !== JSON.stringify(this.etat.sessions));
+    if (change) this.etat = { ...this.etat, sessions, revision };
+    if (change || equipe) this.signaler();
     if (generationEcritures() !== this.generationPubliee) await this.publierMaintenant();
   }
 
