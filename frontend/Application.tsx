@@ -105,8 +105,13 @@ function FaceCollaborateur({
       const resultat = await echange.resoudreConflitWifi(entree, choix);
       if (!resultat.ok) throw new Error(resultat.message);
     };
+    listeConflits.reportServeur = (entrees) => echange.reporterConflitsWifi(entrees);
     return () => {
+      // a session ending (sign-out, revocation) keeps its waiting conflicts in its queue,
+      // never in a list the next account could settle under its own name
+      listeConflits.reporterServeur();
       listeConflits.resolutionServeur = null;
+      listeConflits.reportServeur = null;
     };
   }, [echange]);
   const tables = etat.tables;

@@ -158,7 +158,9 @@ describe('replaying the offline queue', () => {
     ]);
     await b.echange.viderFileHorsLigne();
     expect(opsEnvoyes(b.transport)).toEqual(['a', 'b']);
-    expect(b.conflits).toEqual([{ table: 'notes', id: 'n1', local: upsert('a', 'n1').record, distant: courant, source: 'wifi' }]);
+    expect(b.conflits).toEqual([
+      { table: 'notes', id: 'n1', local: upsert('a', 'n1').record, distant: courant, source: 'wifi', base_version: 1 },
+    ]);
     expect(lireFile(b.stockage).map((e) => [e.op_uuid, e.retenue])).toEqual([
       ['c', true],
       ['d', true],
@@ -276,7 +278,9 @@ describe('sending a change', () => {
     const b = banc({ transport: new ServeurScripte([statut(409, { current: courant })]) });
     const r = await b.echange.envoyerMutationWifi({ type: 'upsert', table: 'notes', record: nouvelle, base_version: 1 });
     expect(r).toEqual({ ok: false, conflit: true, message: textesEchange.conflit });
-    expect(b.conflits).toEqual([{ table: 'notes', id: 'n1', local: nouvelle, distant: courant, source: 'wifi' }]);
+    expect(b.conflits).toEqual([
+      { table: 'notes', id: 'n1', local: nouvelle, distant: courant, source: 'wifi', base_version: 1 },
+    ]);
   });
 
   it.each([
@@ -312,13 +316,20 @@ describe('sending a change', () => {
     },
   );
 
-  it('a change of a record still queued goes behind it instead of overtaking it', async () => {
-    const b = banc();
+  it('a change of a record still queued goes behind it, and the queue is replayed at once', async () => {
+    const b = banc({ transport: new ServeurScripte([injoignable]) });
     b.stockage.texte = JSON.stringify([upsert('a', 'n1')]);
-    const r = await b.echange.envoyerMutationWifi({ type: 'upsert', table: 'notes', record: fiche('n1', 3), base_version: 2 });
-    expect(r).toMatchObject({ ok: true, horsLigne: true });
-    expect(b.transport.envois).toEqual([]);
+    const demande = { type: 'upsert', table: 'notes', record: fiche('n1', 3), base_version: 2 } as const;
+    expect(await b.echange.envoyerMutationWifi(demande)).toMatchObject({ ok: true, horsLigne: true, message: textesEchange.horsLigne });
+    expect(opsEnvoyes(b.transport)).toEqual(['a']);
     expect(opsEnFile(b.stockage)).toEqual(['a', 'op-1']);
+
+    // the server is back: both go, in the order they were made, and the answer says so
+    b.transport.reponsesEnvoi = [ok()];
+    const r = await b.echange.envoyerMutationWifi({ ...demande, record: fiche('n1', 4), base_version: 3 });
+    expect(r).toEqual({ ok: true, record: fiche('n1', 4) });
+    expect(opsEnvoyes(b.transport)).toEqual(['a', 'a', 'op-1', 'op-2']);
+    expect(opsEnFile(b.stockage)).toEqual([]);
   });
 
   it('tells at once when the browser refuses to keep the queue', async () => {
@@ -481,6 +492,59 @@ describe('settling a conflict the server reported', () => {
     await b.echange.synchroniser();
     expect(b.transport.envois.at(-1)).toMatchObject({ op_uuid: 'op-1', force: true });
     expect(lireFile(b.stockage)).toEqual([]);
+  });
+
+  it('a postponed conflict goes back to the queue held, ahead of its later changes, and is sent again at the start and on Synchroniser, not at each poll', async () => {
+    const b = banc({ transport: new ServeurScripte([statut(409, { current: distant })]) });
+    b.stockage.texte = JSON.stringify([upsert('d', 'n2'), upsert('c', 'n1', 'c1', { retenue: true })]);
+    b.transport.reponsesEnvoi = [ok()];
+    await b.echange.viderFileHorsLigne();
+    expect(opsEnFile(b.stockage)).toEqual(['c']);
+
+    expect(b.echange.reporterConflitsWifi([{ ...entree, base_version: 2 }])).toBe(true);
+    expect(lireFile(b.stockage)[0]).toEqual({
+      op_uuid: 'op-1',
+      type: 'upsert',
+      table: 'notes',
+      record: local,
+      base_version: 2,
+      cree_le: '2026-12-14T00:00:00.000Z',
+      compte: 'c1',
+      retenue: true,
+      reportee: true,
+    });
+    expect(opsEnFile(b.stockage)).toEqual(['op-1', 'c']);
+    // what the screens show is still the local version
+    expect(b.echange.etat.tables.notes!.find((f) => f.id === 'n1')).toEqual(upsert('c', 'n1').record);
+
+    // the session's first replay already ran: a poll leaves it held
+    await b.echange.synchroniser();
+    expect(opsEnvoyes(b.transport)).toEqual(['d']);
+
+    // "Synchroniser" sends it again with its own base version: the server still refuses, the conflict is back
+    b.transport.reponsesEnvoi = [statut(409, { current: distant })];
+    await b.echange.synchroniser(true);
+    expect(b.transport.envois.at(-1)).toEqual({
+      op_uuid: 'op-1',
+      type: 'upsert',
+      table: 'notes',
+      record: local,
+      base_version: 2,
+      cree_le: '2026-12-14T00:00:00.000Z',
+      force: false,
+    });
+    expect(b.conflits).toEqual([{ ...entree, base_version: 2 }]);
+    expect(lireFile(b.stockage).map((e) => [e.op_uuid, e.retenue])).toEqual([['c', true]]);
+
+    // postponed again and sent at the next start (a new session's exchange): accepted this time, so the held change is free
+    expect(b.echange.reporterConflitsWifi([{ ...entree, base_version: 2 }])).toBe(true);
+    const demarrage = banc({ transport: new ServeurScripte([ok()]) });
+    demarrage.stockage.texte = b.stockage.texte;
+    await demarrage.echange.synchroniser();
+    expect(opsEnvoyes(demarrage.transport)).toEqual(['op-2']);
+    expect(lireFile(demarrage.stockage).map((e) => [e.op_uuid, e.retenue])).toEqual([['c', undefined]]);
+    await demarrage.echange.synchroniser();
+    expect(opsEnvoyes(demarrage.transport)).toEqual(['op-2', 'c']);
   });
 
   it('tells when the browser refuses to keep that choice', async () => {

@@ -16,6 +16,7 @@ import {
   lireFile,
   memeFiche,
   modifierFile,
+  remettreEnFile,
   stockageLocalFile,
   superposerFile,
   type MutationWifi,
@@ -184,6 +185,10 @@ export class EchangeWifi {
   private tablesVisibles: Record<string, ValeursFiche[]> = {};
   private readonly ecouteurs = new Set<(etat: EtatEchange) => void>();
   private replayEnCours: Promise<void> | null = null;
+  // Postponed conflicts are sent again once per session start (the first replay that
+  // reaches the server) and whenever the user asks with "Synchroniser" — not at every
+  // poll, which would bring the window back every 4 seconds.
+  private relancerReportees = true;
   // a read that started before another one finished must not replace its newer answer
   private lectures = 0;
 
@@ -269,14 +274,15 @@ export class EchangeWifi {
     };
 
     // A record with changes still queued gets this one behind them, so the server sees
-    // them in the order they were made; held behind a conflict, it stays held.
+    // them in the order they were made; held behind a conflict, it stays held. Otherwise
+    // the queue is replayed at once: the server may well be back.
     const enFile = this.fileDuCompte().filter((e) => memeFiche(e, mutation.table, idDe(mutation)));
     if (enFile.length > 0) {
       const retenue = enFile.some((e) => e.retenue === true);
-      return this.mettreEnFile(
-        retenue ? { ...mutation, retenue } : mutation,
-        retenue ? textesEchange.retenue : textesEchange.horsLigne,
-      );
+      if (retenue) return this.mettreEnFile({ ...mutation, retenue }, textesEchange.retenue);
+      const enAttente = this.mettreEnFile(mutation, textesEchange.horsLigne);
+      if (!enAttente.ok) return enAttente;
+      return this.rejouerDerriere(mutation);
     }
 
     const issue = issueEnvoi(await this.deps.transport.envoyer(session.jeton, corpsEnvoye(mutation)));
@@ -314,6 +320,54 @@ export class EchangeWifi {
     return { ok: true, horsLigne: true, ...(mutation.record ? { record: mutation.record } : {}), message };
   }
 
+  /**
+   * Replays the queue holding `mutation` (after a replay already running, which started
+   * without it) and answers for it: sent when it left the queue, else still waiting.
+   */
+  private async rejouerDerriere(mutation: MutationWifi): Promise<ResultatMutation> {
+    const enFile = () => lireFile(this.stockage).find((e) => e.op_uuid === mutation.op_uuid);
+    if (this.replayEnCours) await this.replayEnCours;
+    if (enFile()) await this.viderFileHorsLigne();
+    const reste = enFile();
+    const record = mutation.record ? { record: mutation.record } : {};
+    if (!reste) return { ok: true, ...record };
+    return {
+      ok: true,
+      horsLigne: true,
+      ...record,
+      message: reste.retenue ? textesEchange.retenue : textesEchange.horsLigne,
+    };
+  }
+
+  /**
+   * Puts back in the queue, held, the local versions of conflicts the server answered
+   * and the user postponed (or left by signing out): the queue is the only place they
+   * exist. They go ahead of the record's later changes and come back to the conflict
+   * window at the next start or "Synchroniser". False when the browser refused to store them.
+   */
+  reporterConflitsWifi(entrees: readonly EntreeConflit[]): boolean {
+    const session = this.deps.session();
+    if (!session) return false;
+    let stockees = true;
+    for (const entree of entrees) {
+      if (!entree.local) continue;
+      const mutation: MutationWifi = {
+        op_uuid: this.uuid(),
+        type: 'upsert',
+        table: entree.table,
+        record: entree.local,
+        ...(entree.base_version !== undefined ? { base_version: entree.base_version } : {}),
+        cree_le: this.maintenant(),
+        compte: session.compte,
+        retenue: true,
+        reportee: true,
+      };
+      stockees = remettreEnFile(mutation, this.stockage) && stockees;
+    }
+    this.recalculer({});
+    return stockees;
+  }
+
   /** Replays this account's queued changes; a replay already running is awaited, not doubled. */
   viderFileHorsLigne(): Promise<void> {
     if (!this.replayEnCours) {
@@ -329,14 +383,17 @@ export class EchangeWifi {
     if (!session) return;
     const file = this.fileDuCompte();
     if (file.length === 0) return;
+    const relancer = this.relancerReportees;
     const terminees = new Set<string>();
     const aRetenir = new Set<string>();
     // records whose earlier change ended in a conflict during this replay
     const bloquees = new Set<string>();
+    // records whose postponed conflict is over (accepted or refused for good): their held changes go
+    const liberees = new Set<string>();
     let arret: 'revoque' | 'horsLigne' | null = null;
     for (const entree of file) {
       const cle = cleFiche(entree.table, idDe(entree));
-      if (entree.retenue) continue;
+      if (entree.retenue && !(entree.reportee && relancer)) continue;
       if (bloquees.has(cle)) {
         aRetenir.add(entree.op_uuid);
         continue;
@@ -354,13 +411,19 @@ export class EchangeWifi {
       if (issue.type === 'conflit' && issue.current && entree.type === 'upsert' && entree.record) {
         this.deps.ajouterConflit(entreeConflit(entree, issue.current));
         bloquees.add(cle);
-      }
+      } else if (entree.reportee) liberees.add(cle);
       terminees.add(entree.op_uuid);
     }
     // from a fresh read: what was queued while the requests ran stays as it is
     modifierFile(
       (actuelle) =>
-        actuelle.filter((e) => !terminees.has(e.op_uuid)).map((e) => (aRetenir.has(e.op_uuid) ? { ...e, retenue: true } : e)),
+        actuelle
+          .filter((e) => !terminees.has(e.op_uuid))
+          .map((e) => {
+            if (aRetenir.has(e.op_uuid)) return { ...e, retenue: true };
+            if (e.retenue && !e.reportee && liberees.has(cleFiche(e.table, idDe(e)))) return sansRetenue(e);
+            return e;
+          }),
       this.stockage,
     );
     if (arret === 'revoque') return;
@@ -368,13 +431,18 @@ export class EchangeWifi {
       this.recalculer({ enLigne: false });
       return;
     }
+    if (relancer) this.relancerReportees = false;
     this.recalculer({ enLigne: true });
     await this.rafraichirSnapshotWifi();
   }
 
-  /** The timer's and the "Synchroniser" button's step: replay a waiting queue, else read the snapshot. */
-  synchroniser(): Promise<void> {
-    const envoyables = this.fileDuCompte().filter((e) => !e.retenue);
+  /**
+   * The timer's and the "Synchroniser" button's step: replay a waiting queue, else read
+   * the snapshot. The button (`demandeUtilisateur`) also sends the postponed conflicts again.
+   */
+  synchroniser(demandeUtilisateur = false): Promise<void> {
+    if (demandeUtilisateur) this.relancerReportees = true;
+    const envoyables = this.fileDuCompte().filter((e) => !e.retenue || (e.reportee && this.relancerReportees));
     return envoyables.length > 0 ? this.viderFileHorsLigne() : this.rafraichirSnapshotWifi();
   }
 
@@ -428,7 +496,7 @@ function sansRetenue(mutation: MutationWifi): MutationWifi {
 
 /** The request body: the mutation without what only the queue keeps, with `force`. */
 function corpsEnvoye(mutation: MutationWifi): Record<string, unknown> {
-  const { compte: _compte, retenue: _retenue, force, ...reste } = mutation;
+  const { compte: _compte, retenue: _retenue, reportee: _reportee, force, ...reste } = mutation;
   return { ...reste, force: force === true };
 }
 
@@ -438,6 +506,7 @@ const entreeConflit = (mutation: MutationWifi, current: ValeursFiche): EntreeCon
   local: mutation.record,
   distant: current,
   source: 'wifi',
+  ...(mutation.base_version !== undefined ? { base_version: mutation.base_version } : {}),
 });
 
 /** Replays or reads every `intervalle` ms until the returned function is called. */

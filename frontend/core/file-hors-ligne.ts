@@ -29,6 +29,12 @@ export interface MutationWifi {
   /** The id of the account that made the change. */
   compte?: string;
   retenue?: boolean;
+  /**
+   * A change the server answered with a conflict the user postponed: held like the
+   * others, but sent again at the session's first replay and on "Synchroniser", so the
+   * conflict comes back to the window instead of being lost.
+   */
+  reportee?: boolean;
 }
 
 /** Where the queue's text is kept; the browser's local storage unless a test hands in another. */
@@ -75,6 +81,19 @@ const ecrireFile = (file: readonly MutationWifi[], stockage: StockageFile) => st
 export function ajouterAFile(mutation: MutationWifi, stockage: StockageFile = stockageLocalFile): boolean {
   const file = lireFile(stockage).filter((e) => e.op_uuid !== mutation.op_uuid);
   return ecrireFile([...file, mutation], stockage);
+}
+
+/**
+ * Puts a postponed change back in the queue ahead of the other queued changes of its
+ * record (it was made before them); false when the browser refused to store it.
+ */
+export function remettreEnFile(mutation: MutationWifi, stockage: StockageFile = stockageLocalFile): boolean {
+  const file = lireFile(stockage).filter((e) => e.op_uuid !== mutation.op_uuid);
+  const id = idDe(mutation);
+  const rang = file.findIndex((e) => e.compte === mutation.compte && memeFiche(e, mutation.table, id));
+  if (rang < 0) file.push(mutation);
+  else file.splice(rang, 0, mutation);
+  return ecrireFile(file, stockage);
 }
 
 /**

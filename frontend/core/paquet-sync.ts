@@ -46,6 +46,8 @@ export interface EntreeConflit {
   recu_le?: string;
   /** The stored record the entry was made against, when it is not `local` (null: none was stored). */
   stockee?: ValeursFiche | null;
+  /** A collaborator's change the server refused: the version it was made from, sent again when postponed. */
+  base_version?: number;
 }
 
 export function nomFichierPaquet(instantMs: number): string {

@@ -270,6 +270,40 @@ describe('ListeConflits', () => {
     expect(liste.liste).toEqual([]);
     expect(await contenuStore(UE)).toEqual([locale]);
   });
+
+  it("hands the server's conflicts back to their client when postponed or when the session ends, never dropping them silently", () => {
+    const locale = { id: 'r1', intitule_ue: 'ici', version_enregistrement: 2 };
+    const du409: EntreeConflit = { table: UE, id: 'r1', local: locale, distant: { ...locale, intitule_ue: 'serveur' }, source: 'wifi' };
+    const dePaquet: EntreeConflit = { ...du409, id: 'r2', source: 'paquet' };
+    const liste = new ListeConflits();
+    const messages: string[] = [];
+    liste.ecouterMessages((m) => messages.push(m));
+    const rendues: (readonly EntreeConflit[])[] = [];
+    let accepte = false;
+    liste.reportServeur = (entrees) => {
+      rendues.push(entrees);
+      return accepte;
+    };
+
+    // the client could not keep it: it stays listed, with the reason
+    liste.ajouter([dePaquet, du409]);
+    liste.reporter();
+    expect(liste.liste).toEqual([du409]);
+    expect(messages).toEqual([T.reportImpossible]);
+
+    accepte = true;
+    liste.ajouter([dePaquet]);
+    liste.reporter();
+    expect(liste.liste).toEqual([]);
+    expect(rendues).toEqual([[du409], [du409]]);
+
+    // a session ending takes its entries out even when they could not be kept; package ones stay
+    accepte = false;
+    liste.ajouter([du409, dePaquet]);
+    liste.reporterServeur();
+    expect(liste.liste).toEqual([dePaquet]);
+    expect(rendues).toHaveLength(3);
+  });
 });
 
 describe('CartePaquetSync', () => {

@@ -34,6 +34,11 @@ export class ListeConflits {
    * session; without it such an entry waits.
    */
   resolutionServeur: ((entree: EntreeConflit, choix: ChoixConflit) => Promise<void>) | null = null;
+  /**
+   * Where such an entry goes when it is postponed or its session ends: back in that
+   * client's offline queue (false when it could not be kept). Without it the entry stays listed.
+   */
+  reportServeur: ((entrees: readonly EntreeConflit[]) => boolean) | null = null;
 
   get liste(): readonly EntreeConflit[] {
     return this.entrees;
@@ -82,10 +87,33 @@ export class ListeConflits {
     return arreter;
   }
 
-  /** Empties the list: package conflicts are dropped, stored ones hidden until the next start. */
+  /**
+   * Empties the list: package conflicts are dropped, stored ones hidden until the next
+   * start, the server's handed back to the client that received them.
+   */
   reporter(): void {
     for (const entree of this.entrees) if (estConflitStocke(entree)) this.ecartees.add(cleConflitStocke(entree));
-    this.changer([]);
+    const gardees = this.rendreServeur();
+    this.changer(gardees);
+  }
+
+  /**
+   * A session ending hands its server-answered entries back to its client. They leave the
+   * list even when the browser could not keep them: the next account to sign in here
+   * must never settle a colleague's change under its own name.
+   */
+  reporterServeur(): void {
+    this.rendreServeur();
+    this.changer(this.entrees.filter((e) => !parServeur(e)));
+  }
+
+  // the server-answered entries that must stay listed because their client could not take them back
+  private rendreServeur(): EntreeConflit[] {
+    const serveur = this.entrees.filter(parServeur);
+    if (serveur.length === 0) return [];
+    if (this.reportServeur?.(serveur)) return [];
+    if (this.reportServeur) this.annoncer(textesConflits.reportImpossible);
+    return serveur;
   }
 
   /**
@@ -97,9 +125,9 @@ export class ListeConflits {
     if (!entree) return null;
     let resultat: ResultatResolution;
     // the server's answer reaches the collaborator by its own channel; a choice made here is told here
-    const parServeur = entree.source === 'wifi' && !estConflitStocke(entree);
+    const viaServeur = parServeur(entree);
     try {
-      if (parServeur) {
+      if (viaServeur) {
         if (!this.resolutionServeur) return null;
         await this.resolutionServeur(entree, choix);
         resultat = { etat: 'resolu', version: null };
@@ -116,10 +144,13 @@ export class ListeConflits {
     }
     if (estConflitStocke(entree)) this.ecartees.add(cleConflitStocke(entree));
     this.changer(reste);
-    if (!parServeur) this.annoncer(textesConflits.resolu(entree.id, choix));
+    if (!viaServeur) this.annoncer(textesConflits.resolu(entree.id, choix));
     return resultat;
   }
 }
+
+/** A conflict a collaborator's sharing server answered (HTTP 409), settled through that server. */
+const parServeur = (entree: EntreeConflit) => entree.source === 'wifi' && !estConflitStocke(entree);
 
 /** The page's conflict list. */
 export const listeConflits = new ListeConflits();

@@ -36,4 +36,7 @@ export const textesConflits = {
   // not among the window's fixed texts: the record changed here while the window was open
   rafraichi: 'Cette fiche vient de changer sur cet appareil : la version locale affichée est à jour, choisissez à nouveau.',
   echec: (raison: string) => `Résolution impossible : ${raison}`,
+  // a postponed Wi-Fi conflict's local version could not be put back in the offline queue
+  reportImpossible:
+    'Report impossible : ce navigateur refuse de conserver la version locale (stockage plein ou bloqué). Choisissez une version maintenant.',
 } as const;

@@ -10,7 +10,7 @@ import type { SessionCollaborateur } from './session';
 export interface EchangeEnCours {
   echange: EchangeWifi;
   etat: EtatEchange;
-  /** The banner's button: replay the queue or read the snapshot now. */
+  /** The banner's button: replay the queue (postponed conflicts too) or read the snapshot now. */
   synchroniser: () => void;
 }
 
@@ -37,6 +37,6 @@ export function useEchangeWifi(
     return demarrerSondage(echange, intervalle);
   }, [echange, intervalle]);
 
-  const synchroniser = useCallback(() => void echange.synchroniser().catch(() => undefined), [echange]);
+  const synchroniser = useCallback(() => void echange.synchroniser(true).catch(() => undefined), [echange]);
   return { echange, etat, synchroniser };
 }
