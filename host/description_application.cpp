@@ -14,6 +14,8 @@ namespace velkor {
 namespace {
 constexpr std::size_t pile_description = 8u * 1024u * 1024u;
 constexpr std::string_view sous_dossier_webview = "webview";
+// The logo the front end shows, drawn as the installed application icon is.
+constexpr std::string_view icone_fenetre = "/medias/logos/logo-studelio-256.png";
 
 struct TravailDescription {
     const Environnement* env;
@@ -39,6 +41,7 @@ DescriptionApplication construire_description(const Environnement& env) {
     d.identifiant_paquet = identite::identifiant_paquet;
     d.fenetre.titre = identite::nom_produit;
     d.fenetre.page_depart = std::string(adresses::origine_interne) + "/index.html";
+    d.fenetre.icone_png = lire_fichier_embarque(icone_fenetre).value_or(std::string());
     d.politique_securite = politique_securite_fenetre();
     d.fichiers = fichiers_embarques();
     d.script_pont = script_pont_hote();

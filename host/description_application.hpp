@@ -21,6 +21,9 @@ struct ProprietesFenetre {
     int largeur_minimale = 360;
     int hauteur_minimale = 560;
     std::string page_depart; // full address of the start page
+    // The window's icon as PNG bytes (the application's logo from the embedded files);
+    // empty when the build carries none.
+    std::string icone_png;
 };
 
 struct DescriptionApplication {

@@ -1,5 +1,6 @@
 #include "src/demarrage.hpp"
 
+#include "commun/identite.hpp"
 #include "src/assemblage.hpp"
 
 #include <iostream>
@@ -17,6 +18,15 @@ void signaler_echec(std::string_view description) {
 } // namespace
 
 int demarrer_application(const OptionsFenetre& options) {
+    // Before anything touches the data folder or the sharing port: a start while the
+    // application is already open only brings its window to the front.
+    auto ouverture = ouvrir_instance(identite::identifiant_paquet, options.instance_unique);
+    if (ouverture.deja_ouverte) return 0;
+    if (!ouverture.instance) {
+        signaler_echec(ouverture.erreur);
+        return 1;
+    }
+
     const auto environnement = Environnement::systeme();
     auto hote = assembler_hote(environnement);
 
@@ -27,7 +37,8 @@ int demarrer_application(const OptionsFenetre& options) {
         return 1;
     }
 
-    const auto echec = executer_application(*description, hote.commandes, options);
+    const auto echec =
+        executer_application(*ouverture.instance, *description, hote.commandes, options);
     arreter_hote(hote, attente_arret);
     if (echec) {
         signaler_echec(*echec);

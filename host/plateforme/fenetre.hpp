@@ -4,6 +4,7 @@
 
 #include "commun/commandes.hpp"
 #include "host/description_application.hpp"
+#include "host/plateforme/instance.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -27,12 +28,17 @@ struct OptionsFenetre {
     // sets it, for the tests a WebDriver session cannot drive: WebKit ignores a page's
     // print requests while automation controls it.
     std::optional<std::string> script_essai = std::nullopt;
+    // One window at a time on the desktop session (see instance.hpp). The shipped
+    // executable sets it; test and benchmark builds run side by side with their own
+    // temporary folders and must never hand their start over to a student's open window.
+    bool instance_unique = false;
 };
 
-// Creates the main window, loads its start page and runs the event loop until the
-// window is closed. Returns the error's description when the window or its web view
-// cannot be created.
-std::optional<std::string> executer_application(const DescriptionApplication& description,
+// Creates the main window of `instance`, loads its start page and runs the event loop
+// until the window is closed; later starts handed over meanwhile present the window.
+// Returns the error's description when the window or its web view cannot be created.
+std::optional<std::string> executer_application(InstanceBureau& instance,
+                                                const DescriptionApplication& description,
                                                 const TableCommandes& commandes,
                                                 const OptionsFenetre& options);
 

@@ -4,6 +4,7 @@
 #include "host/adresses_externes.hpp"
 #include "host/file_travaux.hpp"
 #include "host/plateforme/boucle_principale.hpp"
+#include "host/plateforme/instance_gtk.hpp"
 #include "host/plateforme/mesure_affichage.hpp"
 #include "host/plateforme/rendu_materiel.hpp"
 #include "host/pont_commandes.hpp"
@@ -11,7 +12,6 @@
 #include "host/service_fichiers.hpp"
 
 #include <filesystem>
-#include <gtk/gtk.h>
 #include <libsoup/soup.h>
 #include <memory>
 #include <webkit2/webkit2.h>
@@ -256,6 +256,20 @@ gboolean imprimer_vers_fichier(WebKitWebView*, WebKitPrintOperation* operation, 
     return FALSE; // the default handler runs the dialog for the frame that asked
 }
 
+// The window's own icon (what a window list or a switcher shows when the desktop does not
+// take it from the entry's icon), read from the PNG bytes the description holds.
+void poser_icone(GtkWindow* fenetre, const std::string& png) {
+    if (png.empty()) return;
+    GdkPixbufLoader* lecteur = gdk_pixbuf_loader_new_with_type("png", nullptr);
+    if (lecteur == nullptr) return;
+    const bool lu = gdk_pixbuf_loader_write(lecteur, reinterpret_cast<const guchar*>(png.data()),
+                                            png.size(), nullptr) &&
+                    gdk_pixbuf_loader_close(lecteur, nullptr);
+    if (GdkPixbuf* image = lu ? gdk_pixbuf_loader_get_pixbuf(lecteur) : nullptr)
+        gtk_window_set_icon(fenetre, image);
+    g_object_unref(lecteur);
+}
+
 WebKitWebsiteDataManager* creer_gestionnaire_donnees(const DescriptionApplication& d) {
     if (!d.dossier_webview) return webkit_website_data_manager_new_ephemeral();
     const auto donnees = (*d.dossier_webview / "donnees").string();
@@ -266,12 +280,10 @@ WebKitWebsiteDataManager* creer_gestionnaire_donnees(const DescriptionApplicatio
 
 } // namespace
 
-std::optional<std::string> executer_application(const DescriptionApplication& description,
+std::optional<std::string> executer_application(InstanceBureau& instance,
+                                                const DescriptionApplication& description,
                                                 const TableCommandes& commandes,
                                                 const OptionsFenetre& options) {
-    if (!gtk_init_check(nullptr, nullptr))
-        return "aucun affichage graphique disponible (la fenêtre ne peut pas être créée)";
-
     auto contexte = std::make_unique<ContexteFenetre>(description, commandes);
     const std::string schema(adresses::schema_interne);
 
@@ -341,13 +353,15 @@ std::optional<std::string> executer_application(const DescriptionApplication& de
     limites.min_width = proprietes.largeur_minimale;
     limites.min_height = proprietes.hauteur_minimale;
     gtk_window_set_geometry_hints(GTK_WINDOW(fenetre), nullptr, &limites, GDK_HINT_MIN_SIZE);
+    poser_icone(GTK_WINDOW(fenetre), proprietes.icone_png);
     gtk_container_add(GTK_CONTAINER(fenetre), GTK_WIDGET(vue));
-    g_signal_connect(fenetre, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+    // The application runs while its window is open: destroying it ends the event loop.
+    gtk_window_set_application(GTK_WINDOW(fenetre), instance.application);
     g_signal_connect_swapped(vue, "close", G_CALLBACK(gtk_widget_destroy), fenetre);
 
     webkit_web_view_load_uri(vue, proprietes.page_depart.c_str());
     gtk_widget_show_all(fenetre);
-    gtk_main();
+    g_application_run(G_APPLICATION(instance.application), 0, nullptr);
 
     g_object_unref(web);
     return std::nullopt;
