@@ -320,7 +320,11 @@ describe('sending a change', () => {
     const b = banc({ transport: new ServeurScripte([injoignable]) });
     b.stockage.texte = JSON.stringify([upsert('a', 'n1')]);
     const demande = { type: 'upsert', table: 'notes', record: fiche('n1', 3), base_version: 2 } as const;
-    expect(await b.echange.envoyerMutationWifi(demande)).toMatchObject({ ok: true, horsLigne: true, message: textesEchange.horsLigne });
+    expect(await b.echange.envoyerMutationWifi(demande)).toMatchObject({
+      ok: true,
+      horsLigne: true,
+      message: textesEchange.horsLigne,
+    });
     expect(opsEnvoyes(b.transport)).toEqual(['a']);
     expect(opsEnFile(b.stockage)).toEqual(['a', 'op-1']);
 

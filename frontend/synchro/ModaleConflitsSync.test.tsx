@@ -273,7 +273,13 @@ describe('ListeConflits', () => {
 
   it("hands the server's conflicts back to their client when postponed or when the session ends, never dropping them silently", () => {
     const locale = { id: 'r1', intitule_ue: 'ici', version_enregistrement: 2 };
-    const du409: EntreeConflit = { table: UE, id: 'r1', local: locale, distant: { ...locale, intitule_ue: 'serveur' }, source: 'wifi' };
+    const du409: EntreeConflit = {
+      table: UE,
+      id: 'r1',
+      local: locale,
+      distant: { ...locale, intitule_ue: 'serveur' },
+      source: 'wifi',
+    };
     const dePaquet: EntreeConflit = { ...du409, id: 'r2', source: 'paquet' };
     const liste = new ListeConflits();
     const messages: string[] = [];
