@@ -1,0 +1,501 @@
+// The LMD results of a student, from the teaching units and the exam marks as stored:
+// unit averages, semester and year compensation, credits, and the lowest mark that the
+// unit's next exam needs. Pure: the records, the rules and the fictive marks come in, the
+// figures go out; nothing here reads or writes a store.
+//
+// A unit's marks fall in three groups: the first session's continuous assessment and
+// defences ("autres"), its final exam ("normale") and the resit ("rattrapage"). The first
+// session's average weighs the first two groups by coefficient; a resit mark takes the
+// final exam's place (rule "remplacer"), or the better of the two averages counts
+// ("meilleure"). A coefficient of 0 leaves a mark out. An exam still to sit (decision "À
+// composer") holds no mark yet: it is the unit's next exam, the one the needed mark and a
+// fictive mark stand for.
+//
+// Averages are compared with a tolerance of 1e-9, so that 9.999999999 from a division is
+// read as the 10 it stands for.
+
+import type { ValeursFiche } from '../core/catalogue';
+import { enTexte } from '../core/catalogue/presentation';
+import type { ReglesResultats } from './regles';
+
+// ---- the stored values this module reads --------------------------------------------
+
+export const TABLE_UNITES = 'unites_enseignement';
+export const TABLE_EXAMENS = 'examens_notes';
+
+const SESSIONS: Readonly<Record<string, Categorie>> = {
+  'Contrôle continu (CC)': 'autres',
+  'Session normale': 'normale',
+  'Session de rattrapage': 'rattrapage',
+  'Soutenance / Mémoire': 'autres',
+};
+export const SESSIONS_CONNUES = Object.keys(SESSIONS);
+export const STATUT_A_COMPOSER = 'À composer';
+
+// "Licence 2 — S3" is one semester of 30 credits; "Master 1" a whole year of 60, since the
+// catalogue does not split a Master year into semesters.
+const NIVEAU = /^(Licence|Master) (\d)(?: — S(\d+))?$/;
+export const CREDITS_SEMESTRE = 30;
+export const CREDITS_ANNEE = 60;
+export const CREDITS_CYCLE: Readonly<Record<Cycle, number>> = { Licence: 180, Master: 120 };
+const TOLERANCE = 1e-9;
+
+// ---- what comes out ----------------------------------------------------------------
+
+export type Cycle = 'Licence' | 'Master';
+export type Categorie = 'autres' | 'normale' | 'rattrapage';
+
+export type NoteRequise = { genre: 'acquis' } | { genre: 'impossible' } | { genre: 'note'; valeur: number };
+
+export type EtatUnite = 'validee' | 'compensee' | 'non-validee' | 'sans-note';
+export type EtatPeriode = 'validee' | 'compensee' | 'compensee-annee' | 'non-validee' | 'incomplete';
+
+/** The exam a unit's needed mark and fictive mark stand for. */
+export interface ProchaineEpreuve {
+  categorie: Categorie;
+  coefficient: number;
+  /** It takes the place of the resit marks already there (a resit sat again). */
+  remplace: boolean;
+}
+
+export interface ResultatUnite {
+  id: string;
+  code: string;
+  intitule: string;
+  credits: number;
+  /** With the fictive mark when one is typed. */
+  moyenne: number | null;
+  /** From the stored marks alone. */
+  moyenneReelle: number | null;
+  nombreNotes: number;
+  fictive: number | null;
+  prochaine: ProchaineEpreuve;
+  etat: EtatUnite;
+  /** Its average is below the eliminatory mark. */
+  eliminatoire: boolean;
+  creditsAcquis: number;
+  /** The lowest next mark that validates the unit. */
+  requiseUnite: NoteRequise;
+  /** The lowest next mark that validates its semester (compensation included). */
+  requiseSemestre: NoteRequise;
+}
+
+export interface ResultatPeriode {
+  libelle: string;
+  cycle: Cycle;
+  annee: string;
+  unites: ResultatUnite[];
+  moyenne: number | null;
+  creditsAcquis: number;
+  creditsTotal: number;
+  etat: EtatPeriode;
+}
+
+export interface ResultatAnnee {
+  libelle: string;
+  cycle: Cycle;
+  periodes: ResultatPeriode[];
+  /** Weighted by the semesters' credits; only when every semester has an average. */
+  moyenne: number | null;
+  creditsAcquis: number;
+  creditsTotal: number;
+}
+
+export interface ResultatCycle {
+  cycle: Cycle;
+  annees: ResultatAnnee[];
+  creditsAcquis: number;
+  creditsTotal: number;
+}
+
+export type MotifVerification =
+  | 'ue-inconnue'
+  | 'ue-sans-credits'
+  | 'ue-sans-code'
+  | 'ue-en-double'
+  | 'niveau-inconnu'
+  | 'note-hors-bornes'
+  | 'note-illisible'
+  | 'coefficient-illisible'
+  | 'session-inconnue';
+
+export interface AVerifier {
+  table: string;
+  id: string;
+  reference: string;
+  motif: MotifVerification;
+}
+
+export interface Resultats {
+  cycles: ResultatCycle[];
+  creditsAcquis: number;
+  creditsTotal: number;
+  aVerifier: AVerifier[];
+}
+
+export interface DonneesResultats {
+  unites: readonly ValeursFiche[];
+  examens: readonly ValeursFiche[];
+}
+
+/** Fictive marks by unit record id: typed on the results screen, never stored. */
+export type NotesFictives = Readonly<Record<string, number>>;
+
+// ---- reading the records -----------------------------------------------------------
+
+/** A number, or numeric text ("12,5" too); null for anything else. */
+export function lireNombre(valeur: unknown): number | null {
+  if (typeof valeur === 'number') return Number.isFinite(valeur) ? valeur : null;
+  if (typeof valeur !== 'string' || valeur.trim() === '') return null;
+  const n = Number(valeur.trim().replace(',', '.'));
+  return Number.isFinite(n) ? n : null;
+}
+
+const cleCode = (valeur: unknown) => enTexte(valeur).trim().toUpperCase();
+const estNote = (n: number | null): n is number => n !== null && n >= 0 && n <= 20;
+
+interface Somme {
+  s: number;
+  c: number;
+}
+type NotesUnite = Readonly<Record<Categorie, Somme>>;
+
+const VIDE: NotesUnite = { autres: { s: 0, c: 0 }, normale: { s: 0, c: 0 }, rattrapage: { s: 0, c: 0 } };
+
+/** The unit's average from its groups of marks; null when no mark counts. */
+export function moyenneNotes(n: NotesUnite, regle: ReglesResultats['regleRattrapage']): number | null {
+  const c1 = n.autres.c + n.normale.c;
+  const premiere = c1 > 0 ? (n.autres.s + n.normale.s) / c1 : null;
+  if (n.rattrapage.c === 0) return premiere;
+  const apresRattrapage = (n.autres.s + n.rattrapage.s) / (n.autres.c + n.rattrapage.c);
+  return regle === 'meilleure' && premiere !== null ? Math.max(premiere, apresRattrapage) : apresRattrapage;
+}
+
+function ajouter(n: NotesUnite, categorie: Categorie, note: number, coefficient: number): NotesUnite {
+  const g = n[categorie];
+  return { ...n, [categorie]: { s: g.s + note * coefficient, c: g.c + coefficient } };
+}
+
+/** The marks with the next exam's mark x in place. */
+function avecNote(n: NotesUnite, p: ProchaineEpreuve, x: number): NotesUnite {
+  if (p.remplace) return { ...n, rattrapage: { s: x * p.coefficient, c: p.coefficient } };
+  return ajouter(n, p.categorie, x, p.coefficient);
+}
+
+/**
+ * The unit's next exam: one still to sit, else the resit sat again (taking the place of
+ * its marks), else the resit of the final exam with its weight, else a final exam of
+ * coefficient 1.
+ */
+function prochaineEpreuve(n: NotesUnite, enAttente: Omit<ProchaineEpreuve, 'remplace'> | undefined): ProchaineEpreuve {
+  if (enAttente) return { ...enAttente, remplace: false };
+  if (n.rattrapage.c > 0) return { categorie: 'rattrapage', coefficient: n.rattrapage.c, remplace: true };
+  if (n.normale.c > 0) return { categorie: 'rattrapage', coefficient: n.normale.c, remplace: false };
+  return { categorie: 'normale', coefficient: 1, remplace: false };
+}
+
+const atteint = (moyenne: number | null, seuil: number) => moyenne !== null && moyenne >= seuil - TOLERANCE;
+
+/** The lowest mark in hundredths from 0 to 20 that meets a condition growing with the mark. */
+function plusPetiteNote(condition: (note: number) => boolean): NoteRequise {
+  if (!condition(20)) return { genre: 'impossible' };
+  if (condition(0)) return { genre: 'note', valeur: 0 };
+  let bas = 0;
+  let haut = 2000;
+  while (haut - bas > 1) {
+    const milieu = (bas + haut) >> 1;
+    if (condition(milieu / 100)) haut = milieu;
+    else bas = milieu;
+  }
+  return { genre: 'note', valeur: haut / 100 };
+}
+
+// ---- grouping ----------------------------------------------------------------------
+
+interface UniteLue {
+  id: string;
+  code: string;
+  intitule: string;
+  credits: number;
+  niveau: string;
+  notes: NotesUnite;
+  nombreNotes: number;
+  enAttente?: Omit<ProchaineEpreuve, 'remplace'>;
+}
+
+interface Periode {
+  libelle: string;
+  cycle: Cycle;
+  annee: string;
+  ordre: number;
+  total: number;
+}
+
+export function lirePeriode(niveau: string): Periode | null {
+  const m = NIVEAU.exec(niveau);
+  if (!m) return null;
+  const cycle = m[1] as Cycle;
+  const annee = Number(m[2]);
+  const semestre = m[3] ? Number(m[3]) : null;
+  if (cycle === 'Licence' && (annee < 1 || annee > 3 || semestre === null || Math.ceil(semestre / 2) !== annee)) return null;
+  if (cycle === 'Master' && (annee < 1 || annee > 2 || semestre !== null)) return null;
+  return {
+    libelle: niveau,
+    cycle,
+    annee: `${cycle} ${annee}`,
+    ordre: (cycle === 'Licence' ? 0 : 100) + annee * 10 + (semestre ?? 0),
+    total: semestre === null ? CREDITS_ANNEE : CREDITS_SEMESTRE,
+  };
+}
+
+function lireDonnees(donnees: DonneesResultats, aVerifier: AVerifier[]): UniteLue[] {
+  const unites = new Map<string, UniteLue>();
+  const codesConnus = new Set<string>();
+  for (const fiche of donnees.unites) {
+    const id = enTexte(fiche.id);
+    const code = enTexte(fiche.code_ue).trim();
+    const cle = cleCode(code);
+    const signaler = (motif: MotifVerification) => aVerifier.push({ table: TABLE_UNITES, id, reference: code, motif });
+    if (cle === '') {
+      signaler('ue-sans-code');
+      continue;
+    }
+    if (codesConnus.has(cle)) {
+      signaler('ue-en-double');
+      continue;
+    }
+    codesConnus.add(cle);
+    const niveau = enTexte(fiche.semestre_niveau).trim();
+    const credits = lireNombre(fiche.credits_ects);
+    if (!lirePeriode(niveau)) signaler('niveau-inconnu');
+    else if (credits === null || credits <= 0) signaler('ue-sans-credits');
+    else unites.set(cle, { id, code, intitule: enTexte(fiche.intitule_ue).trim(), credits, niveau, notes: VIDE, nombreNotes: 0 });
+  }
+
+  for (const fiche of donnees.examens) {
+    const id = enTexte(fiche.id);
+    const signaler = (motif: MotifVerification) =>
+      aVerifier.push({ table: TABLE_EXAMENS, id, reference: enTexte(fiche.code_examen).trim(), motif });
+    const cle = cleCode(fiche.code_ue);
+    const categorie = SESSIONS[enTexte(fiche.session_examen).trim()];
+    const note = lireNombre(fiche.note_obtenue);
+    const coefficient = lireNombre(fiche.coefficient);
+    const aComposer = enTexte(fiche.statut).trim() === STATUT_A_COMPOSER;
+    if (!codesConnus.has(cle)) signaler('ue-inconnue');
+    else if (!categorie) signaler('session-inconnue');
+    else if (coefficient === null || coefficient < 0) signaler('coefficient-illisible');
+    else if (aComposer) {
+      // a unit left out for want of credits is listed once, not with each exam
+      const unite = unites.get(cle);
+      if (unite && !unite.enAttente && coefficient > 0) unite.enAttente = { categorie, coefficient };
+    } else if (note === null) signaler('note-illisible');
+    else if (!estNote(note)) signaler('note-hors-bornes');
+    else {
+      const unite = unites.get(cle);
+      if (unite && coefficient > 0) {
+        unite.notes = ajouter(unite.notes, categorie, note, coefficient);
+        unite.nombreNotes++;
+      }
+    }
+  }
+  return [...unites.values()];
+}
+
+// ---- a period's figures, with or without one of its units ---------------------------
+
+interface Bilan {
+  credits: number;
+  /** Σ credits × average over the units that have one. */
+  pondere: number;
+  sansMoyenne: number;
+  sousEliminatoire: number;
+  nonValidees: number;
+}
+
+function bilanUnite(credits: number, moyenne: number | null, regles: ReglesResultats): Bilan {
+  const elim = regles.noteEliminatoire;
+  return {
+    credits,
+    pondere: moyenne === null ? 0 : credits * moyenne,
+    sansMoyenne: moyenne === null ? 1 : 0,
+    sousEliminatoire: elim !== null && moyenne !== null && !atteint(moyenne, elim) ? 1 : 0,
+    nonValidees: atteint(moyenne, regles.noteValidation) ? 0 : 1,
+  };
+}
+
+const BILAN_VIDE: Bilan = { credits: 0, pondere: 0, sansMoyenne: 0, sousEliminatoire: 0, nonValidees: 0 };
+
+function combiner(a: Bilan, b: Bilan, signe: 1 | -1 = 1): Bilan {
+  return {
+    credits: a.credits + signe * b.credits,
+    pondere: a.pondere + signe * b.pondere,
+    sansMoyenne: a.sansMoyenne + signe * b.sansMoyenne,
+    sousEliminatoire: a.sousEliminatoire + signe * b.sousEliminatoire,
+    nonValidees: a.nonValidees + signe * b.nonValidees,
+  };
+}
+
+const moyenneBilan = (b: Bilan) => (b.credits > 0 && b.sansMoyenne === 0 ? b.pondere / b.credits : null);
+
+/** Acquired by compensation: every unit has an average, none under the eliminatory mark, and the weighted average passes. */
+const compense = (b: Bilan, regles: ReglesResultats) =>
+  b.sansMoyenne === 0 && b.sousEliminatoire === 0 && atteint(moyenneBilan(b), regles.noteValidation);
+
+// ---- the whole computation -----------------------------------------------------------
+
+interface UniteCalculee {
+  lue: UniteLue;
+  prochaine: ProchaineEpreuve;
+  fictive: number | null;
+  moyenneReelle: number | null;
+  moyenne: number | null;
+  bilan: Bilan;
+}
+
+export function calculerResultats(donnees: DonneesResultats, regles: ReglesResultats, fictives: NotesFictives = {}): Resultats {
+  const aVerifier: AVerifier[] = [];
+  const lues = lireDonnees(donnees, aVerifier);
+
+  const parPeriode = new Map<string, { periode: Periode; unites: UniteCalculee[] }>();
+  for (const lue of lues) {
+    const periode = lirePeriode(lue.niveau)!;
+    const prochaine = prochaineEpreuve(lue.notes, lue.enAttente);
+    const brute = fictives[lue.id];
+    const fictive = estNote(brute ?? null) ? brute! : null;
+    const moyenneReelle = moyenneNotes(lue.notes, regles.regleRattrapage);
+    const moyenne =
+      fictive === null ? moyenneReelle : moyenneNotes(avecNote(lue.notes, prochaine, fictive), regles.regleRattrapage);
+    const calculee = { lue, prochaine, fictive, moyenneReelle, moyenne, bilan: bilanUnite(lue.credits, moyenne, regles) };
+    const groupe = parPeriode.get(periode.libelle) ?? { periode, unites: [] };
+    groupe.unites.push(calculee);
+    parPeriode.set(periode.libelle, groupe);
+  }
+  const groupes = [...parPeriode.values()].sort((a, b) => a.periode.ordre - b.periode.ordre);
+  for (const g of groupes) g.unites.sort((a, b) => a.lue.code.localeCompare(b.lue.code, 'fr'));
+
+  const bilans = new Map(groupes.map((g) => [g.periode.libelle, g.unites.reduce((b, u) => combiner(b, u.bilan), BILAN_VIDE)]));
+  // Year compensation pairs the two semesters of a Licence year, when both are there.
+  const bilanAnnee = new Map<string, Bilan>();
+  const semestresAnnee = new Map<string, number>();
+  for (const g of groupes) {
+    if (g.periode.total !== CREDITS_SEMESTRE) continue;
+    bilanAnnee.set(g.periode.annee, combiner(bilanAnnee.get(g.periode.annee) ?? BILAN_VIDE, bilans.get(g.periode.libelle)!));
+    semestresAnnee.set(g.periode.annee, (semestresAnnee.get(g.periode.annee) ?? 0) + 1);
+  }
+  const anneeComplete = (annee: string) => regles.compensationAnnuelle && semestresAnnee.get(annee) === 2;
+
+  /** How a period stands, given its units' figures and its year's. */
+  function etatPeriode(bilan: Bilan, annee: Bilan | undefined): EtatPeriode {
+    if (bilan.nonValidees === 0) return 'validee';
+    if (compense(bilan, regles)) return 'compensee';
+    if (annee && compense(annee, regles)) return 'compensee-annee';
+    return bilan.sansMoyenne > 0 ? 'incomplete' : 'non-validee';
+  }
+  const acquise = (e: EtatPeriode) => e === 'validee' || e === 'compensee' || e === 'compensee-annee';
+
+  const periodes: ResultatPeriode[] = groupes.map(({ periode, unites }) => {
+    const bilan = bilans.get(periode.libelle)!;
+    const annee = anneeComplete(periode.annee) ? bilanAnnee.get(periode.annee) : undefined;
+    const etat = etatPeriode(bilan, annee);
+    const resultatsUnites = unites.map((u): ResultatUnite => {
+      const validee = atteint(u.moyenne, regles.noteValidation);
+      const etatUnite: EtatUnite = validee
+        ? 'validee'
+        : acquise(etat)
+          ? 'compensee'
+          : u.moyenne === null
+            ? 'sans-note'
+            : 'non-validee';
+      let requiseUnite: NoteRequise = { genre: 'acquis' };
+      let requiseSemestre: NoteRequise = { genre: 'acquis' };
+      if (!validee) {
+        // the unit's next mark x, the other units as they stand (their fictive marks included)
+        const sansElle = combiner(bilan, u.bilan, -1);
+        const anneeSansElle = annee ? combiner(annee, u.bilan, -1) : undefined;
+        const moyenneAvec = (x: number) => moyenneNotes(avecNote(u.lue.notes, u.prochaine, x), regles.regleRattrapage);
+        const etatAvec = (m: number | null) => {
+          const b = bilanUnite(u.lue.credits, m, regles);
+          return etatPeriode(combiner(sansElle, b), anneeSansElle && combiner(anneeSansElle, b));
+        };
+        requiseUnite = plusPetiteNote((x) => atteint(moyenneAvec(x), regles.noteValidation));
+        requiseSemestre = acquise(etatAvec(u.moyenneReelle))
+          ? { genre: 'acquis' }
+          : plusPetiteNote((x) => acquise(etatAvec(moyenneAvec(x))));
+      }
+      return {
+        id: u.lue.id,
+        code: u.lue.code,
+        intitule: u.lue.intitule,
+        credits: u.lue.credits,
+        moyenne: u.moyenne,
+        moyenneReelle: u.moyenneReelle,
+        nombreNotes: u.lue.nombreNotes,
+        fictive: u.fictive,
+        prochaine: u.prochaine,
+        etat: etatUnite,
+        eliminatoire: u.bilan.sousEliminatoire > 0,
+        creditsAcquis: validee || acquise(etat) ? u.lue.credits : 0,
+        requiseUnite,
+        requiseSemestre,
+      };
+    });
+    return {
+      libelle: periode.libelle,
+      cycle: periode.cycle,
+      annee: periode.annee,
+      unites: resultatsUnites,
+      moyenne: moyennePartielle(bilan, unites),
+      creditsAcquis: resultatsUnites.reduce((s, u) => s + u.creditsAcquis, 0),
+      creditsTotal: periode.total,
+      etat,
+    };
+  });
+
+  const cycles = regrouperCycles(periodes);
+  return {
+    cycles,
+    creditsAcquis: cycles.reduce((s, c) => s + c.creditsAcquis, 0),
+    creditsTotal: cycles.reduce((s, c) => s + c.creditsTotal, 0),
+    aVerifier,
+  };
+}
+
+/** The semester's average shows as soon as one unit has one, over the units that do. */
+function moyennePartielle(bilan: Bilan, unites: readonly UniteCalculee[]): number | null {
+  const credits = unites.reduce((s, u) => s + (u.moyenne === null ? 0 : u.lue.credits), 0);
+  return credits > 0 ? bilan.pondere / credits : null;
+}
+
+function regrouperCycles(periodes: readonly ResultatPeriode[]): ResultatCycle[] {
+  const cycles: ResultatCycle[] = [];
+  for (const p of periodes) {
+    let cycle = cycles.find((c) => c.cycle === p.cycle);
+    if (!cycle) {
+      cycle = { cycle: p.cycle, annees: [], creditsAcquis: 0, creditsTotal: CREDITS_CYCLE[p.cycle] };
+      cycles.push(cycle);
+    }
+    let annee = cycle.annees.find((a) => a.libelle === p.annee);
+    if (!annee) {
+      annee = { libelle: p.annee, cycle: p.cycle, periodes: [], moyenne: null, creditsAcquis: 0, creditsTotal: CREDITS_ANNEE };
+      cycle.annees.push(annee);
+    }
+    annee.periodes.push(p);
+    annee.creditsAcquis += p.creditsAcquis;
+    cycle.creditsAcquis += p.creditsAcquis;
+  }
+  for (const annee of cycles.flatMap((c) => c.annees)) annee.moyenne = moyenneAnnee(annee.periodes);
+  return cycles;
+}
+
+/** Weighted by each semester's credits (not the plain mean of the two). */
+function moyenneAnnee(periodes: readonly ResultatPeriode[]): number | null {
+  let pondere = 0;
+  let credits = 0;
+  for (const p of periodes) {
+    if (p.moyenne === null || p.unites.some((u) => u.moyenne === null)) return null;
+    const c = p.unites.reduce((s, u) => s + u.credits, 0);
+    pondere += p.moyenne * c;
+    credits += c;
+  }
+  return credits > 0 ? pondere / credits : null;
+}
