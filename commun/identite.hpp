@@ -13,6 +13,8 @@ namespace velkor::identite {
 inline constexpr std::string_view nom_produit = "VELKOR Studelio Pro";
 inline constexpr std::string_view nom_produit_ascii = "VELKOR Studelio Pro";
 inline constexpr std::string_view version = "1.0.1";
+// The day `version` was released (YYYY-MM-DD), for the installed application's metadata.
+inline constexpr std::string_view date_version = "2026-12-13";
 inline constexpr std::string_view identifiant_paquet = "com.velkor.studelio";
 inline constexpr std::string_view editeur = "VELKOR";
 inline constexpr std::string_view description =

@@ -8,6 +8,7 @@ paquets_debian=(
   libbrotli-dev libboost-json1.81-dev libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-utils xdotool fonts-dejavu-core poppler-utils zbar-tools librsvg2-bin
+  desktop-file-utils appstream dpkg-dev dbus-daemon
   chromium
   nginx-light wrk curl
 )
