@@ -107,6 +107,7 @@ function entreesAdministration(c: Contexte, a: ActionsNavigation, libelleAudit: 
         actif={c.ecran === 'formation'}
         surChoix={() => a.allerA('formation')}
       />
+      <EntreeMenu icone="diplome" libelle={T.resultats} actif={c.ecran === 'resultats'} surChoix={() => a.allerA('resultats')} />
       <EntreeMenu icone="aide" libelle={libelleAide} actif={c.ecran === 'aide'} surChoix={() => a.allerA('aide')} />
       <EntreeMenu icone="info" libelle={T.aPropos} actif={c.ecran === 'apropos'} surChoix={() => a.allerA('apropos')} />
     </>
@@ -236,6 +237,12 @@ export function MenuLateral(props: Contexte & { actions: ActionsNavigation; redu
           libelle={T.formation}
           actif={props.ecran === 'formation'}
           surChoix={() => a.allerA('formation')}
+        />
+        <BoutonLateral
+          icone="diplome"
+          libelle={T.resultats}
+          actif={props.ecran === 'resultats'}
+          surChoix={() => a.allerA('resultats')}
         />
         <BoutonLateral icone="aide" libelle={T.aide} actif={props.ecran === 'aide'} surChoix={() => a.allerA('aide')} />
         <BoutonLateral icone="info" libelle={T.aPropos} actif={props.ecran === 'apropos'} surChoix={() => a.allerA('apropos')} />

@@ -1,12 +1,12 @@
-import { useCallback, useEffect, useReducer, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from 'react';
 import { capacitesRole } from '../comptes/roles';
 import { raisonsVerrou } from '../comptes/textes';
-import { catalogueModules, moduleParId } from '../core/catalogue';
+import { catalogueModules, moduleParId, moduleParTable } from '../core/catalogue';
 import type { Compte } from '../core/comptes';
 import { lireToutesFiches } from '../core/lecture';
 import { lireStructure, STRUCTURE_PAR_DEFAUT, type Structure } from '../core/structure';
 import { EcranModule, type SousVue } from '../modules/EcranModule';
-import type { SourceFiches } from '../modules/source';
+import { sourceLocale, type SourceFiches } from '../modules/source';
 import { EcranEquipe, type ProprietesEcranEquipe } from '../equipe/EcranEquipe';
 import { controleurWifi } from '../equipe/wifi/controleur-wifi';
 import { useControleWifi } from '../equipe/wifi/useControleWifi';
@@ -14,6 +14,7 @@ import { EcranAide, type PageAide } from '../aide/EcranAide';
 import { EcranAPropos } from '../aide/EcranAPropos';
 import { EcranFormation } from '../formation/EcranFormation';
 import { EcranParametres } from '../parametres/EcranParametres';
+import { EcranResultats } from '../resultats/EcranResultats';
 import { CartePaquetSync } from '../synchro/CartePaquetSync';
 import { FenetreConflitsSync } from '../synchro/FenetreConflitsSync';
 import { useAffichageFormulaires } from '../ui/affichage-formulaires';
@@ -204,6 +205,13 @@ function CadreShell({
   const surSousVue = useCallback((sousVue: SousVue) => envoyer({ type: 'sous-vue', sousVue }), [envoyer]);
   const surFormation = useCallback(() => setFormation(true), []);
 
+  // The results read where the module screens do: training records in training mode, the
+  // server's copy in a collaborator's browser (none until it is handed in).
+  const sourceResultats = useMemo(
+    () => (modeCollaborateur && !formation ? sourceDistante : sourceLocale(compte.identifiant, formation)),
+    [modeCollaborateur, formation, sourceDistante, compte.identifiant],
+  );
+
   const { ecran, moduleId, sousVue, menus, enAttente } = navigation;
   const definition = tableEcrans[ecran];
   const module = moduleParId(moduleId) ?? catalogueModules[0]!;
@@ -219,6 +227,7 @@ function CadreShell({
             capacites={capacites}
             structure={structureCourante}
             comptages={comptages}
+            sourceResultats={sourceResultats}
             telephone={telephone}
             modeCollaborateur={modeCollaborateur}
             wifiSynchronise={enLigne}
@@ -281,6 +290,22 @@ function CadreShell({
             surEntrainer={(id) => {
               setFormation(true);
               actions.ouvrirModule(id);
+            }}
+          />
+        );
+      case 'resultats':
+        if (!sourceResultats) return <EcranProvisoire titre={definition.titreDefaut} />;
+        return (
+          <EcranResultats
+            source={sourceResultats}
+            structure={structureCourante}
+            identifiant={compte.identifiant}
+            peutModifierRegles={permis('parametres')}
+            surStructure={setStructure}
+            surReglesEnregistrees={apresParametres}
+            surOuvrirFiche={(element) => {
+              const cible = moduleParTable(element.table);
+              if (cible) actions.ouvrirModule(cible.id);
             }}
           />
         );

@@ -6,6 +6,8 @@ import type { Compte } from '../core/comptes';
 import { genererExemples } from '../core/exemples';
 import { paysParCode } from '../core/pays';
 import type { Structure } from '../core/structure';
+import type { SourceFiches } from '../modules/source';
+import { CarteCredits } from '../resultats/CarteCredits';
 import { CarteMessage } from '../ui/CarteMessage';
 import { Icone } from '../ui/Icone';
 import { textesTableauDeBord as T } from './textes';
@@ -17,6 +19,7 @@ export function TableauDeBord({
   capacites,
   structure,
   comptages,
+  sourceResultats,
   telephone,
   modeCollaborateur,
   wifiSynchronise,
@@ -28,6 +31,8 @@ export function TableauDeBord({
   capacites: Capacites;
   structure: Structure;
   comptages: Record<string, number> | null;
+  /** Where the credits card reads the units and marks; none shows no card. */
+  sourceResultats?: SourceFiches;
   telephone: boolean;
   modeCollaborateur: boolean;
   wifiSynchronise: boolean;
@@ -92,6 +97,7 @@ export function TableauDeBord({
           <span className="velkor-libelle-indicateur">{T.modulesIntegres}</span>
           <strong>{catalogueModules.length}</strong>
         </div>
+        {sourceResultats && <CarteCredits source={sourceResultats} structure={structure} cle={comptages} />}
         {modeCollaborateur && (
           <div className="velkor-carte-indicateur">
             <span className="velkor-libelle-indicateur">{T.modeCollaborateur}</span>

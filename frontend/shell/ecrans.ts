@@ -2,7 +2,7 @@
 // stores. Only the four flags and the default title drive behaviour; the other columns
 // describe where a screen is reached from and where it leads.
 
-export type IdEcran = 'accueil' | 'module' | 'parametres' | 'equipe' | 'journal' | 'formation' | 'aide' | 'apropos';
+export type IdEcran = 'accueil' | 'module' | 'parametres' | 'equipe' | 'journal' | 'formation' | 'resultats' | 'aide' | 'apropos';
 
 export interface DefinitionEcran {
   ecran: IdEcran;
@@ -53,7 +53,7 @@ export const tableEcrans: Record<IdEcran, DefinitionEcran> = {
     afficherBoutonAccueil: false,
     protectionSaisie: false,
     pointsEntree: ['demarrage', 'bouton_accueil', 'menu_modules', 'menu_plus'],
-    destinationsSortie: ['module', 'parametres', 'equipe', 'journal', 'formation', 'aide', 'apropos'],
+    destinationsSortie: ['module', 'parametres', 'equipe', 'journal', 'formation', 'resultats', 'aide', 'apropos'],
     comportementRetour: 'Aucun bouton Retour fictif à la racine',
     comportementFermer: 'Aucun',
     barresRequises: ['superieure', 'inferieure'],
@@ -86,6 +86,7 @@ export const tableEcrans: Record<IdEcran, DefinitionEcran> = {
   equipe: secondaire('equipe', 'Équipe & Wi-Fi local', ['menu_modules', 'menu_plus', 'accueil']),
   journal: secondaire('journal', "Journal d'audit SHA-256", ['menu_modules', 'menu_plus', 'accueil']),
   formation: secondaire('formation', 'Formation hors ligne', ['menu_modules', 'menu_plus', 'module'], undefined, ['apercu_pdf']),
+  resultats: secondaire('resultats', 'Résultats', ['menu_modules', 'menu_plus', 'menu_lateral'], undefined, ['module']),
   aide: secondaire('aide', 'Aide interactive', ['menu_modules', 'menu_plus', 'accueil']),
   apropos: secondaire('apropos', 'À propos', ['menu_modules', 'menu_plus']),
 };

@@ -31,6 +31,7 @@ export const textesMenus = {
   journal: 'Journal SHA-256',
   audit: 'Audit SHA-256',
   formation: 'Formation',
+  resultats: 'Résultats',
   aideInteractive: 'Aide interactive',
   aide: 'Aide',
   aPropos: 'À propos',

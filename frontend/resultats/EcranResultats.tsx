@@ -1,0 +1,170 @@
+import { useMemo, useRef, useEffect, useState } from 'react';
+import { enregistrerStructure, type Structure } from '../core/structure';
+import { exporterPdf, type ConstruireBase64, type Sauvegarder } from '../documents/export-pdf';
+import { enregistrerFichier } from '../documents/sortie-fichier';
+import { CarteMessage } from '../ui/CarteMessage';
+import { formaterNote, resumeRegles, texteCredits } from './affichage';
+import { BlocAVerifier } from './BlocAVerifier';
+import { calculerResultats, lireNombre, type AVerifier } from './calcul';
+import { FormulaireRegles } from './FormulaireRegles';
+import { donneesReleve } from './releve';
+import { avecRegles, lireRegles, type ReglesResultats } from './regles';
+import { estNoteSaisie, TableauSemestre } from './TableauSemestre';
+import { textesResultats as T } from './textes';
+import { useDonneesResultats, type SourceLecture } from './useDonneesResultats';
+import './resultats.css';
+
+// The results screen: what the stored marks give, unit by unit and semester by semester,
+// with fictive marks typed here to see what a coming mark would change. Fictive marks
+// live in this screen's state only: never written, gone once the screen is left.
+
+export interface ProprietesEcranResultats {
+  source: SourceLecture;
+  structure: Structure;
+  identifiant: string;
+  /** The owner on the main device: the rules can be changed here. */
+  peutModifierRegles: boolean;
+  surStructure: (structure: Structure) => void;
+  surReglesEnregistrees: () => void;
+  surOuvrirFiche: (element: AVerifier) => void;
+  /** The statement's build and save (the worker's and the one file output by default). */
+  documents?: { construire?: ConstruireBase64; sauvegarder?: Sauvegarder };
+}
+
+export function EcranResultats({
+  source,
+  structure,
+  identifiant,
+  peutModifierRegles,
+  surStructure,
+  surReglesEnregistrees,
+  surOuvrirFiche,
+  documents,
+}: ProprietesEcranResultats) {
+  const { donnees, erreur } = useDonneesResultats(source);
+  const regles = useMemo(() => lireRegles(structure), [structure]);
+  const [saisies, setSaisies] = useState<Record<string, string>>({});
+  const [message, setMessage] = useState('');
+  const [enregistrement, setEnregistrement] = useState(false);
+  const [releveEnCours, setReleveEnCours] = useState(false);
+  const monte = useRef(true);
+  useEffect(
+    () => () => {
+      monte.current = false;
+    },
+    [],
+  );
+
+  const fictives = useMemo(() => {
+    const notes: Record<string, number> = {};
+    for (const [id, texte] of Object.entries(saisies)) if (estNoteSaisie(texte)) notes[id] = lireNombre(texte)!;
+    return notes;
+  }, [saisies]);
+  const resultats = useMemo(() => (donnees ? calculerResultats(donnees, regles, fictives) : null), [donnees, regles, fictives]);
+  const simulation = Object.keys(fictives).length > 0;
+
+  async function enregistrerRegles(nouvelles: ReglesResultats) {
+    setEnregistrement(true);
+    const suivante = avecRegles(structure, nouvelles);
+    try {
+      await enregistrerStructure(suivante, identifiant);
+      if (!monte.current) return;
+      surStructure(suivante);
+      surReglesEnregistrees();
+      setMessage(T.reglesEnregistrees);
+    } catch (echec) {
+      if (monte.current) setMessage(T.echecRegles + (echec instanceof Error ? echec.message : String(echec)));
+    } finally {
+      if (monte.current) setEnregistrement(false);
+    }
+  }
+
+  async function exporterReleve() {
+    if (!donnees) return;
+    setReleveEnCours(true);
+    // the statement shows the stored marks only, whatever is being simulated
+    const reels = calculerResultats(donnees, regles);
+    const resultat = await exporterPdf('releve-resultats', donneesReleve(reels, structure), {
+      sauvegarder: documents?.sauvegarder ?? enregistrerFichier,
+      ...(documents?.construire ? { construire: documents.construire } : {}),
+    });
+    if (!monte.current) return;
+    setReleveEnCours(false);
+    setMessage(resultat.message);
+  }
+
+  return (
+    <section className="velkor-ecran-resultats">
+      {message && <CarteMessage message={message} surFermer={() => setMessage('')} />}
+      <h1>{T.titre}</h1>
+      <p className="velkor-sous-titre">{T.intro}</p>
+      {erreur && <p role="alert">{T.echecLecture + erreur}</p>}
+      {!resultats && !erreur && <p aria-live="polite">{T.chargement}</p>}
+      {resultats && (
+        <>
+          <div className="velkor-grille-indicateurs">
+            <div className="velkor-carte-indicateur" data-total="global">
+              <span className="velkor-libelle-indicateur">{T.creditsAcquis}</span>
+              <strong>{`${formaterNote(resultats.creditsAcquis)} / ${formaterNote(resultats.creditsTotal)}`}</strong>
+            </div>
+            {resultats.cycles.map((c) => (
+              <div key={c.cycle} className="velkor-carte-indicateur">
+                <span className="velkor-libelle-indicateur">{c.cycle}</span>
+                <strong>{`${formaterNote(c.creditsAcquis)} / ${formaterNote(c.creditsTotal)}`}</strong>
+              </div>
+            ))}
+          </div>
+          <div className="velkor-actions-resultats">
+            <button
+              type="button"
+              className="velkor-bouton velkor-bouton-primaire"
+              disabled={releveEnCours || resultats.cycles.length === 0}
+              onClick={() => void exporterReleve()}
+            >
+              {releveEnCours ? T.releveEnCours : T.releve}
+            </button>
+            {simulation && (
+              <button type="button" className="velkor-bouton" onClick={() => setSaisies({})}>
+                {T.effacerFictives}
+              </button>
+            )}
+          </div>
+          <p className="velkor-boite-info">{T.simulation}</p>
+          {resultats.cycles.length === 0 && <p>{T.aucuneUnite}</p>}
+          {resultats.cycles.flatMap((c) =>
+            c.annees.map((a) => (
+              <div key={a.libelle} className="velkor-annee-resultats">
+                <h2>
+                  {a.periodes.length === 2 ? T.moyenneAnnuelle(a.libelle, formaterNote(a.moyenne)) : a.libelle}
+                  <span>{texteCredits(a.creditsAcquis, a.creditsTotal)}</span>
+                </h2>
+                {a.periodes.map((p) => (
+                  <TableauSemestre
+                    key={p.libelle}
+                    periode={p}
+                    saisies={saisies}
+                    surSaisie={(id, texte) => setSaisies((s) => ({ ...s, [id]: texte }))}
+                  />
+                ))}
+              </div>
+            )),
+          )}
+          <BlocAVerifier elements={resultats.aVerifier} surOuvrir={surOuvrirFiche} />
+        </>
+      )}
+      <section className="velkor-bloc-regles" aria-labelledby="titre-regles">
+        <h2 id="titre-regles">{T.regles}</h2>
+        <p>{resumeRegles(regles)}</p>
+        {peutModifierRegles && (
+          <FormulaireRegles
+            key={JSON.stringify(regles)}
+            regles={regles}
+            enCours={enregistrement}
+            surEnregistrer={(r) => void enregistrerRegles(r)}
+            surInvalide={() => setMessage(T.reglesInvalides)}
+          />
+        )}
+      </section>
+    </section>
+  );
+}
