@@ -7,7 +7,7 @@
 #
 #   bash scripts/lib/suite-installation.sh
 set -uo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/../.." || exit 1
 
 temp=$(mktemp -d)
 trap 'rm -rf "$temp"' EXIT
@@ -133,11 +133,11 @@ fi
 # Run under Xvfb with a session bus of its own, so that it never hands its start over to
 # an application a user has open, and with temporary data folders.
 fenetre_du_paquet() {
-  local executable_extrait=$1 nom=$2 id=$3 dossier=$4 fenetre="" i
+  local executable_extrait=$1 nom=$2 id=$3 dossier=$4 fenetre=""
   LOCALAPPDATA="$dossier/local" USERPROFILE="$dossier/profil" "$executable_extrait" \
     >"$dossier/sortie.txt" 2>&1 &
   local processus=$!
-  for i in $(seq 150); do
+  for _ in $(seq 150); do
     fenetre=$(xdotool search --onlyvisible --name "^$nom\$" 2>/dev/null | head -n 1)
     [ -n "$fenetre" ] && break
     kill -0 "$processus" 2>/dev/null || break
