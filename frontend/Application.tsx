@@ -114,9 +114,14 @@ function FaceCollaborateur({
       listeConflits.reportServeur = null;
     };
   }, [echange]);
+  // A new source whenever the copy changes makes the screens read again; each read takes
+  // the copy as it is then, so a screen reading through the source it held before a save
+  // (its own reload after the answer) never shows the copy from before the change.
   const tables = etat.tables;
   const source = useMemo(
-    () => sourceCollaborateur({ tables: () => tables, envoyer: (demande) => echange.envoyerMutationWifi(demande) }),
+    () =>
+      tables &&
+      sourceCollaborateur({ tables: () => echange.etat.tables, envoyer: (demande) => echange.envoyerMutationWifi(demande) }),
     [tables, echange],
   );
   const structureRecue = etat.structure;

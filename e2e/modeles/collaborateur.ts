@@ -2,13 +2,16 @@
 // (the real host behind the page through the command harness) that starts sharing and
 // creates a collaborator, and the collaborator's page as a user finds its parts.
 import type { BrowserContext, Page } from 'playwright-core';
+import { moduleParId } from '../../frontend/core/catalogue';
 import { afterEach, expect } from 'vitest';
-import { textesConnexion as TC } from '../../frontend/equipe/collaborateur/textes';
+import { textesConnexion as TC, textesInvitation as TI, textesRejoindre as TR } from '../../frontend/equipe/collaborateur/textes';
 import { textesCreation, textesEquipe, textesServeur } from '../../frontend/equipe/textes';
-import { premierDemarrage, textesMenus } from './application';
+import { textesFormulaire } from '../../frontend/modules/textes';
+import { premierDemarrage, ShellModele, textesMenus } from './application';
 import { bancNavigateur } from '../outils/banc-navigateur';
 import { nouveauContexte } from '../outils/chromium';
 import { HoteHarnais } from '../outils/hote-harnais';
+import { EcranModuleModele } from './modules';
 
 // 600 000 rounds of PBKDF2 in pure JavaScript, several at once on a small machine
 export const DELAI_HACHAGE = 60_000;
@@ -54,26 +57,50 @@ export async function proprietaireAvecInvitation(
   await hote.relier(contexte);
   const page = await contexte.newPage();
   await page.goto(`${bench.banc.serveur.adresse}/`);
-  const shell = await premierDemarrage(page);
-  await page.locator('.velkor-menu-lateral').getByRole('button', { name: textesMenus.equipe, exact: true }).click();
-  await expect.poll(() => shell.titreEcran().textContent()).toBe(textesEquipe.titre);
+  await premierDemarrage(page);
+  await ouvrirEquipe(page);
   await page.getByRole('button', { name: textesServeur.activer, exact: true }).click();
-  const etatServeur = async () => (await hote.resultat('etat_serveur_wifi')) as { actif: boolean; url_base: string };
-  await expect.poll(async () => (await etatServeur()).actif, { timeout: 20_000 }).toBe(true);
-  const urlBase = (await etatServeur()).url_base;
+  const urlBase = await attendreServeur(hote, true);
+  const code = await creerCollaborateur(page, 'Awa Mabiala', 'awa.m');
+  return { page, urlBase, code };
+}
 
+/** The owner's team screen, from the side menu. */
+export async function ouvrirEquipe(page: Page): Promise<void> {
+  await page.locator('.velkor-menu-lateral').getByRole('button', { name: textesMenus.equipe, exact: true }).click();
+  await expect.poll(() => new ShellModele(page).titreEcran().textContent()).toBe(textesEquipe.titre);
+}
+
+/** Waits until the sharing server runs (or is stopped); its base address. */
+export async function attendreServeur(hote: HoteHarnais, actif: boolean): Promise<string> {
+  const etatServeur = async () => (await hote.resultat('etat_serveur_wifi')) as { actif: boolean; url_base: string };
+  await expect.poll(async () => (await etatServeur()).actif, { timeout: 20_000 }).toBe(actif);
+  return (await etatServeur()).url_base;
+}
+
+/** Creates a manager on the owner's team screen ("depart1" / 135790); the invitation code. */
+export async function creerCollaborateur(page: Page, nom: string, identifiant: string): Promise<string> {
   const champ = (libelle: string) => page.getByLabel(libelle, { exact: true });
-  await champ(textesCreation.nomComplet).fill('Awa Mabiala');
-  await champ(textesCreation.identifiant).fill('awa.m');
+  await champ(textesCreation.nomComplet).fill(nom);
+  await champ(textesCreation.identifiant).fill(identifiant);
   await champ(textesCreation.motDePasse).fill('depart1');
   await champ(textesCreation.pin).fill('135790');
   await champ(textesCreation.role).selectOption('gestionnaire');
-  await page.getByRole('button', { name: textesCreation.creer, exact: true }).click();
   const message = page.locator('.velkor-ecran-equipe .velkor-carte-message span');
-  await expect.poll(() => message.textContent(), { timeout: 20_000 }).toMatch(/^Collaborateur créé/);
+  const avant = await message.textContent().catch(() => null);
+  await page.getByRole('button', { name: textesCreation.creer, exact: true }).click();
+  await expect
+    .poll(
+      async () => {
+        const texte = await message.textContent();
+        return texte !== avant && texte?.startsWith('Collaborateur créé') === true;
+      },
+      { timeout: 20_000 },
+    )
+    .toBe(true);
   const code = /Invitation (\d{6}) /.exec((await message.textContent()) ?? '')?.[1] ?? '';
   expect(await message.textContent()).toBe(textesEquipe.collaborateurCree(code));
-  return { page, urlBase, code };
+  return code;
 }
 
 /** The collaborator's browser page, as a user finds its parts. */
@@ -94,6 +121,16 @@ export class PageCollaborateur {
   face() {
     return this.page.locator('.velkor-application').getAttribute('data-face');
   }
+  /** Joins from the invitation link with its code, through the first access, up to the shell. */
+  async rejoindre(adresse: string, code: string) {
+    await this.page.goto(`${adresse}/rejoindre-equipe?invite=${code}`);
+    await this.titre().waitFor({ timeout: 20_000 });
+    await this.bouton(TI.valider).click();
+    await expect.poll(() => this.titre().textContent()).toBe(TR.titreConnexion);
+    await this.remplirPremierAcces();
+    await this.bouton(TC.enregistrerEtOuvrir).click();
+    await new ShellModele(this.page).titreAccueil().waitFor({ timeout: DELAI_HACHAGE });
+  }
   /** The first-access block: the owner's initial credentials, then "perso-2027" / 802468. */
   async remplirPremierAcces() {
     await this.champ(TC.motDePasseInitial).fill('depart1');
@@ -103,4 +140,40 @@ export class PageCollaborateur {
     await this.champ(TC.nouveauPin).fill('802468');
     await this.champ(TC.confirmationPin).fill('802468');
   }
+}
+
+/** The teaching units' module. */
+export const ue = moduleParId('module1')!;
+
+/** The records of a table in the page's own database (the owner's device). */
+export function fichesStockees(page: Page, table: string): Promise<Record<string, unknown>[]> {
+  return page.evaluate(
+    (table) =>
+      new Promise<Record<string, unknown>[]>((fin, echec) => {
+        const ouverture = indexedDB.open('velkor_com_velkor_studelio');
+        ouverture.onerror = () => echec(ouverture.error ?? new Error('IndexedDB'));
+        ouverture.onsuccess = () => {
+          const lecture = ouverture.result.transaction(table).objectStore(table).getAll();
+          lecture.onsuccess = () => {
+            ouverture.result.close();
+            fin(lecture.result as Record<string, unknown>[]);
+          };
+          lecture.onerror = () => echec(lecture.error ?? new Error('IndexedDB'));
+        };
+      }),
+    table,
+  );
+}
+
+/** Adds a teaching unit through the module screen, as a user does. */
+export async function ajouterUe(ecran: EcranModuleModele, intitule: string) {
+  await ecran.ouvrir(ue.nom);
+  await ecran.nouveau();
+  await ecran.champ('Intitulé matière').fill(intitule);
+  await ecran.champ('Professeur & Amphi').fill('Pr. Kerval');
+  await ecran.champ('Crédits UE').fill('6');
+  await ecran.champ('Coût polycopiés').fill('8500');
+  await ecran.champ('Déjà acheté').fill('3000');
+  await ecran.enregistrer();
+  await ecran.page.getByText(textesFormulaire.cree).waitFor({ timeout: 20_000 });
 }

@@ -86,6 +86,7 @@ describe('connexion d’un collaborateur dans son navigateur', () => {
       textesMenus.tableauDeBord,
       ...catalogueModules.map((m) => m.nom),
       textesMenus.formation,
+      textesMenus.resultats,
       textesMenus.aideInteractive,
       textesMenus.aPropos,
       textesMenus.modeSombre,

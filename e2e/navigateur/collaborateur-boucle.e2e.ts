@@ -1,0 +1,144 @@
+// Two collaborators and the owner on the same records, the collaborators' pages loaded
+// through a LAN-like host name from the real sharing server (one on a 360 px phone): a
+// record both edit from the same version ends in the conflict window of the second one
+// to save, and the version kept there reaches everyone; changes made while the server is
+// stopped wait in the phone's queue and are replayed when it is back; five minutes
+// without input sign a collaborator out.
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { finsSession, textesBanniere } from '../../frontend/equipe/collaborateur/textes';
+import { textesServeur } from '../../frontend/equipe/textes';
+import { textesFormulaire, textesListe } from '../../frontend/modules/textes';
+import { textesConflits } from '../../frontend/synchro/textes';
+import {
+  ajouterUe,
+  attendreServeur,
+  bancCollaborateur,
+  creerCollaborateur,
+  fichesStockees,
+  ouvrirEquipe,
+  PageCollaborateur,
+  proprietaireAvecInvitation,
+  ue,
+} from '../modeles/collaborateur';
+import { EcranModuleModele } from '../modeles/modules';
+import { adresseServeur } from '../outils/hote-harnais';
+
+const banc = bancCollaborateur();
+const MATIERE = 'Statistiques';
+
+/** The owner's stored copy of a teaching unit, by its title. */
+async function uniteDuProprietaire(page: Page, intitule: string | RegExp): Promise<Record<string, unknown> | undefined> {
+  return (await fichesStockees(page, ue.table)).find((f) =>
+    typeof intitule === 'string' ? f.intitule_ue === intitule : intitule.test(String(f.intitule_ue)),
+  );
+}
+
+/** Opens the edit form of the unit `intitule`, from the wide table's button or the phone's action sheet. */
+async function ouvrirModification(page: Page, intitule: string) {
+  const ecran = new EcranModuleModele(page);
+  await ecran.ouvrir(ue.nom);
+  const ligne = page.getByRole('row', { name: new RegExp(intitule) });
+  const boutonLarge = ligne.getByRole('button', { name: textesListe.modifier, exact: true });
+  if (await boutonLarge.isVisible()) await boutonLarge.click();
+  else {
+    await ligne.getByRole('button', { name: /^Actions pour / }).click();
+    await page.locator('.velkor-entree-feuille', { hasText: textesListe.modifier }).click();
+  }
+  await ecran.champ('Professeur & Amphi').waitFor();
+  return ecran;
+}
+
+const mettreAJour = (page: Page) =>
+  page.locator('form').getByRole('button', { name: textesFormulaire.mettreAJour, exact: true }).click();
+
+describe('deux collaborateurs et le propriétaire sur les mêmes fiches', () => {
+  it('conflit arbitré sur le téléphone, modifications hors ligne rejouées au retour du serveur, déconnexion après 5 minutes', async () => {
+    const proprietaire = await proprietaireAvecInvitation(banc);
+    const codeKoffi = await creerCollaborateur(proprietaire.page, 'Koffi Adjovi', 'koffi.a');
+    const adresse = adresseServeur(proprietaire.urlBase, 'velkor.lan');
+    await ajouterUe(new EcranModuleModele(proprietaire.page), MATIERE);
+
+    // Awa on a 360 px phone, Koffi on a laptop whose clock the test controls.
+    const awa = new PageCollaborateur(await (await banc.contexte(360, 740)).newPage());
+    const contexteKoffi = await banc.contexte();
+    await contexteKoffi.clock.install();
+    const koffi = new PageCollaborateur(await contexteKoffi.newPage());
+    await awa.rejoindre(adresse, proprietaire.code);
+    await koffi.rejoindre(adresse, codeKoffi);
+
+    // Both open the same unit; Koffi saves first, Awa's save is refused by the server.
+    const titre = 'Intitulé matière';
+    const formulaireAwa = await ouvrirModification(awa.page, MATIERE);
+    await formulaireAwa.champ(titre).fill(`${MATIERE} (Awa)`);
+    const formulaireKoffi = await ouvrirModification(koffi.page, MATIERE);
+    await formulaireKoffi.champ(titre).fill(`${MATIERE} (Koffi)`);
+    await mettreAJour(koffi.page);
+    await formulaireKoffi.message().getByText(textesFormulaire.modifie).waitFor({ timeout: 15_000 });
+    const chezProprietaire = () => uniteDuProprietaire(proprietaire.page, new RegExp(`^${MATIERE}`));
+    await expect.poll(async () => (await chezProprietaire())?.intitule_ue, { timeout: 15_000 }).toBe(`${MATIERE} (Koffi)`);
+    const versionKoffi = Number((await chezProprietaire())?.version_enregistrement);
+
+    await mettreAJour(awa.page);
+    const fenetre = awa.page.getByRole('dialog', { name: textesConflits.libelle });
+    await fenetre.waitFor({ timeout: 15_000 });
+    expect(await fenetre.getByText(textesConflits.badgeWifi).count()).toBe(1);
+    expect(await fenetre.getByRole('cell', { name: `${MATIERE} (Awa)` }).count()).toBe(1);
+    expect(await fenetre.getByRole('cell', { name: `${MATIERE} (Koffi)` }).count()).toBe(1);
+    // the window fits the phone's width
+    expect(await fenetre.evaluate((e) => e.getBoundingClientRect().width)).toBeLessThanOrEqual(360);
+    await fenetre.getByRole('button', { name: textesConflits.garderLocale }).click();
+    await fenetre.waitFor({ state: 'detached', timeout: 15_000 });
+
+    // Awa's version wins everywhere, above Koffi's.
+    await expect.poll(async () => (await chezProprietaire())?.intitule_ue, { timeout: 15_000 }).toBe(`${MATIERE} (Awa)`);
+    expect(Number((await chezProprietaire())?.version_enregistrement)).toBeGreaterThan(versionKoffi);
+    await koffi.page.getByRole('row', { name: new RegExp(`${MATIERE} \\(Awa\\)`) }).waitFor({ timeout: 15_000 });
+
+    // The owner stops sharing: Awa's new unit waits in her browser, then goes once the server is back.
+    await ouvrirEquipe(proprietaire.page);
+    await proprietaire.page.getByRole('button', { name: textesServeur.arreter, exact: true }).click();
+    await attendreServeur(banc.hote, false);
+    const banniereAwa = awa.page.locator('.velkor-banniere-collaborateur');
+    await ajouterUeHorsLigne(awa.page, 'Comptabilité analytique');
+    await expect.poll(() => banniereAwa.textContent(), { timeout: 15_000 }).toContain(textesBanniere.horsLigne);
+    expect(await banniereAwa.textContent()).toContain(textesBanniere.enAttente(1));
+    // the phone's list already shows it, laid over the server's copy
+    expect(await new EcranModuleModele(awa.page).compteur().textContent()).toBe('2 éléments');
+    expect(await uniteDuProprietaire(proprietaire.page, 'Comptabilité analytique')).toBeUndefined();
+
+    await proprietaire.page.getByRole('button', { name: textesServeur.activer, exact: true }).click();
+    await attendreServeur(banc.hote, true);
+    await expect
+      .poll(async () => (await uniteDuProprietaire(proprietaire.page, 'Comptabilité analytique'))?.credits_ects, {
+        timeout: 20_000,
+      })
+      .toBe(6);
+    await expect.poll(() => banniereAwa.textContent(), { timeout: 15_000 }).toContain(textesBanniere.enLigne);
+    expect(await banniereAwa.textContent()).not.toContain('en attente');
+    await koffi.page.getByRole('row', { name: /Comptabilité analytique/ }).waitFor({ timeout: 15_000 });
+
+    // Five minutes without a key or a tap sign Koffi out; Awa, who kept working, stays.
+    await contexteKoffi.clock.fastForward('05:01');
+    await koffi.titre().waitFor({ timeout: 15_000 });
+    expect(await koffi.erreur().textContent()).toBe(finsSession.inactivite);
+    expect(await awa.face()).not.toBe('rejoindre');
+  });
+});
+
+/** Adds a unit while the server is out of reach: the form says it waits in the browser. */
+async function ajouterUeHorsLigne(page: Page, intitule: string) {
+  const ecran = new EcranModuleModele(page);
+  await ecran.ouvrir(ue.nom);
+  await ecran.nouveau();
+  await ecran.champ('Intitulé matière').fill(intitule);
+  await ecran.champ('Professeur & Amphi').fill('Pr. Kerval');
+  await ecran.champ('Crédits UE').fill('6');
+  await ecran.champ('Coût polycopiés').fill('8500');
+  await ecran.champ('Déjà acheté').fill('3000');
+  await ecran.enregistrer();
+  await ecran
+    .message()
+    .getByText(/^Hors ligne/)
+    .waitFor({ timeout: 20_000 });
+}
