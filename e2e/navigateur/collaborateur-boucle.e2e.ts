@@ -1,7 +1,8 @@
 // Two collaborators and the owner on the same records, the collaborators' pages loaded
 // through a LAN-like host name from the real sharing server (one on a 360 px phone): a
 // record both edit from the same version ends in the conflict window of the second one
-// to save, and the version kept there reaches everyone; changes made while the server is
+// to save (postponed, it waits in that browser's queue and comes back), and the version
+// kept there reaches everyone; changes made while the server is
 // stopped wait in the phone's queue and are replayed when it is back; five minutes
 // without input sign a collaborator out.
 import type { Page } from 'playwright-core';
@@ -87,6 +88,13 @@ describe('deux collaborateurs et le propriétaire sur les mêmes fiches', () => 
     expect(await fenetre.getByRole('cell', { name: `${MATIERE} (Koffi)` }).count()).toBe(1);
     // the window fits the phone's width
     expect(await fenetre.evaluate((e) => e.getBoundingClientRect().width)).toBeLessThanOrEqual(360);
+    // Postponed, Awa's version waits in her queue and comes back with "Synchroniser".
+    const banniereAwa = awa.page.locator('.velkor-banniere-collaborateur');
+    await fenetre.getByRole('button', { name: textesConflits.reporter }).click();
+    await fenetre.waitFor({ state: 'detached' });
+    await expect.poll(() => banniereAwa.textContent()).toContain(textesBanniere.enAttente(1));
+    await banniereAwa.getByRole('button', { name: textesBanniere.synchroniser }).click();
+    await fenetre.getByRole('cell', { name: `${MATIERE} (Awa)` }).waitFor({ timeout: 15_000 });
     await fenetre.getByRole('button', { name: textesConflits.garderLocale }).click();
     await fenetre.waitFor({ state: 'detached', timeout: 15_000 });
 
@@ -99,7 +107,6 @@ describe('deux collaborateurs et le propriétaire sur les mêmes fiches', () => 
     await ouvrirEquipe(proprietaire.page);
     await proprietaire.page.getByRole('button', { name: textesServeur.arreter, exact: true }).click();
     await attendreServeur(banc.hote, false);
-    const banniereAwa = awa.page.locator('.velkor-banniere-collaborateur');
     await ajouterUeHorsLigne(awa.page, 'Comptabilité analytique');
     await expect.poll(() => banniereAwa.textContent(), { timeout: 15_000 }).toContain(textesBanniere.horsLigne);
     expect(await banniereAwa.textContent()).toContain(textesBanniere.enAttente(1));
