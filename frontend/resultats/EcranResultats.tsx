@@ -1,11 +1,11 @@
-import { useMemo, useRef, useEffect, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { enregistrerStructure, type Structure } from '../core/structure';
 import { exporterPdf, type ConstruireBase64, type Sauvegarder } from '../documents/export-pdf';
 import { enregistrerFichier } from '../documents/sortie-fichier';
 import { CarteMessage } from '../ui/CarteMessage';
 import { formaterNote, resumeRegles, texteCredits } from './affichage';
 import { BlocAVerifier } from './BlocAVerifier';
-import { calculerResultats, lireNombre, type AVerifier } from './calcul';
+import { calculerResultats, lireDonneesResultats, lireNombre, resultatsDepuis, type AVerifier } from './calcul';
 import { FormulaireRegles } from './FormulaireRegles';
 import { donneesReleve } from './releve';
 import { avecRegles, lireRegles, type ReglesResultats } from './regles';
@@ -60,7 +60,10 @@ export function EcranResultats({
     for (const [id, texte] of Object.entries(saisies)) if (estNoteSaisie(texte)) notes[id] = lireNombre(texte)!;
     return notes;
   }, [saisies]);
-  const resultats = useMemo(() => (donnees ? calculerResultats(donnees, regles, fictives) : null), [donnees, regles, fictives]);
+  // the records are read once per load; a keystroke only computes again
+  const lues = useMemo(() => (donnees ? lireDonneesResultats(donnees) : null), [donnees]);
+  const resultats = useMemo(() => (lues ? resultatsDepuis(lues, regles, fictives) : null), [lues, regles, fictives]);
+  const surSaisie = useCallback((id: string, texte: string) => setSaisies((s) => ({ ...s, [id]: texte })), []);
   const simulation = Object.keys(fictives).length > 0;
 
   async function enregistrerRegles(nouvelles: ReglesResultats) {
@@ -83,7 +86,7 @@ export function EcranResultats({
     if (!donnees) return;
     setReleveEnCours(true);
     // the statement shows the stored marks only, whatever is being simulated
-    const reels = calculerResultats(donnees, regles);
+    const reels = lues ? resultatsDepuis(lues, regles) : calculerResultats(donnees, regles);
     const resultat = await exporterPdf('releve-resultats', donneesReleve(reels, structure), {
       sauvegarder: documents?.sauvegarder ?? enregistrerFichier,
       ...(documents?.construire ? { construire: documents.construire } : {}),
@@ -139,12 +142,7 @@ export function EcranResultats({
                   <span>{texteCredits(a.creditsAcquis, a.creditsTotal)}</span>
                 </h2>
                 {a.periodes.map((p) => (
-                  <TableauSemestre
-                    key={p.libelle}
-                    periode={p}
-                    saisies={saisies}
-                    surSaisie={(id, texte) => setSaisies((s) => ({ ...s, [id]: texte }))}
-                  />
+                  <TableauSemestre key={p.libelle} periode={p} saisies={saisies} surSaisie={surSaisie} />
                 ))}
               </div>
             )),

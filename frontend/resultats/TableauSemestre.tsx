@@ -1,3 +1,4 @@
+import { memo } from 'react';
 import { formaterNote, texteCredits, texteRequise } from './affichage';
 import { lireNombre, type ResultatPeriode, type ResultatUnite } from './calcul';
 import { textesResultats as T } from './textes';
@@ -12,7 +13,17 @@ export function estNoteSaisie(texte: string): boolean {
   return n !== null && n >= 0 && n <= 20;
 }
 
-function LigneUnite({ u, saisie, surSaisie }: { u: ResultatUnite; saisie: string; surSaisie: (texte: string) => void }) {
+interface ProprietesLigne {
+  u: ResultatUnite;
+  saisie: string;
+  surSaisie: (idUnite: string, texte: string) => void;
+}
+
+// Each keystroke computes every unit anew; a row is drawn again only when what it shows changed.
+const memeLigne = (a: ProprietesLigne, b: ProprietesLigne) =>
+  a.saisie === b.saisie && a.surSaisie === b.surSaisie && JSON.stringify(a.u) === JSON.stringify(b.u);
+
+const LigneUnite = memo(function LigneUnite({ u, saisie, surSaisie }: ProprietesLigne) {
   const invalide = saisie.trim() !== '' && !estNoteSaisie(saisie);
   const aValider = u.etat !== 'validee';
   return (
@@ -35,12 +46,12 @@ function LigneUnite({ u, saisie, surSaisie }: { u: ResultatUnite; saisie: string
           aria-invalid={invalide || undefined}
           title={invalide ? T.fictiveInvalide : undefined}
           value={saisie}
-          onChange={(e) => surSaisie(e.target.value)}
+          onChange={(e) => surSaisie(u.id, e.target.value)}
         />
       </td>
     </tr>
   );
-}
+}, memeLigne);
 
 export function TableauSemestre({
   periode,
@@ -73,7 +84,7 @@ export function TableauSemestre({
           </thead>
           <tbody>
             {periode.unites.map((u) => (
-              <LigneUnite key={u.id} u={u} saisie={saisies[u.id] ?? ''} surSaisie={(texte) => surSaisie(u.id, texte)} />
+              <LigneUnite key={u.id} u={u} saisie={saisies[u.id] ?? ''} surSaisie={surSaisie} />
             ))}
           </tbody>
         </table>

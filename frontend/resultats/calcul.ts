@@ -163,23 +163,35 @@ type NotesUnite = Readonly<Record<Categorie, Somme>>;
 const VIDE: NotesUnite = { autres: { s: 0, c: 0 }, normale: { s: 0, c: 0 }, rattrapage: { s: 0, c: 0 } };
 
 /** The unit's average from its groups of marks; null when no mark counts. */
-export function moyenneNotes(n: NotesUnite, regle: ReglesResultats['regleRattrapage']): number | null {
-  const c1 = n.autres.c + n.normale.c;
-  const premiere = c1 > 0 ? (n.autres.s + n.normale.s) / c1 : null;
-  if (n.rattrapage.c === 0) return premiere;
-  const apresRattrapage = (n.autres.s + n.rattrapage.s) / (n.autres.c + n.rattrapage.c);
+export function moyenneNotes(n: NotesUnite, regle: Regle): number | null {
+  return moyenneSommes(n.autres.s, n.autres.c, n.normale.s, n.normale.c, n.rattrapage.s, n.rattrapage.c, regle);
+}
+
+type Regle = ReglesResultats['regleRattrapage'];
+
+// Plain numbers rather than groups: the needed marks evaluate it a few hundred times a keystroke.
+function moyenneSommes(as: number, ac: number, ns: number, nc: number, rs: number, rc: number, regle: Regle): number | null {
+  const c1 = ac + nc;
+  const premiere = c1 > 0 ? (as + ns) / c1 : null;
+  if (rc === 0) return premiere;
+  const apresRattrapage = (as + rs) / (ac + rc);
   return regle === 'meilleure' && premiere !== null ? Math.max(premiere, apresRattrapage) : apresRattrapage;
+}
+
+/** The unit's average with the next exam's mark x in place. */
+function moyenneAvecNote(n: NotesUnite, p: ProchaineEpreuve, x: number, regle: Regle): number | null {
+  const { autres: a, normale: o, rattrapage: r } = n;
+  const xs = x * p.coefficient;
+  const xc = p.coefficient;
+  if (p.remplace) return moyenneSommes(a.s, a.c, o.s, o.c, xs, xc, regle);
+  if (p.categorie === 'autres') return moyenneSommes(a.s + xs, a.c + xc, o.s, o.c, r.s, r.c, regle);
+  if (p.categorie === 'normale') return moyenneSommes(a.s, a.c, o.s + xs, o.c + xc, r.s, r.c, regle);
+  return moyenneSommes(a.s, a.c, o.s, o.c, r.s + xs, r.c + xc, regle);
 }
 
 function ajouter(n: NotesUnite, categorie: Categorie, note: number, coefficient: number): NotesUnite {
   const g = n[categorie];
   return { ...n, [categorie]: { s: g.s + note * coefficient, c: g.c + coefficient } };
-}
-
-/** The marks with the next exam's mark x in place. */
-function avecNote(n: NotesUnite, p: ProchaineEpreuve, x: number): NotesUnite {
-  if (p.remplace) return { ...n, rattrapage: { s: x * p.coefficient, c: p.coefficient } };
-  return ajouter(n, p.categorie, x, p.coefficient);
 }
 
 /**
@@ -212,12 +224,12 @@ function plusPetiteNote(condition: (note: number) => boolean): NoteRequise {
 
 // ---- grouping ----------------------------------------------------------------------
 
-interface UniteLue {
+export interface UniteLue {
   id: string;
   code: string;
   intitule: string;
   credits: number;
-  niveau: string;
+  periode: Periode;
   notes: NotesUnite;
   nombreNotes: number;
   enAttente?: Omit<ProchaineEpreuve, 'remplace'>;
@@ -248,7 +260,15 @@ export function lirePeriode(niveau: string): Periode | null {
   };
 }
 
-function lireDonnees(donnees: DonneesResultats, aVerifier: AVerifier[]): UniteLue[] {
+/** The records read once (a fictive keystroke does not read them again). */
+export interface DonneesLues {
+  unites: readonly UniteLue[];
+  aVerifier: readonly AVerifier[];
+}
+
+/** The units that count with their marks in groups, and the records that do not fit. */
+export function lireDonneesResultats(donnees: DonneesResultats): DonneesLues {
+  const aVerifier: AVerifier[] = [];
   const unites = new Map<string, UniteLue>();
   const codesConnus = new Set<string>();
   for (const fiche of donnees.unites) {
@@ -267,9 +287,11 @@ function lireDonnees(donnees: DonneesResultats, aVerifier: AVerifier[]): UniteLu
     codesConnus.add(cle);
     const niveau = enTexte(fiche.semestre_niveau).trim();
     const credits = lireNombre(fiche.credits_ects);
-    if (!lirePeriode(niveau)) signaler('niveau-inconnu');
+    const periode = lirePeriode(niveau);
+    if (!periode) signaler('niveau-inconnu');
     else if (credits === null || credits <= 0) signaler('ue-sans-credits');
-    else unites.set(cle, { id, code, intitule: enTexte(fiche.intitule_ue).trim(), credits, niveau, notes: VIDE, nombreNotes: 0 });
+    else
+      unites.set(cle, { id, code, intitule: enTexte(fiche.intitule_ue).trim(), credits, periode, notes: VIDE, nombreNotes: 0 });
   }
 
   for (const fiche of donnees.examens) {
@@ -298,7 +320,9 @@ function lireDonnees(donnees: DonneesResultats, aVerifier: AVerifier[]): UniteLu
       }
     }
   }
-  return [...unites.values()];
+  // in the order the results show them: by semester, then by code
+  const ordre = (a: UniteLue, b: UniteLue) => a.periode.ordre - b.periode.ordre || a.code.localeCompare(b.code, 'fr');
+  return { unites: [...unites.values()].sort(ordre), aVerifier };
 }
 
 // ---- a period's figures, with or without one of its units ---------------------------
@@ -312,28 +336,30 @@ interface Bilan {
   nonValidees: number;
 }
 
-function bilanUnite(credits: number, moyenne: number | null, regles: ReglesResultats): Bilan {
+const BILAN_VIDE: Readonly<Bilan> = { credits: 0, pondere: 0, sansMoyenne: 0, sousEliminatoire: 0, nonValidees: 0 };
+
+// Each has a form that writes into a given object, which the needed marks' searches reuse.
+function ecrireBilanUnite(cible: Bilan, credits: number, moyenne: number | null, regles: ReglesResultats): Bilan {
   const elim = regles.noteEliminatoire;
-  return {
-    credits,
-    pondere: moyenne === null ? 0 : credits * moyenne,
-    sansMoyenne: moyenne === null ? 1 : 0,
-    sousEliminatoire: elim !== null && moyenne !== null && !atteint(moyenne, elim) ? 1 : 0,
-    nonValidees: atteint(moyenne, regles.noteValidation) ? 0 : 1,
-  };
+  cible.credits = credits;
+  cible.pondere = moyenne === null ? 0 : credits * moyenne;
+  cible.sansMoyenne = moyenne === null ? 1 : 0;
+  cible.sousEliminatoire = elim !== null && moyenne !== null && !atteint(moyenne, elim) ? 1 : 0;
+  cible.nonValidees = atteint(moyenne, regles.noteValidation) ? 0 : 1;
+  return cible;
 }
+const bilanUnite = (credits: number, moyenne: number | null, regles: ReglesResultats) =>
+  ecrireBilanUnite({ ...BILAN_VIDE }, credits, moyenne, regles);
 
-const BILAN_VIDE: Bilan = { credits: 0, pondere: 0, sansMoyenne: 0, sousEliminatoire: 0, nonValidees: 0 };
-
-function combiner(a: Bilan, b: Bilan, signe: 1 | -1 = 1): Bilan {
-  return {
-    credits: a.credits + signe * b.credits,
-    pondere: a.pondere + signe * b.pondere,
-    sansMoyenne: a.sansMoyenne + signe * b.sansMoyenne,
-    sousEliminatoire: a.sousEliminatoire + signe * b.sousEliminatoire,
-    nonValidees: a.nonValidees + signe * b.nonValidees,
-  };
+function combinerDans(cible: Bilan, a: Bilan, b: Bilan, signe: 1 | -1 = 1): Bilan {
+  cible.credits = a.credits + signe * b.credits;
+  cible.pondere = a.pondere + signe * b.pondere;
+  cible.sansMoyenne = a.sansMoyenne + signe * b.sansMoyenne;
+  cible.sousEliminatoire = a.sousEliminatoire + signe * b.sousEliminatoire;
+  cible.nonValidees = a.nonValidees + signe * b.nonValidees;
+  return cible;
 }
+const combiner = (a: Bilan, b: Bilan, signe: 1 | -1 = 1) => combinerDans({ ...BILAN_VIDE }, a, b, signe);
 
 const moyenneBilan = (b: Bilan) => (b.credits > 0 && b.sansMoyenne === 0 ? b.pondere / b.credits : null);
 
@@ -353,25 +379,28 @@ interface UniteCalculee {
 }
 
 export function calculerResultats(donnees: DonneesResultats, regles: ReglesResultats, fictives: NotesFictives = {}): Resultats {
-  const aVerifier: AVerifier[] = [];
-  const lues = lireDonnees(donnees, aVerifier);
+  return resultatsDepuis(lireDonneesResultats(donnees), regles, fictives);
+}
+
+/** The results of records already read, with these rules and fictive marks. */
+export function resultatsDepuis(donnees: DonneesLues, regles: ReglesResultats, fictives: NotesFictives = {}): Resultats {
+  const lues = donnees.unites;
 
   const parPeriode = new Map<string, { periode: Periode; unites: UniteCalculee[] }>();
   for (const lue of lues) {
-    const periode = lirePeriode(lue.niveau)!;
+    const { periode } = lue;
     const prochaine = prochaineEpreuve(lue.notes, lue.enAttente);
     const brute = fictives[lue.id];
     const fictive = estNote(brute ?? null) ? brute! : null;
     const moyenneReelle = moyenneNotes(lue.notes, regles.regleRattrapage);
-    const moyenne =
-      fictive === null ? moyenneReelle : moyenneNotes(avecNote(lue.notes, prochaine, fictive), regles.regleRattrapage);
+    const moyenne = fictive === null ? moyenneReelle : moyenneAvecNote(lue.notes, prochaine, fictive, regles.regleRattrapage);
     const calculee = { lue, prochaine, fictive, moyenneReelle, moyenne, bilan: bilanUnite(lue.credits, moyenne, regles) };
     const groupe = parPeriode.get(periode.libelle) ?? { periode, unites: [] };
     groupe.unites.push(calculee);
     parPeriode.set(periode.libelle, groupe);
   }
-  const groupes = [...parPeriode.values()].sort((a, b) => a.periode.ordre - b.periode.ordre);
-  for (const g of groupes) g.unites.sort((a, b) => a.lue.code.localeCompare(b.lue.code, 'fr'));
+  // the units come sorted by semester and code
+  const groupes = [...parPeriode.values()];
 
   const bilans = new Map(groupes.map((g) => [g.periode.libelle, g.unites.reduce((b, u) => combiner(b, u.bilan), BILAN_VIDE)]));
   // Year compensation pairs the two semesters of a Licence year, when both are there.
@@ -412,10 +441,14 @@ export function calculerResultats(donnees: DonneesResultats, regles: ReglesResul
         // the unit's next mark x, the other units as they stand (their fictive marks included)
         const sansElle = combiner(bilan, u.bilan, -1);
         const anneeSansElle = annee ? combiner(annee, u.bilan, -1) : undefined;
-        const moyenneAvec = (x: number) => moyenneNotes(avecNote(u.lue.notes, u.prochaine, x), regles.regleRattrapage);
+        const moyenneAvec = (x: number) => moyenneAvecNote(u.lue.notes, u.prochaine, x, regles.regleRattrapage);
+        const [elle, periodeAvec, anneeAvec] = [{ ...BILAN_VIDE }, { ...BILAN_VIDE }, { ...BILAN_VIDE }];
         const etatAvec = (m: number | null) => {
-          const b = bilanUnite(u.lue.credits, m, regles);
-          return etatPeriode(combiner(sansElle, b), anneeSansElle && combiner(anneeSansElle, b));
+          ecrireBilanUnite(elle, u.lue.credits, m, regles);
+          return etatPeriode(
+            combinerDans(periodeAvec, sansElle, elle),
+            anneeSansElle && combinerDans(anneeAvec, anneeSansElle, elle),
+          );
         };
         requiseUnite = plusPetiteNote((x) => atteint(moyenneAvec(x), regles.noteValidation));
         requiseSemestre = acquise(etatAvec(u.moyenneReelle))
@@ -456,7 +489,7 @@ export function calculerResultats(donnees: DonneesResultats, regles: ReglesResul
     cycles,
     creditsAcquis: cycles.reduce((s, c) => s + c.creditsAcquis, 0),
     creditsTotal: cycles.reduce((s, c) => s + c.creditsTotal, 0),
-    aVerifier,
+    aVerifier: [...donnees.aVerifier],
   };
 }
 
