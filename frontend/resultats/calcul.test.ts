@@ -4,7 +4,9 @@ import { moduleUnitesEnseignement } from '../core/catalogue/unites-enseignement'
 import type { ValeursFiche } from '../core/catalogue';
 import {
   calculerResultats,
+  lireDonneesResultats,
   lirePeriode,
+  resultatsDepuis,
   SESSIONS_CONNUES,
   STATUT_A_COMPOSER,
   type DonneesResultats,
@@ -382,5 +384,23 @@ describe('what does not fit', () => {
     expect(r.cycles.flatMap((c) => c.annees.flatMap((a) => a.periodes.flatMap((p) => p.unites.map((x) => x.code))))).toEqual([
       'U',
     ]);
+  });
+});
+
+describe('records read once', () => {
+  it('give at each keystroke what a computation from scratch gives', () => {
+    const d = joindre(semestre([12, 6, 9], 10, S3), semestre([8, 11], 15, S4), semestre([9, 12], 30, 'Master 1'));
+    const lues = lireDonneesResultats(d);
+    // fictive marks typed, changed, cleared, in one year then another, and the rules changed between
+    const suite: [Partial<ReglesResultats>, NotesFictives][] = [
+      [{}, {}],
+      [{}, { 'ue-S3-U2': 14 }],
+      [{}, { 'ue-S3-U2': 1 }],
+      [{ compensationAnnuelle: true }, { 'ue-S3-U2': 1 }],
+      [{ compensationAnnuelle: true }, { 'ue-S3-U2': 1, 'ue-r 1-U1': 20 }],
+      [{}, {}],
+      [{ regleRattrapage: 'meilleure', noteEliminatoire: 8.5 }, { 'ue-S4-U1': 10 }],
+    ];
+    for (const [r, f] of suite) expect(resultatsDepuis(lues, regles(r), f)).toEqual(calculer(d, r, f));
   });
 });

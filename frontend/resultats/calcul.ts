@@ -262,7 +262,8 @@ export function lirePeriode(niveau: string): Periode | null {
 
 /** The records read once (a fictive keystroke does not read them again). */
 export interface DonneesLues {
-  unites: readonly UniteLue[];
+  /** By year (a Licence year's two semesters together, a Master year alone), in order. */
+  annees: readonly (readonly UniteLue[])[];
   aVerifier: readonly AVerifier[];
 }
 
@@ -322,7 +323,9 @@ export function lireDonneesResultats(donnees: DonneesResultats): DonneesLues {
   }
   // in the order the results show them: by semester, then by code
   const ordre = (a: UniteLue, b: UniteLue) => a.periode.ordre - b.periode.ordre || a.code.localeCompare(b.code, 'fr');
-  return { unites: [...unites.values()].sort(ordre), aVerifier };
+  const annees = new Map<string, UniteLue[]>();
+  for (const u of [...unites.values()].sort(ordre)) annees.set(u.periode.annee, [...(annees.get(u.periode.annee) ?? []), u]);
+  return { annees: [...annees.values()], aVerifier };
 }
 
 // ---- a period's figures, with or without one of its units ---------------------------
@@ -382,10 +385,32 @@ export function calculerResultats(donnees: DonneesResultats, regles: ReglesResul
   return resultatsDepuis(lireDonneesResultats(donnees), regles, fictives);
 }
 
-/** The results of records already read, with these rules and fictive marks. */
-export function resultatsDepuis(donnees: DonneesLues, regles: ReglesResultats, fictives: NotesFictives = {}): Resultats {
-  const lues = donnees.unites;
+// A year's figures depend on its own units only: a fictive keystroke computes that year
+// again and takes the others' from the last call with the same rules and fictive marks.
+const dernierCalcul = new WeakMap<readonly UniteLue[], { cle: string; periodes: ResultatPeriode[] }>();
 
+/** The results of records already read, with these rules and fictive marks (treat them as read-only). */
+export function resultatsDepuis(donnees: DonneesLues, regles: ReglesResultats, fictives: NotesFictives = {}): Resultats {
+  const texteRegles = JSON.stringify(regles);
+  const periodes = donnees.annees.flatMap((unites) => {
+    const cle = texteRegles + unites.map((u) => (u.id in fictives ? `|${u.id}=${fictives[u.id]}` : '')).join('');
+    const dernier = dernierCalcul.get(unites);
+    if (dernier?.cle === cle) return dernier.periodes;
+    const calculees = periodesAnnee(unites, regles, fictives);
+    dernierCalcul.set(unites, { cle, periodes: calculees });
+    return calculees;
+  });
+  const cycles = regrouperCycles(periodes);
+  return {
+    cycles,
+    creditsAcquis: cycles.reduce((s, c) => s + c.creditsAcquis, 0),
+    creditsTotal: cycles.reduce((s, c) => s + c.creditsTotal, 0),
+    aVerifier: [...donnees.aVerifier],
+  };
+}
+
+/** The semesters of one year. */
+function periodesAnnee(lues: readonly UniteLue[], regles: ReglesResultats, fictives: NotesFictives): ResultatPeriode[] {
   const parPeriode = new Map<string, { periode: Periode; unites: UniteCalculee[] }>();
   for (const lue of lues) {
     const { periode } = lue;
@@ -484,13 +509,7 @@ export function resultatsDepuis(donnees: DonneesLues, regles: ReglesResultats, f
     };
   });
 
-  const cycles = regrouperCycles(periodes);
-  return {
-    cycles,
-    creditsAcquis: cycles.reduce((s, c) => s + c.creditsAcquis, 0),
-    creditsTotal: cycles.reduce((s, c) => s + c.creditsTotal, 0),
-    aVerifier: [...donnees.aVerifier],
-  };
+  return periodes;
 }
 
 /** The semester's average shows as soon as one unit has one, over the units that do. */
