@@ -106,5 +106,16 @@ describe('les résultats LMD', () => {
     // the dashboard's card counts the stored marks only
     await page.locator('.velkor-menu-lateral').getByRole('button', { name: 'Accueil', exact: true }).click();
     await page.getByLabel(T.credits('10', '180'), { exact: true }).waitFor();
+
+    // a mark whose unit code names no unit is listed to check, and its link opens the record
+    await ecran.ouvrir(EXAMENS);
+    await ajouterNote(ecran, 'UE-L2-399', 'Session normale', '15', '1');
+    await resultats.ouvrir();
+    const aVerifier = page.getByRole('region', { name: T.aVerifier });
+    await aVerifier.getByText(T.motifs['ue-inconnue']).waitFor();
+    expect((await resultats.ligne('UE-L2-301')).slice(3, 5)).toEqual(['11', 'Validée']);
+    await aVerifier.getByRole('button', { name: /^Ouvrir la fiche EXA-/ }).click();
+    await page.getByRole('heading', { level: 1, name: EXAMENS }).waitFor();
+    await page.locator('article.velkor-carte-fiche').getByText('UE-L2-399', { exact: true }).waitFor();
   });
 });

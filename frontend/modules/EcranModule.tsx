@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useReducer, useState } from 'react';
+import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from 'react';
 import { refusRole, type Capacites } from '../comptes/roles';
 import { lienWhatsApp, NUMERO_SUPPORT_WHATSAPP } from '../core/adresses-externes';
 import {
@@ -69,6 +69,8 @@ export interface ProprietesEcranModule {
    * is refreshed, which reloads the list) and the function that sends a change.
    */
   source?: SourceFiches;
+  /** A record whose sheet opens with the screen (a link from another screen), by id. */
+  ficheInitiale?: string;
 }
 
 interface Suppression {
@@ -114,6 +116,7 @@ function EcranModuleInterne({
   surFormation,
   surDonneesChangees,
   source: sourceFournie,
+  ficheInitiale,
 }: ProprietesEcranModule) {
   const source = useMemo(() => sourceFournie ?? sourceLocale(identifiant, formation), [sourceFournie, identifiant, formation]);
   const telephone = useTelephone();
@@ -141,6 +144,17 @@ function EcranModuleInterne({
   const [formulaire, envoyerFormulaire] = useReducer(etatFormulaire, null);
   const [suppression, setSuppression] = useState<Suppression | null>(null);
   const [feuille, setFeuille] = useState<Fiche | null>(null);
+
+  // The record asked for as the screen opens: its sheet once the list holds it, and only once.
+  const demandee = useRef(ficheInitiale);
+  const fichesChargees = liste.fiches;
+  useEffect(() => {
+    const id = demandee.current;
+    if (id === undefined || !fichesChargees?.some((f) => f.id === id)) return;
+    demandee.current = undefined;
+    setIdFiche(id);
+    setVue('fiche');
+  }, [fichesChargees]);
   const [creationRapide, setCreationRapide] = useState<{ champ: DefinitionChamp; cible: DefinitionModule } | null>(null);
 
   // ---- what the shell is told ----------------------------------------------------

@@ -87,6 +87,9 @@ function CadreShell({
   const [formation, setFormation] = useState(false);
   // the help page to open: the team screen's server card opens the Wi-Fi one
   const [pageAide, setPageAide] = useState<PageAide>('demarrage');
+  // the record the results screen's "to check" link opens, with the screen switch that
+  // leads there (any later switch makes it stale)
+  const [ficheAOuvrir, setFicheAOuvrir] = useState<{ moduleId: string; id: string; bascule: number } | null>(null);
   const [theme, setTheme] = useState<Theme>(() => lireTheme(compte.id));
   const [structureLocale, setStructure] = useState<Structure | null>(null);
   const structure = structureDistante ?? structureLocale;
@@ -243,6 +246,9 @@ function CadreShell({
           <EcranModule
             key={module.id}
             source={formation ? undefined : sourceDistante}
+            ficheInitiale={
+              ficheAOuvrir?.moduleId === module.id && ficheAOuvrir.bascule === bascules ? ficheAOuvrir.id : undefined
+            }
             module={module}
             identifiant={compte.identifiant}
             role={compte.role}
@@ -305,7 +311,9 @@ function CadreShell({
             surReglesEnregistrees={apresParametres}
             surOuvrirFiche={(element) => {
               const cible = moduleParTable(element.table);
-              if (cible) actions.ouvrirModule(cible.id);
+              if (!cible) return;
+              setFicheAOuvrir({ moduleId: cible.id, id: element.id, bascule: bascules + 1 });
+              actions.ouvrirModule(cible.id);
             }}
           />
         );
