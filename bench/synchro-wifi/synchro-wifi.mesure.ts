@@ -16,10 +16,8 @@
 // VELKOR_TOURS sets the rounds (3), VELKOR_FICHES the records per module (5 000).
 
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
 import { expect, it } from 'vitest';
-import { argumentsChromium, cheminChromium } from '../../e2e/outils/chromium';
-import { construireEtServir } from '../../e2e/pages/construire-page';
+import { ouvrirPageDeMesure } from '../outils/page-chromium';
 import { resume, resumeDurees, resumeTaches } from '../outils/statistiques';
 import type {} from './page/mesures';
 
@@ -27,16 +25,8 @@ const TOURS = Number(process.env.VELKOR_TOURS ?? 3);
 const PAR_MODULE = Number(process.env.VELKOR_FICHES ?? 5000);
 
 it('cycle Wi-Fi de 5 × 5 000 fiches (Chromium)', async () => {
-  const page = await construireEtServir(fileURLToPath(new URL('./page/', import.meta.url)));
-  const navigateur = await chromium.launch({
-    executablePath: cheminChromium,
-    headless: true,
-    args: [...argumentsChromium, '--js-flags=--expose-gc'],
-  });
+  const { onglet, fermer } = await ouvrirPageDeMesure(fileURLToPath(new URL('./page/', import.meta.url)));
   try {
-    const onglet = await navigateur.newPage();
-    await onglet.goto(`${page.adresse}/`);
-    await onglet.waitForSelector('body[data-pret="oui"]', { state: 'attached' });
     const m = await onglet.evaluate(([n, t]) => window.mesuresSynchroWifi.cycle(n, t), [PAR_MODULE, TOURS] as const);
     const duree = resumeDurees;
     const tache = resumeTaches;
@@ -57,7 +47,6 @@ it('cycle Wi-Fi de 5 × 5 000 fiches (Chromium)', async () => {
     );
     expect(m.cycles).toHaveLength(TOURS);
   } finally {
-    await navigateur.close();
-    await page.fermer();
+    await fermer();
   }
 });

@@ -26,6 +26,8 @@ describe('échange de données d’un collaborateur', () => {
     await c.rejoindre(adresseServeur(proprietaire.urlBase, 'velkor.lan'), proprietaire.code);
     const banniere = page.locator('.velkor-banniere-collaborateur');
     await expect.poll(() => banniere.textContent()).toContain(`${textesBanniere.enLigne} · Awa Mabiala`);
+    // the snapshot is read off the page's thread, by the worker served with the page
+    expect(page.workers().map((w) => new URL(w.url()).pathname)).toEqual([expect.stringMatching(/snapshot-wifi\.worker/)]);
 
     // The collaborator's record is sent to the server and pulled by the owner's page.
     await ajouterUe(new EcranModuleModele(page), 'Droit des affaires');

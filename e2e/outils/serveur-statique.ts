@@ -3,7 +3,7 @@
 // file gets index.html.
 
 import { createReadStream, existsSync, statSync } from 'node:fs';
-import { createServer, type Server } from 'node:http';
+import { createServer, type IncomingMessage, type Server, type ServerResponse } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { extname, join, normalize } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -27,8 +27,12 @@ export interface ServeurStatique {
   fermer(): Promise<void>;
 }
 
-export async function servirDist(dossier = dossierDist): Promise<ServeurStatique> {
+/** Answers a request before the files are looked at (a benchmark's stand-in API); false leaves it to them. */
+export type RouteSupplementaire = (requete: IncomingMessage, reponse: ServerResponse) => boolean;
+
+export async function servirDist(dossier = dossierDist, route?: RouteSupplementaire): Promise<ServeurStatique> {
   const serveur: Server = createServer((requete, reponse) => {
+    if (route?.(requete, reponse)) return;
     const chemin = decodeURIComponent(new URL(requete.url ?? '/', 'http://x').pathname);
     let fichier = normalize(join(dossier, chemin));
     if (!fichier.startsWith(dossier) || !existsSync(fichier) || statSync(fichier).isDirectory()) {

@@ -7,7 +7,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { build } from 'vite';
-import { servirDist } from '../outils/serveur-statique';
+import { servirDist, type RouteSupplementaire } from '../outils/serveur-statique';
 
 export interface PageServie {
   // http://127.0.0.1:<port>: a secure context (loopback).
@@ -16,7 +16,7 @@ export interface PageServie {
   fermer(): Promise<void>;
 }
 
-export async function construireEtServir(dossierPage: string): Promise<PageServie> {
+export async function construireEtServir(dossierPage: string, route?: RouteSupplementaire): Promise<PageServie> {
   const sortie = mkdtempSync(join(tmpdir(), 'velkor-page-'));
   await build({
     configFile: false,
@@ -25,7 +25,7 @@ export async function construireEtServir(dossierPage: string): Promise<PageServi
     worker: { format: 'es' }, // as the application's build
     build: { outDir: sortie, emptyOutDir: true, target: 'es2022' },
   });
-  const serveur = await servirDist(sortie);
+  const serveur = await servirDist(sortie, route);
   return {
     adresse: serveur.adresse,
     port: Number(new URL(serveur.adresse).port),

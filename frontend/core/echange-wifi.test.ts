@@ -6,6 +6,7 @@ import {
   tablesDuSnapshot,
   textesEchange,
   type ReponseHttp,
+  type ReponseSnapshot,
   type SessionEchange,
   type TransportWifi,
 } from './echange-wifi';
@@ -40,7 +41,7 @@ class ServeurScripte implements TransportWifi {
   lectures = 0;
   constructor(
     public reponsesEnvoi: ReponseHttp[] = [ok()],
-    public reponsesSnapshot: ReponseHttp[] = [ok({ tables: {} })],
+    public reponsesSnapshot: ReponseSnapshot[] = [ok({ tables: {} })],
   ) {}
   // lets a test run code while a request waits
   avantReponse: (() => void) | null = null;
@@ -50,8 +51,11 @@ class ServeurScripte implements TransportWifi {
     this.avantReponse?.();
     return this.reponsesEnvoi.length > 1 ? this.reponsesEnvoi.shift()! : this.reponsesEnvoi[0]!;
   };
-  snapshot = async () => {
+  /** The print each snapshot request gave. */
+  empreintes: (string | undefined)[] = [];
+  snapshot = async (_jeton: string, empreinte?: string) => {
     this.lectures++;
+    this.empreintes.push(empreinte);
     await Promise.resolve();
     return this.reponsesSnapshot.length > 1 ? this.reponsesSnapshot.shift()! : this.reponsesSnapshot[0]!;
   };
@@ -408,6 +412,31 @@ describe('reading the snapshot', () => {
     await b.echange.rafraichirSnapshotWifi();
     expect(b.echange.etat.tables).not.toBe(premieres);
     expect(b.echange.etat.tables.notes).toEqual([fiche('n1', 2)]);
+  });
+
+  it('gives the print of the copy it holds, and an answer the transport knows unchanged is not read again', async () => {
+    const transport = new ServeurScripte(
+      [],
+      [
+        {
+          joint: true,
+          statut: 200,
+          corps: { ok: true, structure: { nom: 'A' } },
+          tables: { notes: [fiche('n1')] },
+          empreinte: 'e1',
+        },
+        { joint: true, statut: 200, corps: { ok: true }, empreinte: 'e1', inchange: true },
+        { joint: true, statut: 200, corps: { ok: true }, tables: { notes: [fiche('n1', 2)] }, empreinte: 'e2' },
+      ],
+    );
+    const b = banc({ transport });
+    await b.echange.rafraichirSnapshotWifi();
+    const premieres = b.echange.etat.tables;
+    await b.echange.rafraichirSnapshotWifi();
+    expect(b.echange.etat).toMatchObject({ tables: premieres, structure: { nom: 'A' }, enLigne: true });
+    await b.echange.rafraichirSnapshotWifi();
+    expect(b.echange.etat.tables.notes).toEqual([fiche('n1', 2)]);
+    expect(transport.empreintes).toEqual([undefined, 'e1', 'e1']);
   });
 
   it('an older read answering last does not replace a newer one', async () => {

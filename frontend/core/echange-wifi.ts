@@ -23,6 +23,8 @@ import {
   type StockageFile,
 } from './file-hors-ligne';
 import { maintenantIso } from './horloge';
+import { lireSnapshotHttp, tablesDuSnapshot, type ReponseSnapshot } from './lecture-snapshot';
+import { lecteurSnapshot } from './lecture-snapshot-travail';
 import { versionDe, type ChoixConflit, type EntreeConflit } from './paquet-sync';
 
 export const textesEchange = {
@@ -48,7 +50,8 @@ export const textesEchange = {
 export type ReponseHttp = { joint: false } | { joint: true; statut: number; corps: Record<string, unknown> | null };
 
 export interface TransportWifi {
-  snapshot(jeton: string): Promise<ReponseHttp>;
+  /** `empreinte`: the print of the copy held, so that the same answer comes back `inchange`. */
+  snapshot(jeton: string, empreinte?: string): Promise<ReponseSnapshot>;
   envoyer(jeton: string, mutation: Record<string, unknown>): Promise<ReponseHttp>;
 }
 
@@ -70,16 +73,21 @@ async function appeler(chemin: string, init: RequestInit): Promise<ReponseHttp> 
   return { joint: true, statut: reponse.status, corps: estObjet(corps) ? corps : null };
 }
 
-/** The server that served the page, same origin. */
+/** The server that served the page, same origin, everything read in the page. */
 export const transportHttp: TransportWifi = {
-  snapshot: (jeton) =>
-    appeler('/api/wifi/snapshot', { headers: { Authorization: `Bearer ${jeton}`, Accept: 'application/json' } }),
+  snapshot: lireSnapshotHttp,
   envoyer: (jeton, mutation) =>
     appeler('/api/wifi/mutate', {
       method: 'POST',
       headers: { Authorization: `Bearer ${jeton}`, 'Content-Type': 'application/json' },
       body: JSON.stringify(mutation),
     }),
+};
+
+/** The same server, the snapshot read in a worker (the page's thread stays free). */
+export const transportWifi: TransportWifi = {
+  snapshot: lecteurSnapshot(),
+  envoyer: (jeton, mutation) => transportHttp.envoyer(jeton, mutation),
 };
 
 export interface SessionEchange {
@@ -147,31 +155,9 @@ function issueEnvoi(reponse: ReponseHttp): Issue {
   return { type: 'refuse', message: texte(corps.erreur, textesEchange.refusMaitre) };
 }
 
-/**
- * The snapshot's tables, one list per catalogue table (missing = empty); null when the
- * member is damaged — a table that is not a list, or a record without a text id — so a
- * bad answer never replaces the last good copy.
- */
-export function tablesDuSnapshot(
-  brut: unknown,
-  tables: readonly string[] = tablesModules,
-): Record<string, ValeursFiche[]> | null {
-  if (!estObjet(brut)) return null;
-  const resultat: Record<string, ValeursFiche[]> = {};
-  for (const table of tables) {
-    const liste = brut[table];
-    if (liste === undefined) {
-      resultat[table] = [];
-      continue;
-    }
-    if (!Array.isArray(liste)) return null;
-    if (!liste.every((f) => estObjet(f) && typeof f.id === 'string' && f.id !== '')) return null;
-    resultat[table] = (liste as ValeursFiche[]).map((f) => ({ ...f }));
-  }
-  return resultat;
-}
-
 const cleFiche = (table: string, id: string) => `${table}\u0000${id}`;
+
+export { tablesDuSnapshot, type ReponseSnapshot };
 
 export class EchangeWifi {
   private readonly stockage: StockageFile;
@@ -180,8 +166,11 @@ export class EchangeWifi {
   private readonly nomsTables: readonly string[];
   // the last good snapshot's tables, before the queue is laid over
   private base: Record<string, ValeursFiche[]>;
+  // the print of the answer the base was read from: the same answer again changes nothing
+  private empreinteBase: string | undefined;
   private courant: EtatEchange;
-  private signature = '';
+  // the queue laid over last, as text: the copy is laid again only when it or the base changed
+  private fileSuperposee: string | null = null;
   private tablesVisibles: Record<string, ValeursFiche[]> = {};
   private readonly ecouteurs = new Set<(etat: EtatEchange) => void>();
   private replayEnCours: Promise<void> | null = null;
@@ -219,14 +208,13 @@ export class EchangeWifi {
     return session ? entreesDuCompte(lireFile(this.stockage), session.compte) : [];
   }
 
-  private recalculer(changes: Partial<EtatEchange>): void {
+  private recalculer(changes: Partial<EtatEchange>, baseChangee = false): void {
     const file = this.fileDuCompte();
     // The screens reload when the tables change identity: an unchanged poll keeps it.
-    const tables = superposerFile(this.base, file);
-    const signature = JSON.stringify(tables);
-    if (signature !== this.signature) {
-      this.signature = signature;
-      this.tablesVisibles = tables;
+    const texteFile = JSON.stringify(file);
+    if (baseChangee || texteFile !== this.fileSuperposee) {
+      this.fileSuperposee = texteFile;
+      this.tablesVisibles = superposerFile(this.base, file);
     }
     this.courant = { ...this.courant, ...changes, tables: this.tablesVisibles, enAttente: file.length };
     for (const ecouteur of this.ecouteurs) ecouteur(this.courant);
@@ -236,24 +224,50 @@ export class EchangeWifi {
     const session = this.deps.session();
     if (!session) return;
     const numero = ++this.lectures;
-    const reponse = await this.deps.transport.snapshot(session.jeton);
+    const reponse = await this.deps.transport.snapshot(session.jeton, this.empreinteBase);
     if (reponse.joint && (reponse.statut === 401 || reponse.statut === 403)) {
       this.deps.sessionRefusee(texte(reponse.corps?.erreur, textesEchange.snapshotRevoque));
       return;
     }
     if (numero !== this.lectures) return;
     const corps = reponse.joint ? reponse.corps : null;
-    const tables = corps && 'tables' in corps ? tablesDuSnapshot(corps.tables, this.nomsTables) : undefined;
-    if (!corps || corps.ok !== true || tables === null) {
+    if (!reponse.joint || !corps || corps.ok !== true) {
       this.recalculer({ enLigne: false });
       return;
     }
-    if (tables) this.base = tables;
-    this.recalculer({
-      enLigne: true,
-      ...(estObjet(corps.structure) ? { structure: corps.structure } : {}),
-      ...(estObjet(corps.compte) ? { compte: corps.compte } : {}),
-    });
+    // the very answer the copy was read from: nothing to read again
+    if (reponse.inchange) {
+      this.recalculer({ enLigne: true });
+      return;
+    }
+    const tables =
+      reponse.tables !== undefined
+        ? reponse.tables
+        : 'tables' in corps
+          ? tablesDuSnapshot(corps.tables, this.nomsTables)
+          : undefined;
+    if (tables === null) {
+      this.recalculer({ enLigne: false });
+      return;
+    }
+    let baseChangee = false;
+    if (tables) {
+      // a transport that gives no print: the tables' own text stands for it
+      const empreinte = reponse.empreinte ?? JSON.stringify(tables);
+      if (empreinte !== this.empreinteBase) {
+        this.base = tables;
+        this.empreinteBase = empreinte;
+        baseChangee = true;
+      }
+    }
+    this.recalculer(
+      {
+        enLigne: true,
+        ...(estObjet(corps.structure) ? { structure: corps.structure } : {}),
+        ...(estObjet(corps.compte) ? { compte: corps.compte } : {}),
+      },
+      baseChangee,
+    );
   }
 
   /** What a module screen's write sends: one change, answered in the screens' terms. */

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useState, useSyncExternalStore } from 'react';
-import { demarrerSondage, EchangeWifi, transportHttp, type EtatEchange, type TransportWifi } from '../../core/echange-wifi';
+import { demarrerSondage, EchangeWifi, transportWifi, type EtatEchange, type TransportWifi } from '../../core/echange-wifi';
 import type { EntreeConflit } from '../../core/paquet-sync';
 import type { SessionCollaborateur } from './session';
 
@@ -18,7 +18,7 @@ export function useEchangeWifi(
   session: SessionCollaborateur,
   sessionRefusee: (message: string) => void,
   ajouterConflit: (entree: EntreeConflit) => void,
-  transport: TransportWifi = transportHttp,
+  transport: TransportWifi = transportWifi,
   intervalle = 4000,
 ): EchangeEnCours {
   const [echange] = useState(

@@ -1,0 +1,4 @@
+// The snapshot worker of a collaborator's page (see lecture-snapshot-travail.ts).
+import { servirLectureSnapshot } from './lecture-snapshot-travail';
+
+servirLectureSnapshot(self);
