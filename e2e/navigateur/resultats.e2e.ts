@@ -3,8 +3,12 @@
 // the mark needed), a fictive mark that turns the semester validated, and after leaving
 // and coming back the fictive mark gone and nothing saved.
 
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import type { BrowserContext, Page } from 'playwright-core';
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { moduleParId } from '../../frontend/core/catalogue';
 import { textesFormulaire } from '../../frontend/modules/textes';
 import { textesResultats as T } from '../../frontend/resultats/textes';
@@ -21,6 +25,23 @@ const S3 = 'Licence 2 — S3';
 let contexte: BrowserContext;
 let page: Page;
 afterEach(async () => contexte?.close());
+let dossier: string;
+beforeAll(() => {
+  dossier = mkdtempSync(join(tmpdir(), 'velkor-resultats-'));
+});
+afterAll(() => rmSync(dossier, { recursive: true, force: true }));
+
+/** Downloads the results statement and reads its text with poppler. */
+async function telechargerReleve(): Promise<{ nom: string; texte: string }> {
+  const [telechargement] = await Promise.all([
+    page.waitForEvent('download', { timeout: 60_000 }),
+    page.getByRole('button', { name: T.releve }).click(),
+  ]);
+  const nom = telechargement.suggestedFilename();
+  const chemin = join(dossier, nom);
+  await telechargement.saveAs(chemin);
+  return { nom, texte: execFileSync('pdftotext', [chemin, '-'], { encoding: 'utf8' }).replace(/\s+/g, ' ') };
+}
 
 async function ajouterNote(ecran: EcranModuleModele, codeUe: string, session: string, note: string, coefficient: string) {
   await ecran.nouveau();
@@ -94,6 +115,16 @@ describe('les résultats LMD', () => {
     // every unit's credits, 15 of the standard 30 (the examples hold three units)
     await semestre.getByText(T.credits('15', '30')).waitFor();
     expect((await resultats.ligne('UE-L2-302')).slice(3, 5)).toEqual(['7,75', 'Compensée']);
+
+    // the statement, built in the PDF worker, holds the stored marks only
+    const releve = await telechargerReleve();
+    expect(releve.nom).toMatch(/^releve-resultats-portrait-\d+\.pdf$/);
+    expect(releve.texte).toContain('RELEVÉ DE RÉSULTATS');
+    expect(releve.texte).toContain('Licence 2 — S3 Non validé 10 / 30 9,99');
+    expect(releve.texte).toContain('UE-L2-302 Macroéconomie et comptabilité nationale 5 7,38 Non validée');
+    expect(releve.texte).toContain('TOTAL');
+    expect(releve.texte).toContain('10 / 180');
+    expect(releve.texte).not.toContain('7,75');
 
     // leave for the exams module and come back: the fictive mark is gone, nothing was saved
     await ecran.ouvrir(EXAMENS);
