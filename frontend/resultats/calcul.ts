@@ -163,7 +163,7 @@ type NotesUnite = Readonly<Record<Categorie, Somme>>;
 const VIDE: NotesUnite = { autres: { s: 0, c: 0 }, normale: { s: 0, c: 0 }, rattrapage: { s: 0, c: 0 } };
 
 /** The unit's average from its groups of marks; null when no mark counts. */
-export function moyenneNotes(n: NotesUnite, regle: Regle): number | null {
+function moyenneNotes(n: NotesUnite, regle: Regle): number | null {
   return moyenneSommes(n.autres.s, n.autres.c, n.normale.s, n.normale.c, n.rattrapage.s, n.rattrapage.c, regle);
 }
 

@@ -4,12 +4,12 @@
 // on the main device the owner reaches them from the menu, with the rules' form.
 import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import type { DefinitionModule, ValeursFiche } from '../core/catalogue';
+import type { ValeursFiche } from '../core/catalogue';
 import type { Compte } from '../core/comptes';
 import { genererExemples } from '../core/exemples';
 import { baseNeuve } from '../core/outils-test';
 import { STRUCTURE_PAR_DEFAUT } from '../core/structure';
-import type { SourceFiches } from '../modules/source';
+import { sourceCollaborateur, type SourceFiches } from '../modules/source';
 import { avecRegles, REGLES_PAR_DEFAUT } from '../resultats/regles';
 import { textesResultats as R } from '../resultats/textes';
 import { Shell } from './Shell';
@@ -50,15 +50,7 @@ function sourceServeur(): SourceFiches {
     unites_enseignement: [ue('A', 6), ue('B', 4)],
     examens_notes: [note('A', 10, 'Session normale'), note('B', 9, 'Session normale'), note('B', 6, 'Session de rattrapage')],
   };
-  return {
-    charger: (module: DefinitionModule) =>
-      Promise.resolve({
-        fiches: tables[module.table] ?? [],
-        references: { unites_enseignement: tables.unites_enseignement! },
-      }) as ReturnType<SourceFiches['charger']>,
-    ecrire: () => Promise.reject(new Error('lecture seule')),
-    supprimer: () => Promise.reject(new Error('lecture seule')),
-  };
+  return sourceCollaborateur({ tables: () => tables, envoyer: () => Promise.reject(new Error('lecture seule')) });
 }
 
 beforeAll(() => {
