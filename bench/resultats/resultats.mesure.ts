@@ -13,7 +13,7 @@
 //   2. on the results screen itself, from a key press in a fictive mark's field to the
 //      next frame once the unit's average changed (goal under one frame, 16 ms), beside
 //      the same for a plain field echoing its text on the same page (the frame's own cost).
-// VELKOR_TOURS sets the rounds (5), VELKOR_FOIS the runs timed per round (200).
+// VELKOR_TOURS sets the rounds (5), VELKOR_FOIS the runs timed per round (1000).
 
 import { fileURLToPath } from 'node:url';
 import type { Locator } from 'playwright-core';
@@ -38,7 +38,7 @@ async function construirePageProduction() {
   }
 }
 
-const FOIS = Number(process.env.VELKOR_FOIS ?? 200);
+const FOIS = Number(process.env.VELKOR_FOIS ?? 1000);
 const FRAPPES = 20;
 
 it('résultats LMD recalculés à chaque frappe (Chromium)', async () => {
