@@ -393,7 +393,7 @@ const dernierCalcul = new WeakMap<readonly UniteLue[], { cle: string; periodes: 
 export function resultatsDepuis(donnees: DonneesLues, regles: ReglesResultats, fictives: NotesFictives = {}): Resultats {
   const texteRegles = JSON.stringify(regles);
   const periodes = donnees.annees.flatMap((unites) => {
-    const cle = texteRegles + unites.map((u) => (u.id in fictives ? `|${u.id}=${fictives[u.id]}` : '')).join('');
+    const cle = texteRegles + unites.map((u) => (Object.hasOwn(fictives, u.id) ? `|${u.id}=${fictives[u.id]}` : '')).join('');
     const dernier = dernierCalcul.get(unites);
     if (dernier?.cle === cle) return dernier.periodes;
     const calculees = periodesAnnee(unites, regles, fictives);
