@@ -214,6 +214,11 @@ function CadreShell({
     () => (modeCollaborateur && !formation ? sourceDistante : sourceLocale(compte.identifiant, formation)),
     [modeCollaborateur, formation, sourceDistante, compte.identifiant],
   );
+  // the dashboard counts real records only, as its other figures do
+  const sourceCreditsAccueil = useMemo(
+    () => (modeCollaborateur ? sourceDistante : sourceLocale(compte.identifiant, false)),
+    [modeCollaborateur, sourceDistante, compte.identifiant],
+  );
 
   const { ecran, moduleId, sousVue, menus, enAttente } = navigation;
   const definition = tableEcrans[ecran];
@@ -230,7 +235,7 @@ function CadreShell({
             capacites={capacites}
             structure={structureCourante}
             comptages={comptages}
-            sourceResultats={sourceResultats}
+            sourceResultats={sourceCreditsAccueil}
             telephone={telephone}
             modeCollaborateur={modeCollaborateur}
             wifiSynchronise={enLigne}
