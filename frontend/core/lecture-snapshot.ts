@@ -62,8 +62,7 @@ export interface SnapshotLu {
 
 /** A snapshot request's outcome as the exchange reads it. */
 export type ReponseSnapshot =
-  | { joint: false }
-  | ({ joint: true; statut: number } & Partial<SnapshotLu> & { corps: Record<string, unknown> | null });
+  { joint: false } | ({ joint: true; statut: number } & Partial<SnapshotLu> & { corps: Record<string, unknown> | null });
 
 /**
  * Reads the snapshot over HTTP from the server that served the page. `empreinteConnue`
