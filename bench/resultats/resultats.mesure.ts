@@ -23,26 +23,11 @@ import { lancerChromium } from '../../e2e/outils/chromium';
 import { mediane, ratios, resume, TOURS } from '../outils/statistiques';
 import type {} from './page/mesures';
 
-/**
- * The page as the application ships: Vitest runs with NODE_ENV "test", under which the
- * bundler would compile the screen's JSX for React's development runtime (several times
- * slower to draw).
- */
-async function construirePageProduction() {
-  const avant = process.env.NODE_ENV;
-  process.env.NODE_ENV = 'production';
-  try {
-    return await construireEtServir(fileURLToPath(new URL('./page/', import.meta.url)));
-  } finally {
-    process.env.NODE_ENV = avant;
-  }
-}
-
 const FOIS = Number(process.env.VELKOR_FOIS ?? 1000);
 const FRAPPES = 20;
 
 it('résultats LMD recalculés à chaque frappe (Chromium)', async () => {
-  const page = await construirePageProduction();
+  const page = await construireEtServir(fileURLToPath(new URL('./page/', import.meta.url)));
   const navigateur = await lancerChromium();
   try {
     const onglet = await navigateur.newPage();

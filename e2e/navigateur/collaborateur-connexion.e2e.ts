@@ -97,6 +97,9 @@ describe('connexion d’un collaborateur dans son navigateur', () => {
     expect(await c.erreur().textContent()).toBe(finsSession.deconnexion);
     expect(await page.evaluate((cle) => sessionStorage.getItem(cle), CLE_JETON_WIFI)).toBeNull();
     await expect.poll(sessions).toEqual([]);
+    // the owner's list of devices drops it at its next refresh (every 2 seconds)
+    const ligne = proprietaire.page.locator('.velkor-appareils').getByRole('row').filter({ hasText: 'Awa Mabiala (awa.m)' });
+    await expect.poll(() => ligne.count(), { timeout: 10_000 }).toBe(0);
 
     // Signing in again, directly, with the personal credentials.
     await c.bouton(TR.ongletConnexion).click();
@@ -108,9 +111,9 @@ describe('connexion d’un collaborateur dans son navigateur', () => {
     await shell.titreAccueil().waitFor({ timeout: DELAI_HACHAGE });
     await expect.poll(async () => (await sessions()).length).toBe(1);
 
-    // The owner revokes the device; the collaborator's next poll of the snapshot ends the
-    // session with the server's reason, without a reload.
-    const ligne = proprietaire.page.locator('.velkor-appareils').getByRole('row').filter({ hasText: 'Awa Mabiala (awa.m)' });
+    // The owner revokes the device, once the list shows this new session; the collaborator's
+    // next poll of the snapshot ends the session with the server's reason, without a reload.
+    await ligne.waitFor({ timeout: 10_000 });
     await ligne.getByRole('button', { name: textesServeur.revoquerAppareil }).click({ timeout: 10_000 });
     await expect.poll(sessions).toEqual([]);
     await c.titre().waitFor({ timeout: 20_000 });

@@ -18,13 +18,15 @@ export interface PageServie {
 
 export async function construireEtServir(dossierPage: string, route?: RouteSupplementaire): Promise<PageServie> {
   const sortie = mkdtempSync(join(tmpdir(), 'velkor-page-'));
-  await build({
-    configFile: false,
-    root: dossierPage,
-    logLevel: 'warn',
-    worker: { format: 'es' }, // as the application's build
-    build: { outDir: sortie, emptyOutDir: true, target: 'es2022' },
-  });
+  // Vitest runs with NODE_ENV "test", under which the bundler would compile JSX for React's
+  // development runtime (several times slower to draw): the page is built as it ships.
+  const avant = process.env.NODE_ENV;
+  process.env.NODE_ENV = 'production';
+  try {
+    await construire(dossierPage, sortie);
+  } finally {
+    process.env.NODE_ENV = avant;
+  }
   const serveur = await servirDist(sortie, route);
   return {
     adresse: serveur.adresse,
@@ -34,4 +36,14 @@ export async function construireEtServir(dossierPage: string, route?: RouteSuppl
       rmSync(sortie, { recursive: true, force: true });
     },
   };
+}
+
+async function construire(dossierPage: string, sortie: string): Promise<void> {
+  await build({
+    configFile: false,
+    root: dossierPage,
+    logLevel: 'warn',
+    worker: { format: 'es' }, // as the application's build
+    build: { outDir: sortie, emptyOutDir: true, target: 'es2022' },
+  });
 }
