@@ -26,6 +26,7 @@ import { maintenantIso } from './horloge';
 import { lireSnapshotHttp, tablesDuSnapshot, type ReponseSnapshot } from './lecture-snapshot';
 import { lecteurSnapshot } from './lecture-snapshot-travail';
 import { versionDe, type ChoixConflit, type EntreeConflit } from './paquet-sync';
+import { estObjet } from './objet';
 
 export const textesEchange = {
   snapshotRevoque: 'Session expirée ou révoquée par le Propriétaire.',
@@ -54,8 +55,6 @@ export interface TransportWifi {
   snapshot(jeton: string, empreinte?: string): Promise<ReponseSnapshot>;
   envoyer(jeton: string, mutation: Record<string, unknown>): Promise<ReponseHttp>;
 }
-
-const estObjet = (v: unknown): v is Record<string, unknown> => typeof v === 'object' && v !== null && !Array.isArray(v);
 
 async function appeler(chemin: string, init: RequestInit): Promise<ReponseHttp> {
   let reponse: Response;

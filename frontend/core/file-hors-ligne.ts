@@ -13,6 +13,7 @@
 
 import { ecrireStockage, lireStockage } from './stockage-navigateur';
 import type { ValeursFiche } from './catalogue/types';
+import { estObjet } from './objet';
 
 export const CLE_FILE_HORS_LIGNE = 'velkor-wifi-offline-queue';
 
@@ -48,8 +49,6 @@ export const stockageLocalFile: StockageFile = {
   lire: () => lireStockage('local', CLE_FILE_HORS_LIGNE),
   ecrire: (texte) => ecrireStockage('local', CLE_FILE_HORS_LIGNE, texte),
 };
-
-const estObjet = (v: unknown): v is Record<string, unknown> => typeof v === 'object' && v !== null && !Array.isArray(v);
 
 function entreeLue(brut: unknown): MutationWifi | null {
   if (!estObjet(brut)) return null;

@@ -5,8 +5,7 @@
 
 import { tablesModules } from './catalogue';
 import type { ValeursFiche } from './catalogue/types';
-
-const estObjet = (v: unknown): v is Record<string, unknown> => typeof v === 'object' && v !== null && !Array.isArray(v);
+import { estObjet } from './objet';
 
 /**
  * The snapshot's tables, one list per catalogue table (missing = empty); null when the

@@ -24,14 +24,13 @@ import { CLE_CONFLITS_WIFI } from './synchro-wifi';
 import { appliquerTombstonesDansTransaction } from './tombstones';
 import { cleTombstone, normaliserTombstones, type Tombstone } from './tombstones-liste';
 import { dansTransaction } from './transaction';
+import { estObjet } from './objet';
 
 export const VERSION_FORMAT_PAQUET = 1;
 export const TYPE_PAQUET = 'application/json';
 const CLE_APPAREIL = 'appareil_sync';
 
 type Objet = Record<string, unknown>;
-
-const estObjet = (valeur: unknown): valeur is Objet => typeof valeur === 'object' && valeur !== null && !Array.isArray(valeur);
 
 /** One record both devices changed to the same version, or a Wi-Fi change met by a local one. */
 export interface EntreeConflit {

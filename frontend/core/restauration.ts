@@ -15,15 +15,13 @@ import { catalogueModules, tablesModules } from './catalogue';
 import { ecrireTout } from './requetes';
 import { ajouterJournalDansTransaction } from './journal';
 import { dansTransaction } from './transaction';
+import { estObjet } from './objet';
 
 export interface ResultatRestauration {
   tablesRestaurees: number;
   lignesRestaurees: number;
   structure?: Record<string, unknown>;
 }
-
-const estObjet = (valeur: unknown): valeur is Record<string, unknown> =>
-  typeof valeur === 'object' && valeur !== null && !Array.isArray(valeur);
 
 export async function restaurerBase(sauvegarde: unknown, utilisateur: string): Promise<ResultatRestauration> {
   if (!estObjet(sauvegarde)) throw new Error('Contenu de sauvegarde invalide.');

@@ -25,6 +25,7 @@ import { tablesModules } from './catalogue';
 import { maintenantMs } from './horloge';
 import { identiteApplication } from './identite';
 import { octetsAleatoires } from './aleatoire';
+import { estObjet } from './objet';
 
 export const ITERATIONS_SAUVEGARDE = 600_000;
 /** Beyond this, deriving the key would hold the device for minutes: such a file is refused. */
@@ -203,9 +204,6 @@ export async function dechiffrerSauvegarde(enveloppe: unknown, phrase: string): 
 }
 
 // ---- the file, checked ---------------------------------------------------------------
-
-const estObjet = (valeur: unknown): valeur is Record<string, unknown> =>
-  typeof valeur === 'object' && valeur !== null && !Array.isArray(valeur);
 
 function octetsDe(valeur: unknown, membre: string, longueur: (n: number) => boolean): Uint8Array<ArrayBuffer> {
   if (!Array.isArray(valeur) || !longueur(valeur.length)) throw new SauvegardeIllisible(`« ${membre} » invalide.`);

@@ -27,6 +27,7 @@ import { structureSurDefauts, type Structure } from './structure';
 import { cederLaMain } from './taches';
 import { lireTombstones } from './tombstones';
 import { dansTransaction } from './transaction';
+import { estObjet } from './objet';
 
 export const CLE_MUTATIONS_WIFI = 'mutations_wifi_en_attente';
 export const CLE_CONFLITS_WIFI = 'conflits_wifi';
@@ -35,8 +36,6 @@ export const CLE_CONFLITS_WIFI = 'conflits_wifi';
 const FICHES_PAR_PAGE = 400;
 
 type Objet = Record<string, unknown>;
-
-const estObjet = (valeur: unknown): valeur is Objet => typeof valeur === 'object' && valeur !== null && !Array.isArray(valeur);
 
 const texteRenseigne = (valeur: unknown): valeur is string => typeof valeur === 'string' && valeur !== '';
 

@@ -17,6 +17,7 @@ import type { TypeChamp } from '../core/catalogue';
 import { alignementParDefaut } from '../core/catalogue/presentation';
 import { ecrireStockage, lireObjetLocal } from '../core/stockage-navigateur';
 import type { Alignement, AlignementCellule, AlignementVertical, Densite } from './document';
+import { estObjet } from '../core/objet';
 
 export const CLE_ALIGNEMENTS = 'velkor-table-align-v1';
 export const ID_ENTETE = '__header__';
@@ -56,9 +57,6 @@ export const estDensite = estDansListe<Densite>(DENSITES);
 export const reglagesVides = (): ReglagesAlignement => ({ densiteGlobale: 'normal', colonnes: {}, cellules: {} });
 
 export const cleCellule = (idLigne: string, cle: string) => `${idLigne}::${cle}`;
-
-const estObjet = (valeur: unknown): valeur is Record<string, unknown> =>
-  valeur !== null && typeof valeur === 'object' && !Array.isArray(valeur);
 
 /** Only the valid members; null when none is left. */
 function nettoyerReglage(valeur: unknown): Reglage | null {

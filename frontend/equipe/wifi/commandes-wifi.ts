@@ -5,12 +5,10 @@
 
 import { hoteDisponible, invoquer } from '../../hote/hote';
 import { ETAT_WIFI_PAR_DEFAUT, type EtatServeurWifi, type SessionWifi } from './controle';
+import { estObjet } from '../../core/objet';
 
 /** The port asked for at every start; the host may take another one when it is busy. */
 export const PORT_WIFI = 47820;
-
-type Objet = Record<string, unknown>;
-const estObjet = (valeur: unknown): valeur is Objet => typeof valeur === 'object' && valeur !== null && !Array.isArray(valeur);
 
 /** A command's result: the host answers JSON values, or the JSON text of one. */
 function valeurJson(resultat: unknown): unknown {
