@@ -1,16 +1,9 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import type { ReponseHttp } from './appel-serveur';
 import type { EntreeConflit } from './paquet-sync';
-import {
-  EchangeWifi,
-  demarrerSondage,
-  tablesDuSnapshot,
-  textesEchange,
-  type ReponseHttp,
-  type ReponseSnapshot,
-  type SessionEchange,
-  type TransportWifi,
-} from './echange-wifi';
+import { EchangeWifi, demarrerSondage, textesEchange, type SessionEchange, type TransportWifi } from './echange-wifi';
 import { lireFile, type MutationWifi, type StockageFile } from './file-hors-ligne';
+import { tablesDuSnapshot, type ReponseSnapshot } from './lecture-snapshot';
 
 const TABLES = ['notes', 'devoirs'];
 

@@ -7,6 +7,7 @@
 // of their own, only the queue of changes the server has not received yet.
 
 import { uuidV4 } from './aleatoire';
+import { appelerServeur, type ReponseHttp } from './appel-serveur';
 import { tablesModules } from './catalogue';
 import type { ValeursFiche } from './catalogue/types';
 import {
@@ -47,36 +48,17 @@ export const textesEchange = {
     'Modification mise en attente : un conflit de version sur cette fiche doit d’abord être résolu dans la fenêtre des conflits.',
 } as const;
 
-/** An HTTP answer as the exchange reads it; `corps` is null when the body was not a JSON object. */
-export type ReponseHttp = { joint: false } | { joint: true; statut: number; corps: Record<string, unknown> | null };
-
 export interface TransportWifi {
   /** `empreinte`: the print of the copy held, so that the same answer comes back `inchange`. */
   snapshot(jeton: string, empreinte?: string): Promise<ReponseSnapshot>;
   envoyer(jeton: string, mutation: Record<string, unknown>): Promise<ReponseHttp>;
 }
 
-async function appeler(chemin: string, init: RequestInit): Promise<ReponseHttp> {
-  let reponse: Response;
-  try {
-    reponse = await fetch(chemin, { cache: 'no-store', ...init });
-  } catch {
-    return { joint: false };
-  }
-  let corps: unknown = null;
-  try {
-    corps = await reponse.json();
-  } catch {
-    // a body cut short or not JSON: the caller treats it as no answer
-  }
-  return { joint: true, statut: reponse.status, corps: estObjet(corps) ? corps : null };
-}
-
 /** The server that served the page, same origin, everything read in the page. */
 export const transportHttp: TransportWifi = {
   snapshot: lireSnapshotHttp,
   envoyer: (jeton, mutation) =>
-    appeler('/api/wifi/mutate', {
+    appelerServeur('/api/wifi/mutate', {
       method: 'POST',
       headers: { Authorization: `Bearer ${jeton}`, 'Content-Type': 'application/json' },
       body: JSON.stringify(mutation),
@@ -155,8 +137,6 @@ function issueEnvoi(reponse: ReponseHttp): Issue {
 }
 
 const cleFiche = (table: string, id: string) => `${table}\u0000${id}`;
-
-export { tablesDuSnapshot, type ReponseSnapshot };
 
 export class EchangeWifi {
   private readonly stockage: StockageFile;

@@ -2,25 +2,17 @@
 // request that cannot reach the server answers `{ joint: false }`; any answer, refusals
 // included, gives its status and its JSON body (an empty object when the body is not
 // JSON), so the callers decide on values and never on exceptions.
+import { appelerServeur } from '../../core/appel-serveur';
 import type { ReponseInfo } from './detection';
 
 export type Appel = { joint: false } | { joint: true; ok: boolean; statut: number; corps: Record<string, unknown> };
 
 async function appeler(chemin: string, init: RequestInit): Promise<Appel> {
-  let reponse: Response;
-  try {
-    reponse = await fetch(chemin, { cache: 'no-store', ...init });
-  } catch {
-    return { joint: false };
-  }
-  let corps: unknown = {};
-  try {
-    corps = await reponse.json();
-  } catch {
-    // a body that is not JSON reads as an empty object
-  }
-  const objet = corps !== null && typeof corps === 'object' && !Array.isArray(corps) ? (corps as Record<string, unknown>) : {};
-  return { joint: true, ok: reponse.ok, statut: reponse.status, corps: objet };
+  const reponse = await appelerServeur(chemin, init);
+  if (!reponse.joint) return reponse;
+  // a body that is not a JSON object reads as an empty object
+  const { statut, corps } = reponse;
+  return { joint: true, ok: statut >= 200 && statut < 300, statut, corps: corps ?? {} };
 }
 
 const enTeteJeton = (jeton: string) => ({ Authorization: `Bearer ${jeton}` });
