@@ -2,8 +2,8 @@
 // in a headless Chromium that lets the page collect its garbage between phases, and
 // ready once the page says so.
 
-import { chromium, type Page } from 'playwright-core';
-import { argumentsChromium, cheminChromium } from '../../e2e/outils/chromium';
+import type { Page } from 'playwright-core';
+import { lancerChromium } from '../../e2e/outils/chromium';
 import { construireEtServir } from '../../e2e/pages/construire-page';
 import type { RouteSupplementaire } from '../../e2e/outils/serveur-statique';
 
@@ -12,11 +12,7 @@ export async function ouvrirPageDeMesure(
   route?: RouteSupplementaire,
 ): Promise<{ onglet: Page; fermer: () => Promise<void> }> {
   const page = await construireEtServir(dossier, route);
-  const navigateur = await chromium.launch({
-    executablePath: cheminChromium,
-    headless: true,
-    args: [...argumentsChromium, '--js-flags=--expose-gc'],
-  });
+  const navigateur = await lancerChromium({ args: ['--js-flags=--expose-gc'] });
   const fermer = async () => {
     await navigateur.close();
     await page.fermer();

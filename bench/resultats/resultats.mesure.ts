@@ -18,8 +18,7 @@
 import { fileURLToPath } from 'node:url';
 import type { Locator } from 'playwright-core';
 import { expect, it } from 'vitest';
-import { construireEtServir } from '../../e2e/pages/construire-page';
-import { lancerChromium } from '../../e2e/outils/chromium';
+import { ouvrirPageDeMesure } from '../outils/page-chromium';
 import { mediane, ratios, resume, TOURS } from '../outils/statistiques';
 import type {} from './page/mesures';
 
@@ -27,12 +26,8 @@ const FOIS = Number(process.env.VELKOR_FOIS ?? 1000);
 const FRAPPES = 20;
 
 it('résultats LMD recalculés à chaque frappe (Chromium)', async () => {
-  const page = await construireEtServir(fileURLToPath(new URL('./page/', import.meta.url)));
-  const navigateur = await lancerChromium();
+  const { onglet, fermer } = await ouvrirPageDeMesure(fileURLToPath(new URL('./page/', import.meta.url)));
   try {
-    const onglet = await navigateur.newPage();
-    await onglet.goto(`${page.adresse}/`);
-    await onglet.waitForSelector('body[data-pret="oui"]', { state: 'attached' });
     const m = await onglet.evaluate(([t, f]) => window.mesuresResultats.calcul(t, f), [TOURS, FOIS] as const);
     expect(m.tours).toHaveLength(TOURS);
     expect([m.unites, m.notes, m.aVerifier]).toEqual([80, 480, 0]);
@@ -83,7 +78,6 @@ it('résultats LMD recalculés à chaque frappe (Chromium)', async () => {
       ].join('\n'),
     );
   } finally {
-    await navigateur.close();
-    await page.fermer();
+    await fermer();
   }
 });

@@ -165,8 +165,8 @@ export function fichesStockees(page: Page, table: string): Promise<Record<string
   );
 }
 
-/** Adds a teaching unit through the module screen, as a user does. */
-export async function ajouterUe(ecran: EcranModuleModele, intitule: string) {
+/** Adds a teaching unit through the module screen, as a user does, and waits for the screen's `message`. */
+export async function ajouterUe(ecran: EcranModuleModele, intitule: string, message: string | RegExp = textesFormulaire.cree) {
   await ecran.ouvrir(ue.nom);
   await ecran.nouveau();
   await ecran.champ('Intitulé matière').fill(intitule);
@@ -175,5 +175,5 @@ export async function ajouterUe(ecran: EcranModuleModele, intitule: string) {
   await ecran.champ('Coût polycopiés').fill('8500');
   await ecran.champ('Déjà acheté').fill('3000');
   await ecran.enregistrer();
-  await ecran.page.getByText(textesFormulaire.cree).waitFor({ timeout: 20_000 });
+  await ecran.message().getByText(message).waitFor({ timeout: 20_000 });
 }

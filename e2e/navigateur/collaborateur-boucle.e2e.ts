@@ -107,7 +107,8 @@ describe('deux collaborateurs et le propriétaire sur les mêmes fiches', () => 
     await ouvrirEquipe(proprietaire.page);
     await proprietaire.page.getByRole('button', { name: textesServeur.arreter, exact: true }).click();
     await attendreServeur(banc.hote, false);
-    await ajouterUeHorsLigne(awa.page, 'Comptabilité analytique');
+    // the form says the unit waits in the browser
+    await ajouterUe(new EcranModuleModele(awa.page), 'Comptabilité analytique', /^Hors ligne/);
     await expect.poll(() => banniereAwa.textContent(), { timeout: 15_000 }).toContain(textesBanniere.horsLigne);
     expect(await banniereAwa.textContent()).toContain(textesBanniere.enAttente(1));
     // the phone's list already shows it, laid over the server's copy
@@ -132,20 +133,3 @@ describe('deux collaborateurs et le propriétaire sur les mêmes fiches', () => 
     expect(await awa.face()).not.toBe('rejoindre');
   });
 });
-
-/** Adds a unit while the server is out of reach: the form says it waits in the browser. */
-async function ajouterUeHorsLigne(page: Page, intitule: string) {
-  const ecran = new EcranModuleModele(page);
-  await ecran.ouvrir(ue.nom);
-  await ecran.nouveau();
-  await ecran.champ('Intitulé matière').fill(intitule);
-  await ecran.champ('Professeur & Amphi').fill('Pr. Kerval');
-  await ecran.champ('Crédits UE').fill('6');
-  await ecran.champ('Coût polycopiés').fill('8500');
-  await ecran.champ('Déjà acheté').fill('3000');
-  await ecran.enregistrer();
-  await ecran
-    .message()
-    .getByText(/^Hors ligne/)
-    .waitFor({ timeout: 20_000 });
-}
