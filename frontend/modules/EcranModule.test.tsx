@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, screen, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { moduleParId } from '../core/catalogue';
 import { enregistrerFiche, type Fiche } from '../core/fiches';
@@ -55,7 +55,8 @@ describe('le formulaire d’une nouvelle fiche', () => {
 
     fireEvent.click(bouton(textesFormulaire.enregistrer));
     await screen.findByText(textesFormulaire.cree);
-    expect(rappels.surNonEnregistre).toHaveBeenLastCalledWith(false);
+    // the unsaved state is told from an effect, which may run just after the message shows
+    await waitFor(() => expect(rappels.surNonEnregistre).toHaveBeenLastCalledWith(false));
     expect(rappels.surDonneesChangees).toHaveBeenCalled();
     const [fiche] = await lireFiches(ue.table);
     expect(fiche).toMatchObject({
