@@ -142,11 +142,11 @@ describe('a file from outside', () => {
   });
 
   it('refuses 1e9 iterations at once rather than deriving for hours', async () => {
-    const debut = performance.now();
+    const deriveKey = vi.spyOn(globalThis.crypto.subtle, 'deriveKey');
     await expect(
       restaurerSauvegarde({ source: JSON.stringify({ ...valide, iterations: 1e9 }), phrase: PHRASE, utilisateur: 'admin' }),
     ).rejects.toBeInstanceOf(SauvegardeIllisible);
-    expect(performance.now() - debut).toBeLessThan(1000);
+    expect(deriveKey).not.toHaveBeenCalled();
   });
 
   it.each([

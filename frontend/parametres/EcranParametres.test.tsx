@@ -2,7 +2,7 @@
 // The settings screen inside a stand-in for the shell that holds the settings and the
 // form display values as the shell does, over a fresh database. jsdom decodes no image:
 // the decoding step is played by a stub that says whether the picture decodes.
-import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { catalogueModules } from '../core/catalogue';
@@ -92,6 +92,8 @@ function rendre({ initiale = STRUCTURE_PAR_DEFAUT, telephone = false } = {}) {
 const champ = (libelle: string) => screen.getByLabelText(libelle, { exact: true });
 const message = () => screen.queryByRole('status')?.textContent?.replace(/Fermer$/, '') ?? null;
 const attendreMessage = (texte: string) => screen.findByText(texte, { selector: '.velkor-carte-message span' });
+// The unsaved state reaches the shell from an effect, which may run just after the
+// message shows: what the shell is told is waited for, not read at once.
 
 describe("l'identité de l'entreprise", () => {
   it('change les réglages en mémoire à chaque frappe, ne les stocke qu’avec « Enregistrer l’identité »', async () => {
@@ -105,7 +107,7 @@ describe("l'identité de l'entreprise", () => {
     fireEvent.click(screen.getByRole('button', { name: textesIdentite.enregistrer }));
     await attendreMessage(textesParametres.enregistre);
     expect(await lireStructure()).toEqual(etat.structure);
-    expect(rappels.surNonEnregistre).toHaveBeenLastCalledWith(false);
+    await waitFor(() => expect(rappels.surNonEnregistre).toHaveBeenLastCalledWith(false));
     expect(rappels.surParametresEnregistres).toHaveBeenLastCalledWith(etat.structure);
     expect((await journalEnOrdre()).at(-1)).toMatchObject({
       utilisateur: 'directrice',
@@ -213,7 +215,7 @@ describe('les visuels A4', () => {
       expect((champ(caseACocher) as HTMLInputElement).checked).toBe(true);
       expect(await lireStructure()).toMatchObject({ [cle]: `data:image/png;base64,${PNG_1X1}`, [drapeau]: true });
       expect(etat.structure).toMatchObject({ [cle]: `data:image/png;base64,${PNG_1X1}`, [drapeau]: true });
-      expect(rappels.surNonEnregistre).toHaveBeenLastCalledWith(false);
+      await waitFor(() => expect(rappels.surNonEnregistre).toHaveBeenLastCalledWith(false));
     },
   );
 
@@ -252,7 +254,7 @@ describe('les visuels A4', () => {
     fireEvent.click(champ(textesVisuels.apposerCachet));
     await attendreMessage(textesParametres.enregistre);
     expect(await lireStructure()).toMatchObject({ apposerCachet: true, nomOrganisme: 'Saisi puis coché' });
-    expect(rappels.surNonEnregistre).toHaveBeenLastCalledWith(false);
+    await waitFor(() => expect(rappels.surNonEnregistre).toHaveBeenLastCalledWith(false));
 
     fireEvent.click(screen.getByRole('button', { name: 'Fermer' }));
     fireEvent.click(champ(textesVisuels.apposerCachet));

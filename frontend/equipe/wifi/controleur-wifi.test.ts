@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { enregistrerFiche } from '../../core/fiches';
 import { baseNeuve, contenuStore, journalEnOrdre } from '../../core/outils-test';
 import { ControleurWifi } from './controleur-wifi';
@@ -160,6 +160,9 @@ describe('the cycle', () => {
     const premier = controleur.synchroniser();
     const second = controleur.synchroniser();
     const publication = controleur.publier();
+    // the pull is asked once what was queued before it is done (a busy machine may take a
+    // while); while it is held, nothing else goes to the host
+    await vi.waitFor(() => expect(hote.appels).toContain('tirer_mutations_wifi'), { timeout: 5000 });
     await new Promise((fin) => setTimeout(fin, 20));
     expect(hote.appels).toEqual(['tirer_mutations_wifi']);
     liberer();
