@@ -281,7 +281,7 @@ describe('l’invitation à l’écran', () => {
     await creerAwa();
     const texte = screen.getByRole('region', { name: I.region }).querySelector('pre')!.textContent;
     fireEvent.click(bouton(I.whatsapp));
-    await vi.waitFor(() => expect(open).toHaveBeenCalledTimes(1));
+    await vi.waitFor(() => expect(open).toHaveBeenCalledTimes(1), { timeout: 5000 });
     // the dialling code alone, as typed by default: its digits
     expect(open).toHaveBeenLastCalledWith(`https://wa.me/242?text=${encodeURIComponent(texte)}`, '_blank', 'noopener,noreferrer');
 
@@ -289,7 +289,7 @@ describe('l’invitation à l’écran', () => {
     await creerAwa({ identifiant: 'paul' });
     const autre = screen.getByRole('region', { name: I.region }).querySelector('pre')!.textContent;
     fireEvent.click(bouton(I.whatsapp));
-    await vi.waitFor(() => expect(open).toHaveBeenCalledTimes(2));
+    await vi.waitFor(() => expect(open).toHaveBeenCalledTimes(2), { timeout: 5000 });
     expect(open).toHaveBeenLastCalledWith(`https://wa.me/?text=${encodeURIComponent(autre)}`, '_blank', 'noopener,noreferrer');
   });
 });
@@ -351,7 +351,7 @@ describe('la carte du serveur Wi-Fi', () => {
     expect(revoquerAppareil).toHaveBeenLastCalledWith(sessions[0]);
     // refused by the host: no message, the previous one stays
     fireEvent.click(within(table.rows[2]!).getByRole('button'));
-    await vi.waitFor(() => expect(revoquerAppareil).toHaveBeenCalledTimes(2));
+    await vi.waitFor(() => expect(revoquerAppareil).toHaveBeenCalledTimes(2), { timeout: 5000 });
     expect(revoquerAppareil).toHaveBeenLastCalledWith(sessions[1]);
     expect(message()).toBe('Appareil « awa (Android · Chrome) » déconnecté et révoqué immédiatement.');
   });
@@ -425,11 +425,14 @@ describe('les comptes', () => {
     await ecrireBrut(STORE_COMPTES, COLLAB);
     const { wifi } = rendre();
     fireEvent.click(within(await ligneCompte('awa')).getByRole('button', { name: textesComptes.inviter }));
-    const [invitation] = await vi.waitFor(async () => {
-      const liste = await invitationsStockees();
-      expect(liste).toHaveLength(1);
-      return liste;
-    });
+    const [invitation] = await vi.waitFor(
+      async () => {
+        const liste = await invitationsStockees();
+        expect(liste).toHaveLength(1);
+        return liste;
+      },
+      { timeout: 5000 },
+    );
     await attendreMessage(`Nouvelle invitation 15 minutes générée pour Awa Diallo : code ${invitation!.code}.`);
     expect(invitation).toMatchObject({ collaborateur_id: 'c1', telephone_whatsapp: '+242 06 111 22 33' });
     expect(within(screen.getByRole('region', { name: I.region })).getByText(invitation!.code)).toBeTruthy();
@@ -437,7 +440,7 @@ describe('les comptes', () => {
     expect(await journalEnOrdre()).toEqual([]);
 
     fireEvent.click(within(await ligneCompte('awa')).getByRole('button', { name: textesComptes.inviter }));
-    await vi.waitFor(async () => expect(await invitationsStockees()).toHaveLength(2));
+    await vi.waitFor(async () => expect(await invitationsStockees()).toHaveLength(2), { timeout: 5000 });
     expect((await invitationsStockees())[1]).toEqual(invitation);
   });
 

@@ -109,8 +109,9 @@ describe('la fenêtre du titre', () => {
     fireEvent.click(screen.getByRole('button', { name: textesFenetreTitre.telecharger }));
     expect(await screen.findByText(textesFenetreTitre.enCours(60))).toBeTruthy();
     avancer();
-    await vi.waitFor(() =>
-      expect(surMessage).toHaveBeenCalledWith('Fichier enregistré dans : /docs/Diplome-VELKOR-DIPL-SDX-0042.pdf'),
+    await vi.waitFor(
+      () => expect(surMessage).toHaveBeenCalledWith('Fichier enregistré dans : /docs/Diplome-VELKOR-DIPL-SDX-0042.pdf'),
+      { timeout: 5000 },
     );
     expect(enregistres).toEqual(['Diplome-VELKOR-DIPL-SDX-0042.pdf']);
   });

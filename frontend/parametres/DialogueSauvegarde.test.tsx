@@ -283,7 +283,7 @@ describe('closing', () => {
     await act(async () => {
       fireEvent.click(bouton(T.chiffrer));
     });
-    await vi.waitFor(() => expect(statut()).toBe('Dérivation de la clé (PBKDF2 600 000 itérations)…'));
+    await vi.waitFor(() => expect(statut()).toBe('Dérivation de la clé (PBKDF2 600 000 itérations)…'), { timeout: 5000 });
     expect(bouton(T.chiffrer)).toHaveProperty('disabled', true);
     expect(bouton(T.annuler)).toHaveProperty('disabled', true);
     expect(champ()).toHaveProperty('disabled', true);

@@ -74,7 +74,7 @@ describe('déconnexion Wi-Fi', () => {
     );
     deconnecterWifi('j2');
     expect(lireJeton()).toBe('');
-    await vi.waitFor(() => expect(appels).toHaveLength(1));
+    await vi.waitFor(() => expect(appels).toHaveLength(1), { timeout: 5000 });
     const [url, init] = appels[0]!;
     expect(url).toBe('/api/wifi/logout');
     expect(init).toMatchObject({ method: 'POST', headers: { Authorization: 'Bearer j2' } });

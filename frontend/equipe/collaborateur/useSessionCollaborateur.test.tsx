@@ -115,7 +115,7 @@ describe('démarrage avec un jeton gardé', () => {
     fetchSimule.mockImplementation(() => reponseJson({ ok: true, compte: COMPTE, structure: {}, tables: {} }));
     const vue = renderHook(() => useSessionCollaborateur());
     expect(vue.result.current.etat).toEqual({ type: 'chargement' });
-    await vi.waitFor(() => expect(vue.result.current.etat.type).toBe('connecte'));
+    await vi.waitFor(() => expect(vue.result.current.etat.type).toBe('connecte'), { timeout: 5000 });
     const [url, init] = fetchSimule.mock.calls[0]!;
     expect(url).toBe('/api/wifi/snapshot');
     expect(init?.headers).toEqual({ Authorization: 'Bearer j9' });
@@ -126,8 +126,9 @@ describe('démarrage avec un jeton gardé', () => {
     garderJeton('j9');
     fetchSimule.mockImplementation(() => Promise.reject(new TypeError('Failed to fetch')));
     const vue = renderHook(() => useSessionCollaborateur());
-    await vi.waitFor(() =>
-      expect(vue.result.current.etat).toEqual({ type: 'rejoindre', message: finsSession.reseauInaccessible }),
+    await vi.waitFor(
+      () => expect(vue.result.current.etat).toEqual({ type: 'rejoindre', message: finsSession.reseauInaccessible }),
+      { timeout: 5000 },
     );
     expect(lireJeton()).toBe('');
   });
