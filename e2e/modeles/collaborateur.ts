@@ -6,12 +6,10 @@ import { moduleParId } from '../../frontend/core/catalogue';
 import { afterEach, expect } from 'vitest';
 import { textesConnexion as TC, textesInvitation as TI, textesRejoindre as TR } from '../../frontend/equipe/collaborateur/textes';
 import { textesCreation, textesEquipe, textesServeur } from '../../frontend/equipe/textes';
-import { textesFormulaire } from '../../frontend/modules/textes';
 import { premierDemarrage, ShellModele, textesMenus } from './application';
 import { bancNavigateur } from '../outils/banc-navigateur';
 import { nouveauContexte } from '../outils/chromium';
 import { HoteHarnais } from '../outils/hote-harnais';
-import { EcranModuleModele } from './modules';
 
 // 600 000 rounds of PBKDF2 in pure JavaScript, several at once on a small machine
 export const DELAI_HACHAGE = 60_000;
@@ -163,17 +161,4 @@ export function fichesStockees(page: Page, table: string): Promise<Record<string
       }),
     table,
   );
-}
-
-/** Adds a teaching unit through the module screen, as a user does, and waits for the screen's `message`. */
-export async function ajouterUe(ecran: EcranModuleModele, intitule: string, message: string | RegExp = textesFormulaire.cree) {
-  await ecran.ouvrir(ue.nom);
-  await ecran.nouveau();
-  await ecran.champ('Intitulé matière').fill(intitule);
-  await ecran.champ('Professeur & Amphi').fill('Pr. Kerval');
-  await ecran.champ('Crédits UE').fill('6');
-  await ecran.champ('Coût polycopiés').fill('8500');
-  await ecran.champ('Déjà acheté').fill('3000');
-  await ecran.enregistrer();
-  await ecran.message().getByText(message).waitFor({ timeout: 20_000 });
 }

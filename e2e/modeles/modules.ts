@@ -1,6 +1,7 @@
 // Page model of a module screen (list, record sheet, record form, date field), found by
 // the labels and roles a user sees.
 import type { Page } from 'playwright-core';
+import { moduleParId } from '../../frontend/core/catalogue';
 import { textesApercu } from '../../frontend/documents/ApercuDocument';
 import { textesSelecteurOrientation } from '../../frontend/documents/SelecteurOrientation';
 import {
@@ -70,6 +71,18 @@ export class EcranModuleModele {
   }
   async enregistrer() {
     await this.page.locator('form').getByRole('button', { name: textesFormulaire.enregistrer, exact: true }).click();
+  }
+  /** Adds a teaching unit as a user does, and waits for the screen's `message` (created, or waiting offline). */
+  async ajouterUe(intitule: string, message: string | RegExp = textesFormulaire.cree) {
+    await this.ouvrir(moduleParId('module1')!.nom);
+    await this.nouveau();
+    await this.champ('Intitulé matière').fill(intitule);
+    await this.champ('Professeur & Amphi').fill('Pr. Kerval');
+    await this.champ('Crédits UE').fill('6');
+    await this.champ('Coût polycopiés').fill('8500');
+    await this.champ('Déjà acheté').fill('3000');
+    await this.enregistrer();
+    await this.message().getByText(message).waitFor({ timeout: 20_000 });
   }
   async annuler() {
     await this.page.locator('form').getByRole('button', { name: textesFormulaire.annuler, exact: true }).click();

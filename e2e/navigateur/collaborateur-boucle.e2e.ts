@@ -12,7 +12,6 @@ import { textesServeur } from '../../frontend/equipe/textes';
 import { textesFormulaire, textesListe } from '../../frontend/modules/textes';
 import { textesConflits } from '../../frontend/synchro/textes';
 import {
-  ajouterUe,
   attendreServeur,
   bancCollaborateur,
   creerCollaborateur,
@@ -58,7 +57,7 @@ describe('deux collaborateurs et le propriétaire sur les mêmes fiches', () => 
     const proprietaire = await proprietaireAvecInvitation(banc);
     const codeKoffi = await creerCollaborateur(proprietaire.page, 'Koffi Adjovi', 'koffi.a');
     const adresse = adresseServeur(proprietaire.urlBase, 'velkor.lan');
-    await ajouterUe(new EcranModuleModele(proprietaire.page), MATIERE);
+    await new EcranModuleModele(proprietaire.page).ajouterUe(MATIERE);
 
     // Awa on a 360 px phone, Koffi on a laptop whose clock the test controls.
     const awa = new PageCollaborateur(await (await banc.contexte(360, 740)).newPage());
@@ -108,7 +107,7 @@ describe('deux collaborateurs et le propriétaire sur les mêmes fiches', () => 
     await proprietaire.page.getByRole('button', { name: textesServeur.arreter, exact: true }).click();
     await attendreServeur(banc.hote, false);
     // the form says the unit waits in the browser
-    await ajouterUe(new EcranModuleModele(awa.page), 'Comptabilité analytique', /^Hors ligne/);
+    await new EcranModuleModele(awa.page).ajouterUe('Comptabilité analytique', /^Hors ligne/);
     await expect.poll(() => banniereAwa.textContent(), { timeout: 15_000 }).toContain(textesBanniere.horsLigne);
     expect(await banniereAwa.textContent()).toContain(textesBanniere.enAttente(1));
     // the phone's list already shows it, laid over the server's copy

@@ -4,14 +4,7 @@
 // owner adds reaches the collaborator's screen at the next poll.
 import { describe, expect, it } from 'vitest';
 import { textesBanniere } from '../../frontend/equipe/collaborateur/textes';
-import {
-  ajouterUe,
-  bancCollaborateur,
-  fichesStockees,
-  PageCollaborateur,
-  proprietaireAvecInvitation,
-  ue,
-} from '../modeles/collaborateur';
+import { bancCollaborateur, fichesStockees, PageCollaborateur, proprietaireAvecInvitation, ue } from '../modeles/collaborateur';
 import { EcranModuleModele } from '../modeles/modules';
 import { adresseServeur } from '../outils/hote-harnais';
 
@@ -30,7 +23,7 @@ describe('échange de données d’un collaborateur', () => {
     expect(page.workers().map((w) => new URL(w.url()).pathname)).toEqual([expect.stringMatching(/snapshot-wifi\.worker/)]);
 
     // The collaborator's record is sent to the server and pulled by the owner's page.
-    await ajouterUe(new EcranModuleModele(page), 'Droit des affaires');
+    await new EcranModuleModele(page).ajouterUe('Droit des affaires');
     const intitules = async () => (await fichesStockees(proprietaire.page, ue.table)).map((f) => f.intitule_ue);
     await expect.poll(intitules, { timeout: 15_000 }).toContain('Droit des affaires');
     const [recue] = (await fichesStockees(proprietaire.page, ue.table)).filter((f) => f.intitule_ue === 'Droit des affaires');
@@ -38,7 +31,7 @@ describe('échange de données d’un collaborateur', () => {
     expect(await banniere.textContent()).not.toContain('en attente');
 
     // The owner's record is published and shows on the collaborator's open screen.
-    await ajouterUe(new EcranModuleModele(proprietaire.page), 'Macroéconomie');
+    await new EcranModuleModele(proprietaire.page).ajouterUe('Macroéconomie');
     await page.getByRole('row', { name: /Macroéconomie/ }).waitFor({ timeout: 15_000 });
     expect(await page.getByRole('row', { name: /Droit des affaires/ }).count()).toBe(1);
   });

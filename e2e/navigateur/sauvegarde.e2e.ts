@@ -115,18 +115,6 @@ async function demarrer(): Promise<{ shell: ShellModele; module: EcranModuleMode
   return { shell, module: new EcranModuleModele(page), parametres: new EcranParametresModele(page) };
 }
 
-async function creerUe(module: EcranModuleModele, intitule: string) {
-  await module.ouvrir(UE);
-  await module.nouveau();
-  await module.champ('Intitulé matière').fill(intitule);
-  await module.champ('Professeur & Amphi').fill('Pr. Kerval — Amphi B');
-  await module.champ('Crédits UE').fill('4');
-  await module.champ('Coût polycopiés').fill('6000');
-  await module.champ('Déjà acheté').fill('2500');
-  await module.enregistrer();
-  await module.message().getByText(textesFormulaire.cree).waitFor();
-}
-
 async function supprimerSeance(module: EcranModuleModele, code: string) {
   await module.ouvrir(PLANNING);
   await module.caseDe(code).check();
@@ -138,7 +126,7 @@ async function supprimerSeance(module: EcranModuleModele, code: string) {
 describe('la sauvegarde chiffrée de toutes les fiches', () => {
   it('restaurée après des changements : une mauvaise phrase ne touche à rien, la bonne remet chaque fiche telle qu’elle était, et la chaîne du journal tient', async () => {
     const { shell, module, parametres } = await demarrer();
-    await creerUe(module, 'Fiscalité des entreprises');
+    await module.ajouterUe('Fiscalité des entreprises');
 
     await parametres.ouvrir(shell);
     // a passphrase too short is refused before anything is derived: no file, the dialog stays
@@ -173,7 +161,7 @@ describe('la sauvegarde chiffrée de toutes les fiches', () => {
     await page.locator('form').getByRole('button', { name: textesFormulaire.mettreAJour }).click();
     await module.message().getByText(textesFormulaire.modifie).waitFor();
     await supprimerSeance(module, 'TD-SDX-101');
-    await creerUe(module, 'Comptabilité analytique');
+    await module.ajouterUe('Comptabilité analytique');
     const change = await lireModules();
     expect(fichePar(change, 'unites_enseignement', 'ex-module1-2')).toMatchObject({
       enseignant_amphi: 'Dr. Dorsan — Amphi C',
