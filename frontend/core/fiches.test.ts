@@ -111,6 +111,13 @@ describe('enregistrerFiche', () => {
     expect((await enregistrerFiche(UE, { id: 'ex-module1-1', est_exemple: false }, 'admin')).est_exemple).toBe(false);
   });
 
+  it('never turns a record into an example, new or stored', async () => {
+    // what a collaborator, an imported row or a conflict's other side may carry
+    expect((await enregistrerFiche(UE, { id: 'nouvelle', est_exemple: true }, 'collab')).est_exemple).toBe(false);
+    await ecrireBrut(UE, { id: 'reelle', op_uuid: 'op-1', version_enregistrement: 3, est_exemple: false });
+    expect((await enregistrerFiche(UE, { id: 'reelle', est_exemple: true }, 'collab')).est_exemple).toBe(false);
+  });
+
   it('keeps record, marker and journal unchanged when the journal append fails', async () => {
     await supprimerFiches(UE, ['a'], 'admin');
     const [existante] = await journalEnOrdre();

@@ -7,7 +7,8 @@
 //                           same op_uuid changes nothing (a replayed offline queue)
 //   version_enregistrement  1 at creation, +1 on every write through enregistrerFiche
 //   cree_le, modifie_le     ISO UTC instants; cree_le never changes once set
-//   est_exemple             true only for generated examples
+//   est_exemple             true only for generated examples: a write can clear it, never
+//                           set it (see exempleApresEcriture)
 //   est_formation           true for training records (never journalled on write)
 // A write or a group deletion is one read-write transaction over the module store, the
 // journal and the meta store: the record, the tombstone change and the journal entry are
@@ -56,6 +57,16 @@ function versionSuivante(stockee: unknown): number {
   return typeof version === 'number' && Number.isInteger(version) && version >= 0 ? version + 1 : 1;
 }
 
+/**
+ * The example flag of a record written over `stockee` with a flag of `ecrit`: an example
+ * stays one while the writer keeps the flag, and nothing written (a collaborator's change,
+ * an imported row or package, a conflict's other side) turns a record into an example —
+ * only generation does, so that clearing the examples can never take a real record.
+ */
+export function exempleApresEcriture(ecrit: unknown, stockee: ValeursFiche | undefined): boolean {
+  return stockee?.est_exemple === true && ecrit !== false;
+}
+
 function nouvelleFiche(
   stockee: ValeursFiche | undefined,
   valeurs: ValeursFiche,
@@ -69,7 +80,7 @@ function nouvelleFiche(
     version_enregistrement: stockee ? versionSuivante(stockee.version_enregistrement) : 1,
     cree_le: typeof stockee?.cree_le === 'string' && stockee.cree_le !== '' ? stockee.cree_le : envelope.instant,
     modifie_le: envelope.instant,
-    est_exemple: ((valeurs.est_exemple ?? stockee?.est_exemple) as boolean | undefined) ?? false,
+    est_exemple: exempleApresEcriture(valeurs.est_exemple, stockee),
     est_formation: envelope.formation,
   };
 }

@@ -16,7 +16,7 @@ import { CLE_TOMBSTONES, STORE_JOURNAL, STORE_META, ouvrirBase, type EntreeCle }
 import { tablesModules, type ValeursFiche } from './catalogue';
 import { uuidV4 } from './aleatoire';
 import { maintenantIso, maintenantMs } from './horloge';
-import { verifierTable } from './fiches';
+import { exempleApresEcriture, verifierTable } from './fiches';
 import { codeCourtApplication } from './identite';
 import { ajouterJournalDansTransaction } from './journal';
 import { ensemble } from './requetes';
@@ -113,8 +113,16 @@ export interface ResultatComparaison {
   conflits: EntreeConflit[];
 }
 
-// The record's text without what every write changes even when the content stays.
-const contenuComparable = (fiche: ValeursFiche) => JSON.stringify({ ...fiche, modifie_le: '', op_uuid: '' });
+// The record's text without what every write changes even when the content stays, and
+// without the example flag, which is each device's own (an example that went to another
+// device came in there as an ordinary record, and is the same record).
+const contenuComparable = (fiche: ValeursFiche) => JSON.stringify({ ...fiche, modifie_le: '', op_uuid: '', est_exemple: false });
+
+// A received record as it is stored here: never an example unless the local copy is one.
+function telQueStockee(recue: ValeursFiche, locale: ValeursFiche | undefined): ValeursFiche {
+  const exemple = exempleApresEcriture(recue.est_exemple, locale);
+  return recue.est_exemple === exemple ? recue : { ...recue, est_exemple: exemple };
+}
 
 export function comparerPaquet(
   locales: readonly ValeursFiche[],
@@ -128,12 +136,12 @@ export function comparerPaquet(
     const id = String(recue.id);
     const locale = parId.get(id);
     if (!locale) {
-      resultat.ajoutes.push(recue);
+      resultat.ajoutes.push(telQueStockee(recue, undefined));
       continue;
     }
     const vRecue = versionDe(recue.version_enregistrement);
     const vLocale = versionDe(locale.version_enregistrement);
-    if (vRecue > vLocale) resultat.remplaces.push(recue);
+    if (vRecue > vLocale) resultat.remplaces.push(telQueStockee(recue, locale));
     else if (vRecue === vLocale && contenuComparable(recue) !== contenuComparable(locale)) {
       resultat.conflits.push({ table, id, local: locale, distant: recue, source: 'paquet' });
     }
@@ -279,7 +287,14 @@ export function resoudreConflit(entree: EntreeConflit, choix: ChoixConflit, util
         versionDe(entree.local?.version_enregistrement),
         versionDe(entree.distant.version_enregistrement),
       ) + 1;
-    const fiche = { ...gardee, id: entree.id, version_enregistrement: version, op_uuid: uuidV4(), modifie_le: maintenantIso() };
+    const fiche = {
+      ...gardee,
+      id: entree.id,
+      version_enregistrement: version,
+      op_uuid: uuidV4(),
+      modifie_le: maintenantIso(),
+      est_exemple: exempleApresEcriture(gardee.est_exemple, actuelle),
+    };
     ecritures.push(() => store.put(fiche));
     await ensemble(ecritures);
     await ajouterJournalDansTransaction(tx, {

@@ -2,7 +2,7 @@
 //
 // Backup content: an object with one list of records per module under its `table` (in
 // catalogue order) and an optional `structure` object. Records are stored exactly as
-// they are, envelope included. A module whose member is missing or not a list is left as
+// they are, envelope included, except the example flag (kept only on untouched examples). A module whose member is missing or not a list is left as
 // it is; an empty list empties the store.
 //
 // Every module store, the settings and the journal entry are replaced in one transaction:
@@ -11,7 +11,8 @@
 // Accounts, journal, tombstones, invitations and training results are not touched.
 
 import { CLE_STRUCTURE, STORE_JOURNAL, STORE_PARAMETRES } from './base';
-import { catalogueModules, tablesModules } from './catalogue';
+import { catalogueModules, tablesModules, type DefinitionModule } from './catalogue';
+import { estExempleIntact } from './exemples';
 import { ecrireTout } from './requetes';
 import { ajouterJournalDansTransaction } from './journal';
 import { dansTransaction } from './transaction';
@@ -21,6 +22,15 @@ export interface ResultatRestauration {
   tablesRestaurees: number;
   lignesRestaurees: number;
   structure?: Record<string, unknown>;
+}
+
+// Only a record that still stands as example generation wrote it comes back as an example:
+// the flag is what clearing the examples goes by, and a file must not be able to put it on a
+// real record.
+function sansFauxExemple(module: DefinitionModule, fiche: unknown): unknown {
+  return estObjet(fiche) && fiche.est_exemple === true && !estExempleIntact(module, fiche)
+    ? { ...fiche, est_exemple: false }
+    : fiche;
 }
 
 export async function restaurerBase(sauvegarde: unknown, utilisateur: string): Promise<ResultatRestauration> {
@@ -34,7 +44,11 @@ export async function restaurerBase(sauvegarde: unknown, utilisateur: string): P
       const fiches = sauvegarde[module.table];
       if (!Array.isArray(fiches)) continue;
       await tx.objectStore(module.table).clear();
-      await ecrireTout(tx, module.table, fiches);
+      await ecrireTout(
+        tx,
+        module.table,
+        fiches.map((fiche) => sansFauxExemple(module, fiche)),
+      );
       tables++;
       lignes += fiches.length;
     }
