@@ -112,15 +112,31 @@ describe('importerPaquetSync between two devices', () => {
     }
   });
 
-  it('deletes a record deleted on the sender even though the receiver edited it', async () => {
+  it('deletes a record deleted on the sender after the receiver last edited it', async () => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(new Date('2026-12-01T08:00:00.000Z'));
     await ficheEchangee();
+    await modifier('b', 'r1', 'B');
+    vi.setSystemTime(new Date('2026-12-01T09:00:00.000Z'));
     await sur('a');
     await supprimerFiches(UE, ['r1'], 'alice');
-    await modifier('b', 'r1', 'B');
     expect(await transmettre('a', 'b')).toMatchObject({ ok: true, supprimes: 1, ajoutes: 0 });
     expect(await fiche(UE, 'r1')).toBeUndefined();
     expect(await tombstonesStockes()).toEqual([expect.objectContaining({ table: UE, id: 'r1', deleted_by: 'alice' })]);
     expect((await journalEnOrdre()).at(-1)).toMatchObject({ action: 'SYNC_TOMBSTONES', details: 'nb=1', utilisateur: 'admin' });
+  });
+
+  it('keeps a record the receiver edited after the sender deleted it, and not the older marker', async () => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(new Date('2026-12-01T08:00:00.000Z'));
+    await ficheEchangee();
+    await sur('a');
+    await supprimerFiches(UE, ['r1'], 'alice');
+    vi.setSystemTime(new Date('2026-12-01T09:00:00.000Z'));
+    await modifier('b', 'r1', 'B');
+    expect(await transmettre('a', 'b')).toMatchObject({ ok: true, supprimes: 0, ajoutes: 0 });
+    expect(await fiche(UE, 'r1')).toMatchObject({ intitule_ue: 'B' });
+    expect(await tombstonesStockes()).toBeUndefined();
   });
 
   it('adds again a record deleted on the receiver and keeps its local marker', async () => {
