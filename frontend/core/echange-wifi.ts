@@ -26,7 +26,8 @@ import {
 import { maintenantIso } from './horloge';
 import { lireSnapshotHttp, tablesDuSnapshot, type ReponseSnapshot } from './lecture-snapshot';
 import { lecteurSnapshot } from './lecture-snapshot-travail';
-import { versionDe, type ChoixConflit, type EntreeConflit } from './paquet-sync';
+import type { ChoixConflit, EntreeConflit } from './paquet-sync';
+import { versionDe } from './versions';
 import { estObjet } from './objet';
 
 export const textesEchange = {

@@ -31,6 +31,7 @@ import { ensemble } from './requetes';
 import { fusionnerListes, retirerTombstone } from './tombstones-liste';
 import { ecrireTombstonesDansTransaction, lireTombstonesDansTransaction } from './tombstones';
 import { dansTransaction } from './transaction';
+import { versionSuivante } from './versions';
 
 export interface Enveloppe {
   id: string;
@@ -51,10 +52,10 @@ export function verifierTable(table: string): void {
 const texteRenseigne = (valeur: unknown): string | null =>
   valeur === undefined || valeur === null || String(valeur) === '' ? null : String(valeur);
 
-// A stored version that is missing or not a whole number counts as no version.
-function versionSuivante(stockee: unknown): number {
-  const version = typeof stockee === 'string' && stockee.trim() !== '' ? Number(stockee) : stockee;
-  return typeof version === 'number' && Number.isInteger(version) && version >= 0 ? version + 1 : 1;
+// A stored version that is missing, not a whole number or out of range counts as no
+// version (one kept as text by an older record still counts).
+function versionApres(stockee: unknown): number {
+  return versionSuivante(typeof stockee === 'string' && stockee.trim() !== '' ? Number(stockee) : stockee);
 }
 
 /**
@@ -77,7 +78,7 @@ function nouvelleFiche(
     ...valeurs,
     id: envelope.id,
     op_uuid: envelope.operation,
-    version_enregistrement: stockee ? versionSuivante(stockee.version_enregistrement) : 1,
+    version_enregistrement: stockee ? versionApres(stockee.version_enregistrement) : 1,
     cree_le: typeof stockee?.cree_le === 'string' && stockee.cree_le !== '' ? stockee.cree_le : envelope.instant,
     modifie_le: envelope.instant,
     est_exemple: exempleApresEcriture(valeurs.est_exemple, stockee),
@@ -205,11 +206,14 @@ function clesNommees(id: unknown, parTexte: ReadonlyMap<string, IDBValidKey[]>):
 // deletion reaches other devices; an id that is not stored counts as gone. Each id is
 // deleted under the key the store holds for it (see clesNommees), so a damaged record
 // is really deleted and never reported gone while it stays. The journal entry counts
-// what is gone; when nothing is, nothing is written.
+// what is gone; when nothing is, nothing is written. `garde`, when given, sees each
+// stored record inside the transaction and may refuse: the deletion then fails with
+// EcritureRefusee (carrying the record refused) and changes nothing.
 export async function supprimerFiches<Id>(
   table: string,
   ids: readonly Id[],
   utilisateur: string,
+  garde?: (stockee: ValeursFiche) => boolean,
 ): Promise<ResultatSuppressionFiches<Id>> {
   verifierTable(table);
   if (ids.length === 0) return { supprimes: [], refuses: [] };
@@ -241,6 +245,11 @@ export async function supprimerFiches<Id>(
       }
     }
     if (resultat.supprimes.length === 0) return resultat;
+    if (garde) {
+      const stockees = await ensemble(aSupprimer.map((cle) => () => store.get(cle) as Promise<ValeursFiche | undefined>));
+      const refusee = stockees.find((fiche) => fiche !== undefined && !garde(fiche));
+      if (refusee) throw new EcritureRefusee(refusee);
+    }
 
     const nouveaux = resultat.supprimes.map((id) => ({ table, id: String(id), deleted_at: instant, deleted_by: utilisateur }));
     const entree = preparerEntree(dernier, {

@@ -21,10 +21,11 @@ import { codeCourtApplication } from './identite';
 import { ajouterJournalDansTransaction } from './journal';
 import { ensemble } from './requetes';
 import { CLE_CONFLITS_WIFI } from './synchro-wifi';
-import { appliquerTombstonesDansTransaction } from './tombstones';
-import { cleTombstone, normaliserTombstones, type Tombstone } from './tombstones-liste';
+import { appliquerTombstonesDansTransaction, ecrireTombstonesDansTransaction, lireTombstonesDansTransaction } from './tombstones';
+import { cleTombstone, fusionnerListes, normaliserTombstones, type Tombstone } from './tombstones-liste';
 import { dansTransaction } from './transaction';
 import { estObjet } from './objet';
+import { VERSION_MAX, nombreHorsVersion, versionDe } from './versions';
 
 export const VERSION_FORMAT_PAQUET = 1;
 export const TYPE_PAQUET = 'application/json';
@@ -47,16 +48,18 @@ export interface EntreeConflit {
   stockee?: ValeursFiche | null;
   /** A collaborator's change the server refused: the version it was made from, sent again when postponed. */
   base_version?: number;
+  /** How many offline changes of the record `local` stands for when more than one: it is the latest of them. */
+  versions_locales?: number;
+  /**
+   * The other side is a deletion (a collaborator deleted the record the main device had
+   * changed since): `distant` holds only the id and the version deleted, and taking it
+   * deletes the record.
+   */
+  suppression?: true;
 }
 
 export function nomFichierPaquet(instantMs: number): string {
   return `sync-${codeCourtApplication.toLowerCase()}-${instantMs}.json`;
-}
-
-// A record's version as a whole number; one that is missing or malformed counts as
-// `parDefaut`.
-export function versionDe(valeur: unknown, parDefaut = 1): number {
-  return typeof valeur === 'number' && Number.isInteger(valeur) && valeur >= 0 ? valeur : parDefaut;
 }
 
 // ---- export ---------------------------------------------------------------------------
@@ -162,7 +165,9 @@ const idValide = (id: unknown) => typeof id === 'string' && id !== '';
 /**
  * The package's records and markers, or null when it is not a package: not JSON, not an
  * object, `tables` not an object, `tombstones` not a list, a record or a marker that is
- * not an object with a text id. A module member that is not a list is skipped.
+ * not an object with a text id, a record whose version is a number that cannot be a
+ * version (1e300, 2.5, -1: it would win over every copy for good). A module member that
+ * is not a list is skipped.
  */
 export function lirePaquet(texte: string): PaquetLu | null {
   let brut: unknown;
@@ -180,7 +185,8 @@ export function lirePaquet(texte: string): PaquetLu | null {
   for (const table of tablesModules) {
     const fiches = tablesBrutes[table];
     if (!Array.isArray(fiches)) continue;
-    if (!fiches.every((fiche) => estObjet(fiche) && idValide(fiche.id))) return null;
+    if (!fiches.every((fiche) => estObjet(fiche) && idValide(fiche.id) && !nombreHorsVersion(fiche.version_enregistrement)))
+      return null;
     tables.set(table, fiches as ValeursFiche[]);
   }
   if (!tombstonesBruts.every((m) => estObjet(m) && typeof m.table === 'string' && idValide(m.id))) return null;
@@ -247,8 +253,9 @@ export const estConflitStocke = (entree: EntreeConflit) => entree.source === 'wi
  * window was open), nothing is written and the refreshed entry comes back to be shown
  * again. Otherwise the chosen side is stored directly (not through the write path: no
  * tombstone change) with a version above the stored one and both sides, a new op_uuid
- * and the current instant, and the choice is journalled. A Wi-Fi entry kept in the meta
- * store leaves it in the same transaction.
+ * and the current instant, and the choice is journalled. Taking the other side of a
+ * deletion conflict deletes the record and leaves its marker instead. A Wi-Fi entry kept
+ * in the meta store leaves it in the same transaction.
  */
 export function resoudreConflit(entree: EntreeConflit, choix: ChoixConflit, utilisateur: string): Promise<ResultatResolution> {
   verifierTable(entree.table);
@@ -275,18 +282,40 @@ export function resoudreConflit(entree: EntreeConflit, choix: ChoixConflit, util
 
     const ecritures: (() => Promise<unknown>)[] = [];
     if (stocke) ecritures.push(() => ecrireListe(stockes.filter((e) => cleConflitStocke(e) !== cle)));
+    if (choix === 'distant' && entree.suppression) {
+      // the deletion goes ahead now, with the marker it would have left, under its author's name
+      const marqueur = {
+        table: entree.table,
+        id: entree.id,
+        deleted_at: maintenantIso(),
+        deleted_by: entree.utilisateur ?? utilisateur,
+      };
+      const marqueurs = fusionnerListes(await lireTombstonesDansTransaction(tx), [marqueur]);
+      if (actuelle) ecritures.push(() => store.delete(entree.id));
+      ecritures.push(() => ecrireTombstonesDansTransaction(tx, marqueurs));
+      await ensemble(ecritures);
+      await ajouterJournalDansTransaction(tx, {
+        utilisateur,
+        action: 'CONFLIT_RESOLU_DISTANT',
+        cible: `${entree.table}:${entree.id}`,
+        details: 'suppression',
+      });
+      return { etat: 'resolu', version: null };
+    }
     const gardee = choix === 'local' ? entree.local : entree.distant;
     if (!gardee) {
       // the local record was deleted meanwhile and the user keeps it so
       await ensemble(ecritures);
       return { etat: 'resolu', version: null };
     }
-    const version =
+    const version = Math.min(
+      VERSION_MAX,
       Math.max(
         versionDe(actuelle?.version_enregistrement, 0),
         versionDe(entree.local?.version_enregistrement),
         versionDe(entree.distant.version_enregistrement),
-      ) + 1;
+      ) + 1,
+    );
     const fiche = {
       ...gardee,
       id: entree.id,

@@ -2,7 +2,8 @@
 //
 // Backup content: an object with one list of records per module under its `table` (in
 // catalogue order) and an optional `structure` object. Records are stored exactly as
-// they are, envelope included, except the example flag (kept only on untouched examples). A module whose member is missing or not a list is left as
+// they are, envelope included, except an example flag or a version that could not have been
+// written here (see ficheRestauree). A module whose member is missing or not a list is left as
 // it is; an empty list empties the store.
 //
 // Every module store, the settings and the journal entry are replaced in one transaction:
@@ -17,6 +18,7 @@ import { ecrireTout } from './requetes';
 import { ajouterJournalDansTransaction } from './journal';
 import { dansTransaction } from './transaction';
 import { estObjet } from './objet';
+import { nombreHorsVersion } from './versions';
 
 export interface ResultatRestauration {
   tablesRestaurees: number;
@@ -24,13 +26,17 @@ export interface ResultatRestauration {
   structure?: Record<string, unknown>;
 }
 
-// Only a record that still stands as example generation wrote it comes back as an example:
-// the flag is what clearing the examples goes by, and a file must not be able to put it on a
-// real record.
-function sansFauxExemple(module: DefinitionModule, fiche: unknown): unknown {
-  return estObjet(fiche) && fiche.est_exemple === true && !estExempleIntact(module, fiche)
-    ? { ...fiche, est_exemple: false }
-    : fiche;
+// A record as it is stored back. Only a record that still stands as example generation
+// wrote it comes back as an example: the flag is what clearing the examples goes by, and a
+// file must not be able to put it on a real record. A version number that cannot be
+// counted (past 2^53 - 1, or not whole) starts again at 1 rather than failing the whole
+// restore: the backup may be the only copy left.
+function ficheRestauree(module: DefinitionModule, fiche: unknown): unknown {
+  if (!estObjet(fiche)) return fiche;
+  const fauxExemple = fiche.est_exemple === true && !estExempleIntact(module, fiche);
+  const versionIllisible = nombreHorsVersion(fiche.version_enregistrement);
+  if (!fauxExemple && !versionIllisible) return fiche;
+  return { ...fiche, ...(fauxExemple ? { est_exemple: false } : {}), ...(versionIllisible ? { version_enregistrement: 1 } : {}) };
 }
 
 export async function restaurerBase(sauvegarde: unknown, utilisateur: string): Promise<ResultatRestauration> {
@@ -47,7 +53,7 @@ export async function restaurerBase(sauvegarde: unknown, utilisateur: string): P
       await ecrireTout(
         tx,
         module.table,
-        fiches.map((fiche) => sansFauxExemple(module, fiche)),
+        fiches.map((fiche) => ficheRestauree(module, fiche)),
       );
       tables++;
       lignes += fiches.length;

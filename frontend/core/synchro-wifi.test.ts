@@ -3,6 +3,7 @@ import { CLE_INVITATIONS, CLE_STRUCTURE, STORE_COMPTES, STORE_META, STORE_PARAME
 import { tablesModules } from './catalogue';
 import { enregistrerFiche } from './fiches';
 import { baseNeuve, contenuStore, ecrireBrut, journalEnOrdre, tombstonesStockes } from './outils-test';
+import { resoudreConflit, type ChoixConflit } from './paquet-sync';
 import { STRUCTURE_PAR_DEFAUT } from './structure';
 import {
   CLE_MUTATIONS_WIFI,
@@ -163,6 +164,64 @@ describe('appliquerMutationsTirees', () => {
       utilisateur: 'awa',
       local: { intitule_ue: 'maître' },
       distant: { intitule_ue: 'collab 3', op_uuid: 'op-c' },
+    });
+  });
+
+  describe('a pulled deletion of a record the main device changed since the version deleted', () => {
+    const supprimer = (base?: unknown) => ({
+      op_uuid: 'op-d',
+      type: 'delete',
+      table: UE,
+      id: 'r',
+      utilisateur: 'koffi',
+      ...(base !== undefined ? { base_version: base } : {}),
+    });
+
+    it.each<[string, unknown, boolean]>([
+      ['deleted from the stored version: applied', 2, false],
+      ['deleted from an older version: kept as a conflict', 1, true],
+      ['without the version deleted (an older server): applied', undefined, false],
+      ['with a version that cannot be counted: applied as without one', 1e300, false],
+    ])('%s', async (_cas, base, conflit) => {
+      await enregistrerFiche(UE, { id: 'r', intitule_ue: 'v1' }, 'admin');
+      await enregistrerFiche(UE, { id: 'r', intitule_ue: 'modifiée ici' }, 'admin');
+      expect(await appliquerMutationsTirees([supprimer(base)])).toMatchObject({
+        appliquees: conflit ? 0 : 1,
+        conflits: conflit ? 1 : 0,
+      });
+      expect((await contenuStore(UE)).length).toBe(conflit ? 1 : 0);
+      expect(await tombstonesStockes()).toEqual(
+        conflit ? undefined : [expect.objectContaining({ id: 'r', deleted_by: 'koffi' })],
+      );
+      if (conflit)
+        expect(await lireConflitsWifi()).toEqual([
+          expect.objectContaining({
+            id: 'r',
+            suppression: true,
+            utilisateur: 'koffi',
+            local: expect.objectContaining({ intitule_ue: 'modifiée ici' }),
+          }),
+        ]);
+    });
+
+    it.each<[ChoixConflit, number, string]>([
+      ['distant', 0, 'CONFLIT_RESOLU_DISTANT'],
+      ['local', 1, 'CONFLIT_RESOLU_LOCAL'],
+    ])('settled with the %s side in the conflict window', async (choix, restantes, journal) => {
+      await enregistrerFiche(UE, { id: 'r', intitule_ue: 'v1' }, 'admin');
+      await enregistrerFiche(UE, { id: 'r', intitule_ue: 'modifiée ici' }, 'admin');
+      await appliquerMutationsTirees([supprimer(1)]);
+      const [entree] = await lireConflitsWifi();
+      expect(await resoudreConflit(entree!, choix, 'admin')).toMatchObject({ etat: 'resolu' });
+      expect(await contenuStore(UE)).toEqual(
+        restantes ? [expect.objectContaining({ intitule_ue: 'modifiée ici', version_enregistrement: 3 })] : [],
+      );
+      expect(await tombstonesStockes()).toEqual(
+        restantes ? undefined : [expect.objectContaining({ id: 'r', deleted_by: 'koffi' })],
+      );
+      expect(await lireConflitsWifi()).toEqual([]);
+      // after the two writes of the record: the choice alone
+      expect((await journalEnOrdre()).slice(2).map((e) => e.action)).toEqual([journal]);
     });
   });
 

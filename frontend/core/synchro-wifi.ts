@@ -13,7 +13,8 @@
 // not know is dropped with a journal note. A pulled upsert of a record the main device
 // changed after the version the collaborator started from is not laid over it: both
 // versions are kept as a conflict entry (`conflits_wifi`) for the owner to settle. So is
-// a record the owner's form saves from a version such a pulled change has since passed.
+// a record the owner's form saves from a version such a pulled change has since passed,
+// and a pulled deletion of a record the main device wrote past the version deleted.
 
 import { CLE_INVITATIONS, CLE_STRUCTURE, STORE_COMPTES, STORE_META, STORE_PARAMETRES, ouvrirBase, type EntreeCle } from './base';
 import { moduleParTable, tablesModules, type ValeursFiche } from './catalogue';
@@ -28,6 +29,7 @@ import { cederLaMain } from './taches';
 import { lireTombstones } from './tombstones';
 import { dansTransaction } from './transaction';
 import { estObjet } from './objet';
+import { versionDe, versionExacte } from './versions';
 
 export const CLE_MUTATIONS_WIFI = 'mutations_wifi_en_attente';
 export const CLE_CONFLITS_WIFI = 'conflits_wifi';
@@ -136,6 +138,8 @@ export interface ConflitWifi {
    * Null when no record was stored.
    */
   stockee?: ValeursFiche | null;
+  /** The collaborator deleted the record (`distant` holds only its id and the version deleted). */
+  suppression?: true;
 }
 
 export interface BilanMutations {
@@ -147,12 +151,6 @@ export interface BilanMutations {
   ecartees: number;
   /** Changes still waiting after a failed write (retried at the next cycle). */
   enAttente: number;
-}
-
-// A record's version as a whole number; one that is missing or malformed counts as
-// `parDefaut` (no stored version: 0, an incoming one: 1, the first a record can have).
-function versionDe(valeur: unknown, parDefaut: number): number {
-  return typeof valeur === 'number' && Number.isInteger(valeur) && valeur >= 0 ? valeur : parDefaut;
 }
 
 type Genre = 'upsert' | 'delete' | 'malforme' | 'table-inconnue';
@@ -201,8 +199,31 @@ async function appliquerUne(mutation: Objet, genre: Genre): Promise<'appliquee' 
     return 'ecartee';
   }
   if (genre === 'delete') {
-    await supprimerFiches(table, [mutation.id as string], utilisateur);
-    return 'appliquee';
+    // The version the collaborator deleted (the server adds the one it held when the
+    // client gave none): a record the main device wrote past it is not deleted unseen.
+    const versionVue = versionExacte(mutation.base_version);
+    try {
+      await supprimerFiches(
+        table,
+        [mutation.id as string],
+        utilisateur,
+        versionVue === null ? undefined : (stockee) => versionDe(stockee.version_enregistrement, 0) <= versionVue,
+      );
+      return 'appliquee';
+    } catch (erreur) {
+      if (!(erreur instanceof EcritureRefusee) || !erreur.stockee) throw erreur;
+      await ajouterConflit({
+        table,
+        id: mutation.id as string,
+        local: erreur.stockee,
+        distant: { id: mutation.id, version_enregistrement: versionVue },
+        suppression: true,
+        source: 'wifi',
+        utilisateur,
+        recu_le: maintenantIso(),
+      });
+      return 'conflit';
+    }
   }
   const record = mutation.record as Objet;
   // The server numbers a collaborator's change one above the version it replaced: a
@@ -339,8 +360,13 @@ export function fusionnerComptesTires(tires: unknown): Promise<number> {
   });
 }
 
-const RANG_STATUT: Record<string, number> = { active: 0, consommee: 1, annulee: 2 };
-const rangStatut = (statut: unknown) => (typeof statut === 'string' ? (RANG_STATUT[statut] ?? -1) : -1);
+// a pulled status may be any text: a Map, so "constructor" ranks as unknown
+const RANG_STATUT: ReadonlyMap<unknown, number> = new Map([
+  ['active', 0],
+  ['consommee', 1],
+  ['annulee', 2],
+]);
+const rangStatut = (statut: unknown) => RANG_STATUT.get(statut) ?? -1;
 
 /**
  * The local invitation list with, for each code, the more advanced status of the two

@@ -81,9 +81,9 @@ describe('la source locale', () => {
 describe('la source d’un collaborateur', () => {
   const tables = {
     [ue.table]: [
-      { id: 'a', modifie_le: '2026-01-01T00:00:00.000Z' },
+      { id: 'a', modifie_le: '2026-01-01T00:00:00.000Z', version_enregistrement: 4 },
       { id: 'f', modifie_le: '2026-03-01T00:00:00.000Z', est_formation: true },
-      { id: 'b', modifie_le: '2026-02-01T00:00:00.000Z' },
+      { id: 'b', modifie_le: '2026-02-01T00:00:00.000Z', version_enregistrement: 1e300 },
     ],
   };
   function echangeScripte(reponses: ResultatMutation[] = [{ ok: true }]) {
@@ -181,7 +181,9 @@ describe('la source d’un collaborateur', () => {
     async ({ reponses, envoyes, attendu }) => {
       const { source, envois } = echangeScripte(reponses);
       expect(await source.supprimer(ue.table, ['a', 'b', 'c', 'd'])).toEqual(attendu);
-      expect(envois).toEqual(envoyes.map((id) => ({ type: 'delete', table: ue.table, id })));
+      // each with the version it deletes, when the copy holds one that can be counted
+      const versions = new Map([['a', { base_version: 4 }]]);
+      expect(envois).toEqual(envoyes.map((id) => ({ type: 'delete', table: ue.table, id, ...versions.get(id) })));
     },
   );
 });

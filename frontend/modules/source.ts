@@ -18,6 +18,7 @@ import {
 } from '../core';
 import type { DemandeMutation, ResultatMutation } from '../core/echange-wifi';
 import { enregistrerDepuisBase } from '../core/synchro-wifi';
+import { versionExacte } from '../core/versions';
 import { textesEcriture } from './textes';
 
 export type ResultatEcriture = { ok: true; fiche: Fiche; message?: string } | { ok: false; conflit: boolean; message?: string };
@@ -118,8 +119,8 @@ const sansFormation = (fiches: readonly ValeursFiche[] | undefined) =>
  * A collaborator's browser outside training: records read from the copy of the main
  * device's tables, every change sent to the server. A save is one upsert carrying a new
  * `op_uuid` and the version after its base, so the server can tell a change made from a
- * passed version; a deletion of several records sends one per id and stops at the first
- * that is neither done nor queued.
+ * passed version; a deletion of several records sends one per id, with the version it
+ * deletes, and stops at the first that is neither done nor queued.
  */
 export function sourceCollaborateur(
   echange: EchangeSource,
@@ -162,7 +163,14 @@ export function sourceCollaborateur(
       const supprimes: string[] = [];
       let message: string | undefined;
       for (const id of ids) {
-        const resultat = await echange.envoyer({ type: 'delete', table, id });
+        // the version deleted: the main device keeps a copy it changed since as a conflict
+        const version = versionExacte(echange.tables()[table]?.find((f) => f.id === id)?.version_enregistrement);
+        const resultat = await echange.envoyer({
+          type: 'delete',
+          table,
+          id,
+          ...(version !== null ? { base_version: version } : {}),
+        });
         if (!resultat.ok) {
           if (supprimes.length === 0) return { ok: false, message: resultat.message };
           message = resultat.message;

@@ -28,6 +28,10 @@ export const textesConflits = {
   champ: 'Champ',
   versionLocale: (version: string) => `Ma version locale (v${version})`,
   versionDistante: (version: string) => `Version distante / Maître (v${version})`,
+  // not among the window's fixed texts: a collaborator deleted a record changed here since
+  versionSupprimee: 'Version distante / Maître (supprimée)',
+  supprimeeAilleurs: (qui: string | undefined) =>
+    `Fiche supprimée ailleurs${qui ? ` (par ${qui})` : ''} / modifiée ici : « Prendre la version distante » la supprime, « Garder ma version locale » la conserve telle qu'elle est ici.`,
   vide: '—',
   prendreDistante: 'Prendre la version distante',
   garderLocale: 'Garder ma version locale',
@@ -35,6 +39,12 @@ export const textesConflits = {
     `Conflit résolu sur ${id.slice(0, 10)} (${choix === 'local' ? 'version locale conservée' : 'version distante appliquée'}).`,
   // not among the window's fixed texts: the record changed here while the window was open
   rafraichi: 'Cette fiche vient de changer sur cet appareil : la version locale affichée est à jour, choisissez à nouveau.',
+  // a collaborator's choice met a copy the server received while the window was open
+  rafraichiServeur:
+    "Cette fiche vient d'être modifiée sur l'appareil maître : les versions affichées sont à jour, choisissez à nouveau.",
+  // the local side stands for several offline changes of the record
+  derniereLocale: (nombre: number) =>
+    `Ma version locale est la plus récente de vos ${nombre} modifications hors ligne de cette fiche : c'est elle qui est conservée si vous la gardez.`,
   echec: (raison: string) => `Résolution impossible : ${raison}`,
   // a postponed Wi-Fi conflict's local version could not be put back in the offline queue
   reportImpossible:
