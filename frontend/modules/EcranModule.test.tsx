@@ -308,6 +308,33 @@ describe('la liste', () => {
     expect(evenement.defaultPrevented).toBe(false);
   });
 
+  it('une fiche écrite d’ailleurs (un changement tiré d’un collaborateur) redessine la liste, la fiche ouverte et un formulaire pas encore commencé', async () => {
+    const [a] = await troisFiches();
+    ouvrir();
+    await screen.findByText('3 éléments');
+    const ecrireAilleurs = (valeurs: Record<string, unknown>) =>
+      act(() => enregistrerFiche(ue.table, { id: a!.id, ...valeurs }, 'awa').then(() => undefined));
+
+    await ecrireAilleurs({ intitule_ue: 'Tirée du Wi-Fi' });
+    expect(await screen.findByText('Tirée du Wi-Fi')).toBeTruthy();
+
+    const ligne = () => screen.getAllByRole('row').find((r) => r.textContent?.includes('UE-A'))!;
+    fireEvent.click(within(ligne()).getByRole('button', { name: textesListe.ouvrir }));
+    await screen.findByText(textesFiche.whatsapp);
+    await ecrireAilleurs({ intitule_ue: 'Encore changée' });
+    expect(await screen.findByText('Encore changée')).toBeTruthy();
+
+    retour();
+    await screen.findByText('3 éléments');
+    fireEvent.click(within(ligne()).getByRole('button', { name: textesListe.modifier }));
+    await ecrireAilleurs({ intitule_ue: 'Pendant le formulaire' });
+    await waitFor(() => expect(champ(/^Intitulé/).value).toBe('Pendant le formulaire'), { timeout: 5000 });
+    // saved without a change of its own: no conflict, the version after the pulled one
+    fireEvent.click(bouton(textesFormulaire.mettreAJour));
+    await screen.findByText(textesFormulaire.modifie);
+    expect((await contenuStore<Fiche>(ue.table)).find((f) => f.id === a!.id)?.version_enregistrement).toBe(5);
+  });
+
   it('sur téléphone, le module des frais montre « Réf. », « Date », « Montant » et « Total (n) »', async () => {
     Object.defineProperty(window, 'innerWidth', { value: 360, configurable: true });
     const base = {

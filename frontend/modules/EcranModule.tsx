@@ -155,6 +155,11 @@ function EcranModuleInterne({
     setIdFiche(id);
     setVue('fiche');
   }, [fichesChargees]);
+  // Records read again (a collaborator's change pulled): an open form not begun yet shows
+  // the newer version, so that saving it raises no needless conflict.
+  useEffect(() => {
+    if (fichesChargees) envoyerFormulaire({ type: 'actualiser', module, fiches: fichesChargees });
+  }, [fichesChargees, module]);
   const [creationRapide, setCreationRapide] = useState<{ champ: DefinitionChamp; cible: DefinitionModule } | null>(null);
 
   // ---- what the shell is told ----------------------------------------------------

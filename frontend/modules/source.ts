@@ -17,6 +17,7 @@ import {
   type ValeursFiche,
 } from '../core';
 import type { DemandeMutation, ResultatMutation } from '../core/echange-wifi';
+import { suivreEcritures } from '../core/generation-ecritures';
 import { enregistrerDepuisBase } from '../core/synchro-wifi';
 import { versionExacte } from '../core/versions';
 import { textesEcriture } from './textes';
@@ -46,6 +47,12 @@ export interface SourceFiches {
    */
   ecrire(table: string, valeurs: ValeursFiche, versionBase: number): Promise<ResultatEcriture>;
   supprimer(table: string, ids: readonly string[]): Promise<ResultatSuppression>;
+  /**
+   * Calls `surChangement` after records of these tables were written from anywhere (a
+   * collaborator's change pulled, a conflict settled); the returned function stops. A
+   * source without it hands a new source to the screens when its records change.
+   */
+  suivre?(tables: readonly string[], surChangement: () => void): () => void;
 }
 
 /** Newest change first, comparing the ISO instants as text. */
@@ -102,6 +109,7 @@ export function sourceLocale(identifiant: string, formation: boolean): SourceFic
         return { ok: false, message: texteEchec(erreur) };
       }
     },
+    suivre: suivreEcritures,
   };
 }
 

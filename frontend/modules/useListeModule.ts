@@ -4,7 +4,7 @@ import { champStatut } from '../core/catalogue/presentation';
 import type { Fiche } from '../core/fiches';
 import { etatListeInitial, memoriserEtatListe, type EtatListe } from './etat-liste';
 import { filtrerEntrees, indicateursVisibles, preparerEntrees, triApresClic, trierEntrees, type Sens } from './regles-liste';
-import type { SourceFiches } from './source';
+import { tablesReferencees, type SourceFiches } from './source';
 
 // A module's list: its records and the reference tables (read from the source), the
 // search, status filter and sort remembered for the module, the visible rows and their
@@ -61,6 +61,8 @@ export function useListeModule(module: DefinitionModule, source: SourceFiches, d
   useEffect(() => {
     void lire();
   }, [lire]);
+  // records written from elsewhere (a collaborator's change pulled, a conflict settled)
+  useEffect(() => source.suivre?.([module.table, ...tablesReferencees(module)], () => void lire()), [source, module, lire]);
 
   // ---- the visible rows ----------------------------------------------------------
 

@@ -13,6 +13,8 @@ import { TABLE_UNITES, type DonneesResultats } from './calcul';
  */
 export interface SourceLecture {
   charger(module: DefinitionModule): Promise<{ fiches: ValeursFiche[]; references: Record<string, ValeursFiche[]> }>;
+  /** Records of these tables were written from elsewhere (a collaborator's change pulled). */
+  suivre?(tables: readonly string[], surChangement: () => void): () => void;
 }
 
 export interface LectureResultats {
@@ -20,9 +22,14 @@ export interface LectureResultats {
   erreur: string;
 }
 
-/** Reads again whenever the source or `cle` changes; a read that ends after unmount is dropped. */
+/**
+ * Reads again whenever the source or `cle` changes, or the source tells of written exams or
+ * units; a read that ends after unmount is dropped.
+ */
 export function useDonneesResultats(source: SourceLecture | undefined, cle?: unknown): LectureResultats {
   const [lecture, setLecture] = useState<LectureResultats>({ donnees: null, erreur: '' });
+  const [ecritures, setEcritures] = useState(0);
+  useEffect(() => source?.suivre?.([moduleExamensNotes.table, TABLE_UNITES], () => setEcritures((n) => n + 1)), [source]);
   useEffect(() => {
     if (!source) return;
     let actif = true;
@@ -35,6 +42,6 @@ export function useDonneesResultats(source: SourceLecture | undefined, cle?: unk
     return () => {
       actif = false;
     };
-  }, [source, cle]);
+  }, [source, cle, ecritures]);
   return lecture;
 }
