@@ -82,6 +82,10 @@ describe('enregistrerFiche', () => {
     ['without a version', undefined, 1],
     ['with a version in text', '4', 5],
     ['with an unreadable version', 'v2', 1],
+    // past what can be counted exactly: it could never rise again
+    ['with a version of 1e300', 1e300, 1],
+    ['with the last version that can be counted', Number.MAX_SAFE_INTEGER, 1],
+    ['with the version before it', Number.MAX_SAFE_INTEGER - 1, Number.MAX_SAFE_INTEGER],
   ])('bases the version of a record stored %s on what can be read', async (_cas, version, attendue) => {
     await ecrireBrut(UE, { id: 'ancienne', code_ue: 'X', version_enregistrement: version });
     const fiche = await enregistrerFiche(UE, { id: 'ancienne', code_ue: 'Y' }, 'admin');

@@ -207,6 +207,15 @@ describe('importerPaquetSync with a bad package', () => {
     ],
     ['a record that is not an object', JSON.stringify({ tables: { [UE]: [fiche2, 'r3'] }, tombstones: [marqueur] })],
     ['a marker that is not an object', JSON.stringify({ tables: { [UE]: [fiche2] }, tombstones: [marqueur, 7] })],
+    // versions that cannot be counted would win over every copy for good
+    ...[1e300, 2 ** 53, 2.5, -1].map((version): [string, string] => [
+      `a record at version ${version}`,
+      JSON.stringify({ tables: { [UE]: [fiche2, { id: 'r3', version_enregistrement: version }] }, tombstones: [] }),
+    ]),
+    [
+      'a record at a version beyond 2^64',
+      `{"tables":{"${UE}":[{"id":"r3","version_enregistrement":18446744073709551617}]},"tombstones":[]}`,
+    ],
   ])('%s: refused, nothing changed', async (_cas, texte) => {
     const r1 = await enregistrerFiche(UE, { id: 'r1' }, 'admin');
     const journal = await journalEnOrdre();

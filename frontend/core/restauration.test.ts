@@ -63,6 +63,16 @@ describe('restaurerBase', () => {
     expect(await verifierJournal()).toMatchObject({ intact: true });
   });
 
+  it('brings back a version that cannot be counted as 1, and the next write raises it from there', async () => {
+    await restaurerBase(
+      { unites_enseignement: [{ ...sauvegardee('u1'), version_enregistrement: 1e300 }, sauvegardee('u2')] },
+      'admin',
+    );
+    const ue = await contenuStore('unites_enseignement');
+    expect(ue.map((f) => f.version_enregistrement)).toEqual([1, 7]);
+    expect((await enregistrerFiche('unites_enseignement', { id: 'u1', code_ue: 'U1' }, 'admin')).version_enregistrement).toBe(2);
+  });
+
   it('leaves the settings alone when the backup has no structure object', async () => {
     const resultat = await restaurerBase({ structure: ['x'], budget_etudiant: [sauvegardee('b')] }, 'admin');
     expect(resultat).toEqual({ tablesRestaurees: 1, lignesRestaurees: 1 });
