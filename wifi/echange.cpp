@@ -21,9 +21,6 @@ constexpr std::string_view role_lecteur = "lecteur";
 constexpr std::string_view role_operateur = "operateur";
 constexpr std::string_view utilisateur_par_defaut = "collab";
 
-// JavaScript counts exactly up to 2^53 - 1: a version past it could no longer be raised,
-// and every later stale edit would win without a conflict.
-constexpr std::uint64_t version_max = (std::uint64_t{1} << 53) - 1;
 // The state file ({"mutations_en_attente": [{"record": …}]}) and the snapshot
 // ({"tables": {name: […]}}) hold a record three levels down: a stored record leaves them
 // that much room under the limit every JSON text is read with.
@@ -54,8 +51,15 @@ bool operation_appliquee(const EtatWifi& etat, std::string_view op_uuid) {
         [&](const json::value& v) { return v.is_string() && v.get_string() == op_uuid; });
 }
 
-std::uint64_t plus_un(std::uint64_t n) {
-    return n == std::numeric_limits<std::uint64_t>::max() ? n : n + 1;
+// The request's `base_version`: none when it is missing or null; refused when it is anything
+// but a whole number from 0 to version_max. Read as absent, a base the server cannot
+// count (2^64, "3") would let a stale edit through without its version check.
+std::variant<std::optional<std::uint64_t>, ReponseHttp> base_demandee(const json::object& corps) {
+    const auto* valeur = corps.if_contains("base_version");
+    if (valeur == nullptr || valeur->is_null()) return std::optional<std::uint64_t>();
+    const auto base = lire_version(valeur);
+    if (base.genre != Version::Genre::exacte) return refuser(400, messages::version_invalide);
+    return std::optional<std::uint64_t>(base.valeur);
 }
 
 std::string description_erreur_json(const std::error_code& erreur) {
@@ -83,8 +87,11 @@ ReponseRoute upsert(EtatWifi& etat, const json::object& corps, std::string_view 
         return refuser(400, messages::enregistrement_manquant);
     const auto id = std::string(texte(envoye->get_object(), "id"));
     if (id.empty()) return refuser(400, messages::identifiant_enregistrement_manquant);
-    const auto base = entier_non_negatif(corps.if_contains("base_version"));
-    if (base && *base > version_max) return refuser(400, messages::version_invalide);
+    auto lue = base_demandee(corps);
+    if (auto* refus = std::get_if<ReponseHttp>(&lue)) return std::move(*refus);
+    const auto base = std::get<std::optional<std::uint64_t>>(lue);
+    // The edit must raise the version past its base; the largest base leaves no room.
+    if (base == version_max) return refuser(400, messages::version_epuisee);
 
     // Only the tables the main device published: any other name would be handed to every
     // collaborator and queued for a store the main device does not have.
@@ -108,15 +115,22 @@ ReponseRoute upsert(EtatWifi& etat, const json::object& corps, std::string_view 
     json::value cree_le = json::string(maintenant);
     if (trouve != enregistrements.end()) {
         const auto& stocke = trouve->get_object();
+        // A stored version that is not a whole number counts as 1; one the main device
+        // published past the limit (or at it) cannot be raised: the record is refused
+        // rather than stored at a version no device can count, even when forced.
+        const auto lue_stockee = lire_version(stocke.if_contains("version_enregistrement"));
+        if (lue_stockee.genre == Version::Genre::trop_grande ||
+            (lue_stockee.genre == Version::Genre::exacte && lue_stockee.valeur == version_max))
+            return refuser(400, messages::version_epuisee);
         const auto courante =
-            entier_non_negatif(stocke.if_contains("version_enregistrement")).value_or(1);
+            lue_stockee.genre == Version::Genre::exacte ? lue_stockee.valeur : std::uint64_t{1};
         if (base && !force && *base < courante)
             return repondre_json(409, json::object{{"ok", false},
                                                    {"conflit", true},
                                                    {"erreur", messages::conflit_version},
                                                    {"current", stocke},
                                                    {"revision", etat.revision}});
-        version = plus_un(base ? std::max(courante, *base) : courante);
+        version = (base ? std::max(courante, *base) : courante) + 1;
         if (est_texte(stocke, "cree_le")) cree_le = stocke.at("cree_le");
     }
 
@@ -155,19 +169,39 @@ ReponseRoute supprimer(EtatWifi& etat, const json::object& corps, std::string_vi
                        const std::string& maintenant) {
     const auto id = std::string(texte(corps, "id"));
     if (id.empty()) return refuser(400, messages::identifiant_suppression_manquant);
+    auto lue = base_demandee(corps);
+    if (auto* refus = std::get_if<ReponseHttp>(&lue)) return std::move(*refus);
+    auto base = std::get<std::optional<std::uint64_t>>(lue);
     auto* valeur_table = etat.tables.if_contains(table);
     if (valeur_table == nullptr) return refuser(400, messages::table_inconnue);
-    if (valeur_table->is_array()) retirer_par_id(valeur_table->get_array(), id);
+    if (valeur_table->is_array()) {
+        auto& enregistrements = valeur_table->get_array();
+        // The main device decides whether the delete overrides a newer copy of its own: it
+        // needs the version the collaborator deleted — the one they saw when they said so,
+        // else the one this server held.
+        if (!base) {
+            const auto copie = std::find_if(enregistrements.begin(), enregistrements.end(),
+                                            [&](const json::value& e) { return meme_id(e, id); });
+            if (copie != enregistrements.end() && copie->is_object()) {
+                const auto version =
+                    lire_version(copie->get_object().if_contains("version_enregistrement"));
+                if (version.genre == Version::Genre::exacte) base = version.valeur;
+            }
+        }
+        retirer_par_id(enregistrements, id);
+    }
     retirer_marqueurs(etat.tombstones, table, id);
     etat.tombstones.push_back(json::object{
         {"table", table}, {"id", id}, {"deleted_at", maintenant}, {"deleted_by", utilisateur}});
     ++etat.generation_donnees;
     etat.applied_op_uuids.push_back(json::string(op_uuid));
-    etat.mutations_en_attente.push_back(json::object{{"op_uuid", op_uuid},
-                                                     {"type", "delete"},
-                                                     {"table", table},
-                                                     {"id", id},
-                                                     {"utilisateur", utilisateur}});
+    json::object suppression{{"op_uuid", op_uuid},
+                             {"type", "delete"},
+                             {"table", table},
+                             {"id", id},
+                             {"utilisateur", utilisateur}};
+    if (base) suppression["base_version"] = *base;
+    etat.mutations_en_attente.push_back(std::move(suppression));
     ++etat.revision;
     return ReponseRoute::a_sauver(
         repondre_json(200, json::object{{"ok", true}, {"revision", etat.revision}}));
@@ -378,9 +412,11 @@ LotMutations tirer_mutations(EtatWifi& etat, std::int64_t maintenant_ms, const E
         return {{}, std::string(messages::lot_illisible)};
     }
     auto texte_lot = json::serialize(lot);
+    const bool listes_tirees = etat.comptes_modifies || etat.invitations_modifiees;
     etat.comptes_modifies = false;
     etat.invitations_modifiees = false;
-    if (!lot.at("mutations").get_array().empty()) (void)sauver_etat_wifi(etat, env);
+    if (!lot.at("mutations").get_array().empty() || listes_tirees)
+        (void)sauver_etat_wifi(etat, env);
     return {std::move(texte_lot), {}};
 }
 

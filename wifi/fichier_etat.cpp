@@ -51,10 +51,15 @@ std::optional<fs::path> chemin_fichier_etat(const Environnement& env,
 }
 
 std::string texte_etat_wifi(const EtatWifi& etat) {
-    const json::object contenu{{"sessions", etat.sessions},
-                               {"applied_op_uuids", etat.applied_op_uuids},
-                               {"revision", etat.revision},
-                               {"mutations_en_attente", etat.mutations_en_attente}};
+    json::object contenu{{"sessions", etat.sessions},
+                         {"applied_op_uuids", etat.applied_op_uuids},
+                         {"revision", etat.revision},
+                         {"mutations_en_attente", etat.mutations_en_attente}};
+    // What the server changed in the lists itself (a first access, a used invitation),
+    // kept until the main device has pulled it: after a restart the main device publishes
+    // its older lists again.
+    if (etat.comptes_modifies) contenu["comptes_maj"] = etat.comptes;
+    if (etat.invitations_modifiees) contenu["invitations_maj"] = etat.invitations;
     return json::serialize(contenu);
 }
 
@@ -101,6 +106,21 @@ void reprendre_etat_wifi(EtatWifi& etat, std::string_view contenu, std::int64_t 
     }
     if (const auto revision = entier_non_negatif(objet.if_contains("revision")))
         etat.revision = std::max(etat.revision, *revision);
+
+    // Lists changed here and not pulled yet win over those the main device has just
+    // published (it publishes before the file is read), and stay protected until its next
+    // pull. While the server has unpulled changes of its own in memory, those are newer
+    // than the file's and are kept.
+    if (auto* comptes = objet.if_contains("comptes_maj");
+        !etat.comptes_modifies && comptes && comptes->is_array()) {
+        etat.comptes = std::move(comptes->get_array());
+        etat.comptes_modifies = true;
+    }
+    if (auto* invitations = objet.if_contains("invitations_maj");
+        !etat.invitations_modifiees && invitations && invitations->is_array()) {
+        etat.invitations = std::move(invitations->get_array());
+        etat.invitations_modifiees = true;
+    }
 
     // Accepted changes the main device had not pulled when the file was written: queued
     // again (before those of this run, which are newer) and shown to collaborators.

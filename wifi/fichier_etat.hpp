@@ -1,7 +1,8 @@
 #pragma once
 // The state file "wifi_state.json": what survives a restart of the server — sessions
 // (their tokens only as SHA-256 digests), the applied operation identifiers, the
-// revision, and the accepted changes the main device has not pulled yet.
+// revision, and what the main device has not pulled yet: accepted changes, and the account
+// and invitation lists the server changed (they hold the hashes the server keeps anyway).
 
 #include "commun/environnement.hpp"
 #include "wifi/etat_wifi.hpp"
@@ -20,7 +21,8 @@ inline constexpr std::string_view nom_fichier_etat = "wifi_state.json";
 std::optional<std::filesystem::path> chemin_fichier_etat(const Environnement& env,
                                                          std::string_view identifiant_paquet);
 
-// The file's content: {"sessions", "applied_op_uuids", "revision", "mutations_en_attente"}.
+// The file's content: {"sessions", "applied_op_uuids", "revision", "mutations_en_attente"},
+// then "comptes_maj" and "invitations_maj" only while their lists wait to be pulled.
 std::string texte_etat_wifi(const EtatWifi& etat);
 
 // Writes the state file so that a crash at any point leaves either the old or the new

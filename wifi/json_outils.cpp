@@ -249,4 +249,26 @@ std::optional<std::int64_t> entier(const json::value* valeur) {
     return std::nullopt;
 }
 
+Version lire_version(const json::value* valeur) {
+    using Genre = Version::Genre;
+    if (valeur == nullptr) return {};
+    if (valeur->is_uint64()) {
+        const auto v = valeur->get_uint64();
+        return v > version_max ? Version{Genre::trop_grande} : Version{Genre::exacte, v};
+    }
+    if (valeur->is_int64()) {
+        const auto v = valeur->get_int64();
+        if (v < 0) return {};
+        return static_cast<std::uint64_t>(v) > version_max
+                   ? Version{Genre::trop_grande}
+                   : Version{Genre::exacte, static_cast<std::uint64_t>(v)};
+    }
+    if (!valeur->is_double()) return {};
+    const double d = valeur->get_double();
+    // Every double from 2^53 on is whole; infinity is what 1e400 reads as.
+    if (d > static_cast<double>(version_max)) return {Genre::trop_grande};
+    if (!(d >= 0) || std::trunc(d) != d) return {};
+    return {Genre::exacte, static_cast<std::uint64_t>(d)};
+}
+
 } // namespace velkor::wifi

@@ -52,4 +52,22 @@ std::optional<std::uint64_t> entier_non_negatif(const boost::json::value* valeur
 // A JSON integer of either sign, nullopt for anything else (values past int64 clamp).
 std::optional<std::int64_t> entier(const boost::json::value* valeur);
 
+// The largest record version: JavaScript counts exactly only up to 2^53 - 1, so a version
+// past it could not be sent back as it was read, and a stale edit would pass its check.
+inline constexpr std::uint64_t version_max = (std::uint64_t{1} << 53) - 1;
+
+// A record version (`version_enregistrement`, `base_version`) as JSON gives it. Every number
+// form counts by its value, as it does for the JavaScript that wrote it: 3, 3.0, 3e0 and
+// 3.000 are all version 3, and -0 is version 0.
+struct Version {
+    enum class Genre {
+        exacte,      // a whole number from 0 to version_max: `valeur`
+        trop_grande, // a whole number past version_max, in whatever form (2^64, 1e300)
+        autre,       // absent, negative, with a fraction, or not a number
+    };
+    Genre genre = Genre::autre;
+    std::uint64_t valeur = 0;
+};
+Version lire_version(const boost::json::value* valeur);
+
 } // namespace velkor::wifi

@@ -76,8 +76,13 @@ inline constexpr std::string_view identifiant_suppression_manquant =
 inline constexpr std::string_view table_inconnue = "Table inconnue sur l'appareil maître.";
 inline constexpr std::string_view table_invalide =
     "Table de données invalide sur l'appareil maître.";
+// A base version that is not a whole number from 0 to 9007199254740991, in any JSON form.
 inline constexpr std::string_view version_invalide =
-    "Version de base invalide : elle dépasse 9007199254740991.";
+    "Version de base invalide : un nombre entier de 0 à 9007199254740991 est attendu.";
+// The record cannot be raised to a next version that every device can still count.
+inline constexpr std::string_view version_epuisee =
+    "Modification refusée : le numéro de version de cette fiche a atteint sa limite "
+    "(9007199254740991).";
 inline constexpr std::string_view nombre_hors_limites =
     "Fiche refusée : un nombre est trop grand pour être enregistré.";
 inline constexpr std::string_view fiche_trop_profonde =
@@ -97,5 +102,8 @@ inline constexpr std::string_view lot_illisible =
 // --- Routing ------------------------------------------------------------------------------
 
 inline constexpr std::string_view route_inconnue = "Route inconnue.";
+// A request body declared past the 4 MiB the server reads (HTTP 413), on every API route.
+inline constexpr std::string_view corps_trop_volumineux =
+    "Modification trop volumineuse : 4 Mo au plus par envoi.";
 
 } // namespace velkor::wifi::messages

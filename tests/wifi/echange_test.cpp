@@ -76,8 +76,8 @@ TEST(Mutation, CasDeVersion) {
         {"force non booleen", 3, {{"base_version", 2}, {"force", "true"}}, 409, 3},
         {"base plus recente", 3, {{"base_version", 9}}, 200, 10},
         {"sans base", 3, {}, 200, 4},
-        {"base negative ignoree", 3, {{"base_version", -1}}, 200, 4},
-        {"base non entiere ignoree", 3, {{"base_version", 2.0}}, 200, 4},
+        {"base nulle: sans base", 3, {{"base_version", nullptr}}, 200, 4},
+        {"base entiere ecrite en flottant", 3, {{"base_version", 2.0}}, 409, 3},
         {"version stockee absente vaut 1", "x", {{"base_version", 1}}, 200, 2},
         {"version stockee absente, base 0", "x", {{"base_version", 0}}, 409, 0},
     };
@@ -343,18 +343,205 @@ TEST(Mutation, CeQuiEstAccepteSurvitAuFichierEtAuSnapshot) {
     EXPECT_EQ(e.etat().mutations_en_attente[0].at("op_uuid"), "u\xEF\xBF\xBD");
 }
 
-TEST(Mutation, VersionDeBaseQueJavaScriptNePeutPlusCompter) {
-    for (const std::uint64_t base :
-         {std::uint64_t{18446744073709551615u}, std::uint64_t{1} << 53}) {
+// A body as the collaborator's browser sends it, with its numbers written as given.
+std::string upsert_brut(std::string_view base) {
+    return R"({"type":"upsert","table":"examens_notes","op_uuid":"u1","record":{"id":"n1"},)"
+           R"("base_version":)" +
+           std::string(base) + "}";
+}
+
+json::object fiche_lue(std::string_view texte) {
+    std::error_code erreur;
+    auto valeur = lire_json(texte, erreur);
+    EXPECT_FALSE(erreur) << texte;
+    return valeur.as_object();
+}
+
+// Versions are counted the way JavaScript counts them: exactly up to 2^53 - 1. A base past
+// it, in any form, would otherwise be read as absent and win without a version check.
+TEST(Mutation, VersionDeBaseSousToutesSesFormes) {
+    const auto invalide = messages::version_invalide;
+    struct Cas {
+        const char* base; // JSON text; the stored record is at version 3
+        int statut;
+        std::string_view erreur;       // refusals
+        std::uint64_t version_stockee; // 200
+    };
+    const Cas cas[] = {
+        {"18446744073709552000", 400, invalide, 0}, // 2^64 read as a double
+        {"18446744073709551615", 400, invalide, 0},
+        {"1e300", 400, invalide, 0},
+        {"1e400", 400, invalide, 0},
+        {"9007199254740992", 400, invalide, 0},
+        {"9007199254740992.0", 400, invalide, 0},
+        {"9.007199254740992e15", 400, invalide, 0},
+        {"9007199254740991", 400, messages::version_epuisee, 0}, // the next would be 2^53
+        {"9007199254740990", 200, {}, 9007199254740991},
+        {"-1", 400, invalide, 0},
+        {"-1e300", 400, invalide, 0},
+        {"2.5", 400, invalide, 0},
+        {"3.000001", 400, invalide, 0},
+        {"\"3\"", 400, invalide, 0},
+        {"true", 400, invalide, 0},
+        {"[3]", 400, invalide, 0},
+        {"{}", 400, invalide, 0},
+        {"3.0", 200, {}, 4},
+        {"3e0", 200, {}, 4},
+        {"0.9e1", 200, {}, 10},
+        {"null", 200, {}, 4},
+        {"2.0", 409, messages::conflit_version, 0},
+        {"-0", 409, messages::conflit_version, 0},
+        {"-0.0", 409, messages::conflit_version, 0},
+    };
+    for (const auto& c : cas) {
         Echange e;
         e.notes().push_back(json::object{{"id", "n1"}, {"version_enregistrement", 3}});
-        verifier_refus(e, e.upsert("n1", "u1", {{"base_version", base}}), 400,
-                       messages::version_invalide);
+        const auto corps = upsert_brut(c.base);
+        if (c.statut == 400) {
+            verifier_refus(e, corps, 400, c.erreur);
+            continue;
+        }
+        const auto r = e.muter_texte(corps);
+        ASSERT_EQ(statut(r), c.statut) << c.base;
+        if (c.statut == 409) {
+            EXPECT_EQ(corps_json(r).at("erreur"), json::string(c.erreur)) << c.base;
+            EXPECT_EQ(e.notes()[0].at("version_enregistrement"), 3) << c.base;
+            continue;
+        }
+        EXPECT_EQ(e.notes()[0].at("version_enregistrement").to_number<std::uint64_t>(),
+                  c.version_stockee)
+            << c.base;
     }
+
+    // A new record is stored at version 1 whatever its base, but its base is still read.
+    Echange e;
+    verifier_refus(e, upsert_brut("1e300"), 400, invalide);
+    verifier_refus(e, upsert_brut("9007199254740991"), 400, messages::version_epuisee);
+    EXPECT_EQ(statut(e.muter_texte(upsert_brut("9007199254740990"))), 200);
+    EXPECT_EQ(e.notes()[0].at("version_enregistrement"), 1);
+}
+
+TEST(Mutation, VersionStockeeQueLeServeurNePeutPasRelever) {
+    const auto epuisee = messages::version_epuisee;
+    struct Cas {
+        const char* version; // the stored record's, as the main device published it
+        std::string_view erreur;
+        std::uint64_t version_stockee; // after an edit without a base
+    };
+    const Cas cas[] = {
+        {"1e300", epuisee, 0},
+        {"18446744073709552000", epuisee, 0},
+        {"18446744073709551615", epuisee, 0},
+        {"9007199254740992", epuisee, 0},
+        {"9007199254740991", epuisee, 0},
+        {"9007199254740990", {}, 9007199254740991},
+        {"5.0", {}, 6},
+        // Not a whole number: counts as 1.
+        {"2.5", {}, 2},
+        {"-4", {}, 2},
+        {"\"7\"", {}, 2},
+    };
+    for (const auto& c : cas) {
+        const auto stocke =
+            fiche_lue(R"({"id":"n1","version_enregistrement":)" + std::string(c.version) + "}");
+        for (const bool force : {false, true}) {
+            Echange e;
+            e.notes().push_back(stocke);
+            const auto corps = e.upsert("n1", "u1", {{"force", force}});
+            if (!c.erreur.empty()) {
+                verifier_refus(e, corps, 400, c.erreur);
+                EXPECT_EQ(e.notes()[0], stocke) << c.version;
+                continue;
+            }
+            ASSERT_EQ(statut(e.muter(corps)), 200) << c.version;
+            EXPECT_EQ(e.notes()[0].at("version_enregistrement").to_number<std::uint64_t>(),
+                      c.version_stockee)
+                << c.version;
+        }
+    }
+}
+
+TEST(Mutation, DeuxEditionsDUneFicheNeGagnentPasToutesLesDeux) {
+    // Two collaborators edit the record they both saw; the base each sends cannot be counted.
     Echange e;
     e.notes().push_back(json::object{{"id", "n1"}, {"version_enregistrement", 3}});
-    const auto r = e.muter(e.upsert("n1", "u1", {{"base_version", (std::uint64_t{1} << 53) - 1}}));
-    EXPECT_EQ(statut(r), 200);
+    for (const char* role : {"gestionnaire", "operateur"}) {
+        const auto r = e.muter_texte(upsert_brut("18446744073709552000"), role);
+        EXPECT_EQ(statut(r), 400) << role;
+        EXPECT_EQ(corps_json(r).at("erreur"), json::string(messages::version_invalide));
+    }
+    EXPECT_EQ(e.notes()[0], (json::object{{"id", "n1"}, {"version_enregistrement", 3}}));
+    EXPECT_TRUE(e.etat().mutations_en_attente.empty());
+
+    // With the base they saw, the first wins and the second is told of the conflict.
+    auto corps = json::parse(upsert_brut("3")).as_object();
+    EXPECT_EQ(statut(e.muter(corps, "gestionnaire")), 200);
+    corps["op_uuid"] = "u2";
+    const auto seconde = e.muter(corps, "operateur");
+    EXPECT_EQ(statut(seconde), 409);
+    EXPECT_EQ(corps_json(seconde).at("current").at("version_enregistrement"), 4);
+    EXPECT_EQ(e.etat().mutations_en_attente.size(), 1u);
+}
+
+// The main device decides whether a pulled delete overrides a copy changed since: the
+// queued delete carries the version the collaborator deleted, as its last member.
+TEST(Mutation, SuppressionPorteLaVersionSupprimee) {
+    struct Cas {
+        const char* nom;
+        const char* copie;       // the server's copy as JSON text, "" for none
+        const char* base;        // the request's base_version as JSON text, "" for none
+        const char* base_queued; // base_version of the queued delete as JSON text, "" for none
+    };
+    const Cas cas[] = {
+        {"base du client", R"({"id":"n1","version_enregistrement":7})", "5", "5"},
+        {"base du client sans copie", "", "4", "4"},
+        {"base du client en flottant", "", "4.0", "4"},
+        {"la plus grande base", "", "9007199254740991", "9007199254740991"},
+        {"version de la copie", R"({"id":"n1","version_enregistrement":7})", "", "7"},
+        {"version de la copie en flottant", R"({"id":"n1","version_enregistrement":7.0})", "", "7"},
+        {"base nulle: version de la copie", R"({"id":"n1","version_enregistrement":7})", "null",
+         "7"},
+        {"ni base ni copie", "", "", ""},
+        {"copie sans version", R"({"id":"n1"})", "", ""},
+        {"copie a version illisible", R"({"id":"n1","version_enregistrement":1e300})", "", ""},
+        {"copie a version texte", R"({"id":"n1","version_enregistrement":"7"})", "", ""},
+    };
+    for (const auto& c : cas) {
+        Echange e;
+        if (*c.copie != '\0') e.notes().push_back(fiche_lue(c.copie));
+        std::string corps = R"({"type":"delete","table":"examens_notes","op_uuid":"d1","id":"n1")";
+        if (*c.base != '\0') corps += std::string(R"(,"base_version":)") + c.base;
+        corps += "}";
+        ASSERT_EQ(statut(e.muter_texte(corps)), 200) << c.nom;
+        EXPECT_TRUE(e.notes().empty()) << c.nom;
+        std::string attendu =
+            R"({"op_uuid":"d1","type":"delete","table":"examens_notes","id":"n1","utilisateur":"gina")";
+        if (*c.base_queued != '\0') attendu += std::string(R"(,"base_version":)") + c.base_queued;
+        attendu += "}";
+        ASSERT_EQ(e.etat().mutations_en_attente.size(), 1u);
+        EXPECT_EQ(json::serialize(e.etat().mutations_en_attente[0]), attendu) << c.nom;
+
+        // Kept as it is through the state file and handed over by the pull.
+        EtatWifi neuf;
+        neuf.tables = json::object{{"examens_notes", json::array{}}};
+        reprendre_etat_wifi(neuf, texte_etat_wifi(e.etat()), instant_initial);
+        ASSERT_EQ(neuf.mutations_en_attente.size(), 1u);
+        EXPECT_EQ(json::serialize(neuf.mutations_en_attente[0]), attendu) << c.nom;
+        const auto lot =
+            tirer_mutations(neuf, instant_initial, e.serveur->services.environnement).json;
+        EXPECT_EQ(json::serialize(json::parse(lot).at("mutations").at(0)), attendu) << c.nom;
+    }
+
+    // A base the server cannot count is refused as on an upsert, and nothing is deleted.
+    for (const char* base : {"\"3\"", "2.5", "-1", "1e300", "9007199254740992", "true"}) {
+        Echange e;
+        e.notes().push_back(json::object{{"id", "n1"}, {"version_enregistrement", 7}});
+        verifier_refus(e,
+                       std::string(R"({"type":"delete","table":"examens_notes","op_uuid":"d1",)") +
+                           R"("id":"n1","base_version":)" + base + "}",
+                       400, messages::version_invalide);
+        EXPECT_TRUE(e.etat().tombstones.empty()) << base;
+    }
 }
 
 TEST(Mutation, LesMilleDernieresOperations) {

@@ -1,6 +1,7 @@
 #include "outils_wifi.hpp"
 #include "wifi/echange.hpp"
 #include "wifi/fichier_etat.hpp"
+#include "wifi/messages.hpp"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -125,6 +126,89 @@ TEST(FichierEtat, ChangementsNonTiresRestaures) {
     EtatWifi apres;
     charger_etat_wifi(apres, t.serveur->services.environnement, instant_initial);
     EXPECT_TRUE(apres.mutations_en_attente.empty());
+}
+
+// A collaborator's first access, and the invitation code it used, made while the main
+// device had not pulled them yet when the host restarted.
+TEST(FichierEtat, PremierAccesNonTireSurvitAuRedemarrage) {
+    ServeurTest t;
+    const auto& env = t.serveur->services.environnement;
+    auto bob = compte("c2", "bob", "operateur", "aa11", "mdp0");
+    bob["premier_acces"] = true;
+    auto invitation = [](const char* code) {
+        return json::object{{"code", code},
+                            {"statut", "en_attente"},
+                            {"collaborateur_id", "c2"},
+                            {"identifiant", "bob"}};
+    };
+    // What the main device publishes, before and after the restart alike.
+    const json::object publie{
+        {"comptes", json::array{bob}},
+        {"invitations", json::array{invitation("123456"), invitation("654321")}},
+        {"tables", json::object{}}};
+    appliquer_snapshot(t.etat(), publie);
+
+    auto connexion = [](ServeurWifi& serveur, json::object corps) {
+        corps["identifiant"] = "bob";
+        return traiter_requete(serveur, requete("POST", "/api/wifi/login", json::serialize(corps)),
+                               "127.0.0.1");
+    };
+    const auto premier = connexion(*t.serveur, {{"pin_hash_hex", "aa11"},
+                                                {"mot_de_passe_hash_hex", "mdp0"},
+                                                {"code_invite", "123456"},
+                                                {"nouveau_sel_hex", "5e2"},
+                                                {"nouveau_pin_hash_hex", "bb22"},
+                                                {"nouveau_mdp_hash_hex", "cc33"}});
+    ASSERT_EQ(statut(premier), 200);
+
+    // A new process: the main device publishes its lists, then the state file is read.
+    auto redemarrer = [&] {
+        auto serveur = std::make_shared<ServeurWifi>();
+        serveur->services = t.serveur->services;
+        appliquer_snapshot(serveur->etat, publie);
+        charger_etat_wifi(serveur->etat, env, instant_initial);
+        return serveur;
+    };
+    const auto apres = redemarrer();
+    EXPECT_EQ(
+        statut(connexion(*apres, {{"pin_hash_hex", "bb22"}, {"mot_de_passe_hash_hex", "cc33"}})),
+        200);
+    const auto ancien =
+        connexion(*apres, {{"pin_hash_hex", "aa11"}, {"mot_de_passe_hash_hex", "mdp0"}});
+    EXPECT_EQ(corps_json(ancien), refus(messages::pin_incorrect));
+    auto rejoindre = [&](const char* code) {
+        return traiter_requete(
+            *apres,
+            requete("POST", "/api/wifi/rejoindre", json::serialize(json::object{{"code", code}})),
+            "127.0.0.1");
+    };
+    EXPECT_EQ(corps_json(rejoindre("123456")), refus(messages::invitation_utilisee));
+
+    // Published again and the file read again while running: what this run changed since
+    // (a reservation, kept in memory only) is newer than the file and stays.
+    ASSERT_EQ(statut(rejoindre("654321")), 200);
+    appliquer_snapshot(apres->etat, publie);
+    charger_etat_wifi(apres->etat, env, instant_initial);
+    EXPECT_EQ(apres->etat.invitations[1].at("statut"), "reservee");
+    EXPECT_EQ(apres->etat.comptes[0].at("pin_hash_hex"), "bb22");
+
+    // The next pull hands both lists over.
+    const auto lot = json::parse(tirer_mutations(apres->etat, instant_initial, env).json);
+    const auto& compte_tire = lot.at("comptes_maj").at(0);
+    EXPECT_EQ(compte_tire.at("sel_hex"), "5e2");
+    EXPECT_EQ(compte_tire.at("pin_hash_hex"), "bb22");
+    EXPECT_EQ(compte_tire.at("mot_de_passe_hash_hex"), "cc33");
+    EXPECT_EQ(compte_tire.at("premier_acces"), false);
+    EXPECT_EQ(lot.at("invitations_maj").at(0).at("statut"), "consommee");
+    EXPECT_EQ(lot.at("invitations_maj").at(1).at("statut"), "reservee");
+
+    // Pulled, they are gone from the file: a further restart takes the main device's lists.
+    const auto encore = redemarrer();
+    EXPECT_EQ(encore->etat.comptes, publie.at("comptes"));
+    EXPECT_EQ(encore->etat.invitations, publie.at("invitations"));
+    const auto vide = json::parse(tirer_mutations(encore->etat, instant_initial, env).json);
+    EXPECT_TRUE(vide.at("comptes_maj").is_null());
+    EXPECT_TRUE(vide.at("invitations_maj").is_null());
 }
 
 TEST(FichierEtat, SansDossierLocalToutResteEnMemoire) {
