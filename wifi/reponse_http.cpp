@@ -35,6 +35,8 @@ std::string_view texte_raison(int statut) {
         return "Method Not Allowed";
     case 409:
         return "Conflict";
+    case 413:
+        return "Content Too Large";
     case 429:
         return "Too Many Requests";
     default:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace velkor::wifi {
 
@@ -32,6 +33,27 @@ std::string_view mot_suivant(std::string_view ligne, std::size_t& position) {
     return ligne.substr(debut, position - debut);
 }
 
+struct NombreDecimal {
+    std::uint64_t valeur = 0;
+    bool deborde = false;
+};
+
+// An optional "+" then decimal digits; nullopt for anything else.
+std::optional<NombreDecimal> lire_nombre_decimal(std::string_view valeur) {
+    if (valeur.starts_with('+')) valeur.remove_prefix(1);
+    if (valeur.empty()) return std::nullopt;
+    NombreDecimal nombre;
+    for (const char c : valeur) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const auto chiffre = static_cast<std::uint64_t>(c - '0');
+        if (nombre.valeur > (std::numeric_limits<std::uint64_t>::max() - chiffre) / 10)
+            nombre.deborde = true;
+        else
+            nombre.valeur = nombre.valeur * 10 + chiffre;
+    }
+    return nombre;
+}
+
 void lire_ligne_entete(std::string_view ligne, RequeteHttp& requete) {
     const auto deux_points = ligne.find(':');
     if (deux_points == std::string_view::npos) return;
@@ -44,6 +66,7 @@ void lire_ligne_entete(std::string_view ligne, RequeteHttp& requete) {
             requete.jeton = std::move(jeton);
     } else if (nom == "content-length") {
         requete.longueur = lire_longueur_contenu(valeur);
+        requete.longueur_annoncee = lire_longueur_annoncee(valeur);
     }
 }
 } // namespace
@@ -56,16 +79,15 @@ std::ptrdiff_t SourceMemoire::lire(char* destination, std::size_t capacite) {
 }
 
 std::uint64_t lire_longueur_contenu(std::string_view valeur) {
-    if (valeur.starts_with('+')) valeur.remove_prefix(1);
-    if (valeur.empty()) return 0;
-    std::uint64_t nombre = 0;
-    for (const char c : valeur) {
-        if (c < '0' || c > '9') return 0;
-        const auto chiffre = static_cast<std::uint64_t>(c - '0');
-        if (nombre > (std::numeric_limits<std::uint64_t>::max() - chiffre) / 10) return 0;
-        nombre = nombre * 10 + chiffre;
-    }
-    return std::min(nombre, taille_max_corps);
+    const auto nombre = lire_nombre_decimal(valeur);
+    if (!nombre || nombre->deborde) return 0;
+    return std::min(nombre->valeur, taille_max_corps);
+}
+
+std::uint64_t lire_longueur_annoncee(std::string_view valeur) {
+    const auto nombre = lire_nombre_decimal(valeur);
+    if (!nombre) return 0;
+    return nombre->deborde ? std::numeric_limits<std::uint64_t>::max() : nombre->valeur;
 }
 
 std::string lire_jeton_porteur(std::string_view valeur) {
@@ -158,6 +180,13 @@ ResultatLecture lire_requete(SourceOctets& source) {
         lire_ligne_entete(ligne, requete);
     }
 
+    requete.chemin = decoder_url(chemin_brut);
+    if (requete.corps_trop_long()) {
+        // Past the limit, the length is at least that much larger than the header block.
+        requete.corps_laisse = requete.longueur_annoncee - (tampon.size() - fin_bloc);
+        return requete;
+    }
+
     // 3. The body: what followed the blank line, then further reads up to the declared
     // length. A stream that ends early leaves the body short.
     requete.corps = tampon.substr(fin_bloc);
@@ -169,8 +198,6 @@ ResultatLecture lire_requete(SourceOctets& source) {
                              std::min<std::uint64_t>(manque, static_cast<std::uint64_t>(lus)));
     }
     if (requete.corps.size() > requete.longueur) requete.corps.resize(requete.longueur);
-
-    requete.chemin = decoder_url(chemin_brut);
     return requete;
 }
 

@@ -21,6 +21,15 @@ struct RequeteHttp {
     std::string jeton;          // bearer token of the Authorization header, empty when absent
     std::uint64_t longueur = 0; // declared body length, capped at taille_max_corps
     std::string corps;          // the body bytes, at most `longueur`
+    // The declared length as written, the largest value when it overflows 64 bits.
+    std::uint64_t longueur_annoncee = 0;
+    // Of a body declared past the limit: the bytes still to come after the ones that
+    // arrived with the header (which are dropped).
+    std::uint64_t corps_laisse = 0;
+
+    // A body declared past the limit is not read at all: cut, it would be taken for
+    // another request (a JSON text cut short reads as {}). The API routes refuse it.
+    bool corps_trop_long() const { return longueur_annoncee > taille_max_corps; }
 };
 
 // Where a request's bytes come from.
@@ -60,6 +69,9 @@ ResultatLecture lire_requete(SourceOctets& source);
 
 // Header values and targets, as the reader interprets them.
 std::uint64_t lire_longueur_contenu(std::string_view valeur);
+// The Content-Length value as declared: 0 when it is not a decimal number, the largest
+// value when it overflows.
+std::uint64_t lire_longueur_annoncee(std::string_view valeur);
 std::string lire_jeton_porteur(std::string_view valeur); // empty when not a bearer value
 std::string decoder_url(std::string_view brut);
 

@@ -159,6 +159,8 @@ ReponseHttp traiter_requete(ServeurWifi& serveur, const RequeteHttp& requete,
                             std::string_view adresse_client) {
     if (requete.methode == "OPTIONS") return ecrire_reponse(204, type_texte, {});
     if (const auto route = route_api(requete.methode, requete.chemin)) {
+        // Its body was not read: answered before any state is looked at.
+        if (requete.corps_trop_long()) return refuser(413, messages::corps_trop_volumineux);
         ReponseHttp reponse;
         {
             std::lock_guard verrou(serveur.verrou);

@@ -185,21 +185,35 @@ bool reste_a_lire(int fd) {
     return ::recv(fd, &octet, 1, MSG_DONTWAIT | MSG_PEEK) > 0;
 }
 
-void vidanger(int fd) {
+// `corps_laisse`: what is still to come of a body left unread because it was past the limit
+// (0 for any other request). Such a body is still on its way when the answer leaves, and a
+// client reads the answer only once it has sent it all: it is read and dropped until then,
+// within the request's deadline.
+void vidanger(int fd, std::uint64_t corps_laisse, horloge_stable::time_point echeance_requete) {
     // Nothing left unread (the usual case): closing sends a plain end of stream.
-    if (!reste_a_lire(fd)) return;
+    if (corps_laisse == 0 && !reste_a_lire(fd)) return;
     ::shutdown(fd, SHUT_WR);
-    regler_delai(fd, SO_RCVTIMEO,
-                 std::chrono::duration_cast<std::chrono::milliseconds>(delai_vidange));
-    const auto fin = horloge_stable::now() + delai_vidange;
-    char tampon[4096];
-    std::size_t total = 0;
-    while (total < vidange_max && horloge_stable::now() < fin) {
+    const auto maintenant = horloge_stable::now();
+    const auto fin = corps_laisse == 0 ? maintenant + delai_vidange
+                                       : std::max(echeance_requete, maintenant + delai_vidange);
+    const std::uint64_t limite = corps_laisse == 0 ? vidange_max : corps_laisse;
+    char tampon[16384];
+    std::uint64_t total = 0;
+    while (total < limite) {
+        const auto reste =
+            std::chrono::duration_cast<std::chrono::milliseconds>(fin - horloge_stable::now());
+        if (reste <= 0ms) break;
+        regler_delai(fd, SO_RCVTIMEO, reste);
         const auto n = ::recv(fd, tampon, sizeof tampon, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        total += static_cast<std::size_t>(n);
+        total += static_cast<std::uint64_t>(n);
     }
+}
+
+std::uint64_t corps_laisse(const ResultatLecture& lecture) {
+    const auto* requete = std::get_if<RequeteHttp>(&lecture);
+    return requete != nullptr ? requete->corps_laisse : 0;
 }
 
 // One accepted connection, and how far an attempt on the accepting thread got with it.
@@ -215,6 +229,7 @@ struct Connexion {
     std::string deja_lu;                         // request bytes already taken from the socket
     std::optional<ReponseHttp> reponse;          // the answer, when it is already built
     std::size_t deja_envoye = 0;                 // bytes of that answer already sent
+    std::uint64_t corps_laisse = 0;              // see `vidanger`
 };
 
 // The answer to what was read: the route's, a refusal of a folded header line, or none
@@ -275,13 +290,14 @@ void traiter_connexion(Connexion& connexion) {
             SourceSocket source(fd, serveur.services.delai_lecture, connexion.echeance_requete,
                                 connexion.deja_lu);
             auto lecture = lire_requete(source);
+            connexion.corps_laisse = corps_laisse(lecture);
             connexion.reponse = repondre(serveur, lecture, connexion.adresse);
         }
         if (connexion.reponse &&
             envoyer_reponse(fd, *connexion.reponse, connexion.deja_envoye, true,
                             horloge_stable::now() + serveur.services.delai_reponse) ==
                 Envoi::complet)
-            vidanger(fd);
+            vidanger(fd, connexion.corps_laisse, connexion.echeance_requete);
     } catch (...) {
         // A failure while serving one connection only closes that connection.
     }
@@ -299,13 +315,17 @@ bool servir_sur_place(Connexion& connexion) {
         SourceImmediate source(connexion.fd, connexion.deja_lu);
         auto lecture = lire_requete(source);
         if (source.bloque()) return false;
+        connexion.corps_laisse = corps_laisse(lecture);
         connexion.reponse = repondre(serveur, lecture, connexion.adresse);
         if (connexion.reponse) {
             const auto envoi =
                 envoyer_reponse(connexion.fd, *connexion.reponse, connexion.deja_envoye, false, {});
             if (envoi == Envoi::bloque) return false;
-            // What the client sent beyond its request is drained by a thread that may wait.
-            if (envoi == Envoi::complet && reste_a_lire(connexion.fd)) return false;
+            // What the client sent beyond its request, or still sends of a body left
+            // unread, is drained by a thread that may wait.
+            if (envoi == Envoi::complet &&
+                (connexion.corps_laisse > 0 || reste_a_lire(connexion.fd)))
+                return false;
         }
     } catch (...) {
         // As on a thread of its own: only this connection is closed.

@@ -29,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     verifier(!requete->methode.empty());
     verifier(requete->longueur <= taille_max_corps);
     verifier(requete->corps.size() <= requete->longueur);
+    // A body declared past the limit is left unread, never cut.
+    verifier(!requete->corps_trop_long() || requete->corps.empty());
+    verifier(requete->corps_trop_long() == (requete->corps_laisse > 0));
     verifier(vers_utf8_valide(requete->chemin) == requete->chemin);
     verifier(requete->jeton.empty() ||
              (requete->jeton.front() != ' ' && requete->jeton.back() != ' '));

@@ -2,6 +2,7 @@
 #include "wifi/texte.hpp"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace velkor::wifi {
 namespace {
@@ -60,26 +61,31 @@ TEST(LectureRequete, ValeursDeRequete) {
 // --- Headers -------------------------------------------------------------------------
 
 TEST(LectureRequete, LongueurDeContenu) {
+    constexpr auto max64 = std::numeric_limits<std::uint64_t>::max();
     struct Cas {
         const char* valeur;
-        std::uint64_t attendu;
+        std::uint64_t attendu;  // the length read, capped
+        std::uint64_t annoncee; // as declared
     };
     const Cas cas[] = {
-        {"12", 12},
-        {"+12", 12},
-        {"12abc", 0},
-        {"", 0},
-        {"+", 0},
-        {"-5", 0},
-        {" 7 ", 0},
-        {"0", 0},
-        {"9999999", taille_max_corps},
-        {"18446744073709551615", taille_max_corps},
-        {"18446744073709551616", 0},
-        {"99999999999999999999999", 0},
+        {"12", 12, 12},
+        {"+12", 12, 12},
+        {"12abc", 0, 0},
+        {"", 0, 0},
+        {"+", 0, 0},
+        {"-5", 0, 0},
+        {" 7 ", 0, 0},
+        {"0", 0, 0},
+        {"9999999", taille_max_corps, 9999999},
+        {"18446744073709551615", taille_max_corps, max64},
+        {"18446744073709551616", 0, max64},
+        {"99999999999999999999999", 0, max64},
+        {"99999999999999999999999x", 0, 0},
     };
-    for (const auto& c : cas)
+    for (const auto& c : cas) {
         EXPECT_EQ(lire_longueur_contenu(c.valeur), c.attendu) << c.valeur;
+        EXPECT_EQ(lire_longueur_annoncee(c.valeur), c.annoncee) << c.valeur;
+    }
 }
 
 TEST(LectureRequete, JetonPorteur) {
@@ -127,11 +133,30 @@ TEST(LectureRequete, Corps) {
             EXPECT_EQ(lire_ok(c.octets, morceau).corps, c.corps) << c.nom << " / " << morceau;
 }
 
-TEST(LectureRequete, CorpsLimiteA4Mio) {
-    const std::string corps(taille_max_corps + 1000, 'x');
-    const auto r = lire_ok("POST /x HTTP/1.1\r\nContent-Length: 9999999\r\n\r\n" + corps);
-    EXPECT_EQ(r.longueur, taille_max_corps);
-    EXPECT_EQ(r.corps.size(), taille_max_corps);
+TEST(LectureRequete, CorpsAuDelaDe4MioLaissePasCoupe) {
+    const std::string corps(taille_max_corps + 1, 'x');
+    const std::string entete = "POST /x HTTP/1.1\r\nContent-Length: ";
+    // Up to the limit, read whole.
+    const auto limite = lire_ok(entete + std::to_string(taille_max_corps) + "\r\n\r\n" + corps);
+    EXPECT_FALSE(limite.corps_trop_long());
+    EXPECT_EQ(limite.corps.size(), taille_max_corps);
+    EXPECT_EQ(limite.corps_laisse, 0u);
+    // Past it (or past what 64 bits can count), nothing of it is read: a cut body would be
+    // taken for a request of its own. The reader counts what is still to come.
+    const auto bloc = entete + std::to_string(corps.size()) + "\r\n\r\n";
+    for (const std::size_t morceau : {std::size_t{7}, taille_lecture}) {
+        const auto r = lire_ok(bloc + corps, morceau);
+        EXPECT_TRUE(r.corps_trop_long());
+        EXPECT_EQ(r.chemin, "/x");
+        EXPECT_TRUE(r.corps.empty());
+        EXPECT_EQ(r.longueur, taille_max_corps);
+        // Whole reads up to the blank line: the last one also took the body's first bytes.
+        const auto lus = (bloc.size() + morceau - 1) / morceau * morceau;
+        EXPECT_EQ(r.corps_laisse, corps.size() - (lus - bloc.size())) << morceau;
+    }
+    const auto deborde = lire_ok(entete + "99999999999999999999999\r\n\r\nabc");
+    EXPECT_TRUE(deborde.corps_trop_long());
+    EXPECT_TRUE(deborde.corps.empty());
 }
 
 // --- Header block size and failures -----------------------------------------------------

@@ -160,6 +160,61 @@ TEST(ServeurBoucleLocale, RequeteEnDeuxTempsEtReponseQuiDeborde) {
     ::close(bavard);
 }
 
+// A change past the 4 MiB the server reads is refused as such, on every API route, instead
+// of being cut and read as an empty request ("Paramètres de mutation incomplets").
+TEST(ServeurBoucleLocale, CorpsAuDelaDe4MioRefuse413) {
+    ServeurLance s;
+    const auto jeton = s.jeton();
+    const auto revision = s.etat().revision;
+    const auto refus_413 = reponse_json("HTTP/1.1 413 Content Too Large",
+                                        corps_refus(messages::corps_trop_volumineux));
+    // A whole, valid upsert whose text alone is 4.5 MB.
+    auto mutation = [](std::size_t taille_texte) {
+        return R"({"type":"upsert","table":"t","op_uuid":"u","record":{"id":"a","texte":")" +
+               std::string(taille_texte, 'x') + R"("}})";
+    };
+    const auto trop = mutation(4'500'000);
+
+    // Like a browser: the whole body sent, the answer read; the server drops the body as it
+    // comes and closes once it has all arrived.
+    const auto debut = std::chrono::steady_clock::now();
+    const int fd = connecter(s.port);
+    ASSERT_TRUE(envoyer(fd, requete_brute("POST", "/api/wifi/mutate", trop, jeton)));
+    EXPECT_EQ(lire_jusqua_fermeture(fd), refus_413);
+    EXPECT_LT(std::chrono::steady_clock::now() - debut, 5s);
+    ::close(fd);
+
+    // The answer does not wait for the body, on every API route.
+    for (const auto& [methode, chemin] : {std::pair{"POST", "/api/wifi/mutate"},
+                                          {"POST", "/api/wifi/login"},
+                                          {"POST", "/api/wifi/rejoindre"},
+                                          {"GET", "/api/wifi/snapshot"}}) {
+        const int attend = connecter(s.port);
+        envoyer(attend, std::string(methode) + " " + chemin +
+                            " HTTP/1.1\r\nAuthorization: Bearer " + jeton +
+                            "\r\nContent-Length: 4194305\r\n\r\n{\"type\":");
+        pollfd attente{attend, POLLIN, 0};
+        ASSERT_EQ(::poll(&attente, 1, 2000), 1) << chemin;
+        char tampon[4096];
+        const auto n = ::recv(attend, tampon, sizeof tampon, 0);
+        EXPECT_EQ(std::string(tampon, n > 0 ? static_cast<std::size_t>(n) : 0), refus_413)
+            << chemin;
+        ::close(attend);
+    }
+    EXPECT_TRUE(s.etat().tables.at("t").as_array().empty());
+    EXPECT_TRUE(s.etat().mutations_en_attente.empty());
+    EXPECT_EQ(s.etat().revision, revision);
+
+    // Up to the limit the change is taken.
+    auto juste = mutation(0);
+    juste = mutation(taille_max_corps - juste.size());
+    ASSERT_EQ(juste.size(), taille_max_corps);
+    EXPECT_EQ(
+        statut_http(echanger(s.port, requete_brute("POST", "/api/wifi/mutate", juste, jeton))),
+        200);
+    EXPECT_EQ(s.etat().mutations_en_attente.size(), 1u);
+}
+
 TEST(ServeurBoucleLocale, DelaiGlobalDeLecture) {
     ServeurTest t;
     t.serveur->services.delai_requete = 300ms;
