@@ -8,6 +8,7 @@ import { lireComptes, type Compte } from './core/comptes';
 import { identiteApplication } from './core/identite';
 import type { EntreeConflit } from './core/paquet-sync';
 import { structureSurDefauts } from './core/structure';
+import { AvisAbandons } from './equipe/collaborateur/AvisAbandons';
 import { BanniereCollaborateur } from './equipe/collaborateur/BanniereCollaborateur';
 import { lireInfo } from './equipe/collaborateur/api';
 import { decisionLocale, detecterModeSecondaire, indicesPage, type ModeDetecte } from './equipe/collaborateur/detection';
@@ -100,11 +101,9 @@ function FaceCollaborateur({
 }) {
   const ajouterConflit = useCallback((entree: EntreeConflit) => listeConflits.ajouter([entree]), []);
   const { echange, etat, synchroniser } = useEchangeWifi(session, sessionRefusee, ajouterConflit);
+  const fermerAbandons = useCallback(() => echange.fermerAbandons(), [echange]);
   useEffect(() => {
-    listeConflits.resolutionServeur = async (entree, choix) => {
-      const resultat = await echange.resoudreConflitWifi(entree, choix);
-      if (!resultat.ok) throw new Error(resultat.message);
-    };
+    listeConflits.resolutionServeur = (entree, choix) => echange.resoudreConflitWifi(entree, choix);
     listeConflits.reportServeur = (entrees) => echange.reporterConflitsWifi(entrees);
     return () => {
       // a session ending (sign-out, revocation) keeps its waiting conflicts in its queue,
@@ -132,6 +131,7 @@ function FaceCollaborateur({
   return (
     <>
       <BanniereCollaborateur compte={session.compte} etat={etat} surSynchroniser={synchroniser} surDeconnecter={seDeconnecter} />
+      <AvisAbandons abandons={etat.abandons} surFermer={fermerAbandons} />
       <Suspense fallback={chargement}>
         <Shell
           compte={session.compte}

@@ -4,8 +4,12 @@
 // to save (postponed, it waits in that browser's queue and comes back), and the version
 // kept there reaches everyone; changes made while the server is
 // stopped wait in the phone's queue and are replayed when it is back; five minutes
-// without input sign a collaborator out.
-import type { Page } from 'playwright-core';
+// without input sign a collaborator out. And nothing kept on the phone is lost on the
+// way: a postponed conflict waits for "Synchroniser" (the polls leave it alone), a copy
+// saved by a colleague while the window is open is shown before "Garder ma version
+// locale" can overwrite it, and of several offline edits of one record the window shows
+// and keeps the latest.
+import type { Page, Request } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { finsSession, textesBanniere } from '../../frontend/equipe/collaborateur/textes';
 import { textesServeur } from '../../frontend/equipe/textes';
@@ -130,5 +134,83 @@ describe('deux collaborateurs et le propriétaire sur les mêmes fiches', () => 
     await koffi.titre().waitFor({ timeout: 15_000 });
     expect(await koffi.erreur().textContent()).toBe(finsSession.inactivite);
     expect(await awa.face()).not.toBe('rejoindre');
+  });
+
+  it('rien de ce que garde le téléphone ne se perd : report attendu, copie enregistrée entre-temps montrée, dernière modification hors ligne gardée', async () => {
+    const proprietaire = await proprietaireAvecInvitation(banc);
+    const codeKoffi = await creerCollaborateur(proprietaire.page, 'Koffi Adjovi', 'koffi.a');
+    const adresse = adresseServeur(proprietaire.urlBase, 'velkor.lan');
+    await new EcranModuleModele(proprietaire.page).ajouterUe(MATIERE);
+    const awa = new PageCollaborateur(await (await banc.contexte(360, 740)).newPage());
+    const koffi = new PageCollaborateur(await (await banc.contexte()).newPage());
+    await awa.rejoindre(adresse, proprietaire.code);
+    await koffi.rejoindre(adresse, codeKoffi);
+    const titre = 'Intitulé matière';
+    const enregistrer = async (page: Page, intitule: string, message: string | RegExp = textesFormulaire.modifie) => {
+      const ecran = await ouvrirModification(page, MATIERE);
+      await ecran.champ(titre).fill(intitule);
+      await mettreAJour(page);
+      await ecran.message().getByText(message).waitFor({ timeout: 15_000 });
+    };
+    const chezProprietaire = () => uniteDuProprietaire(proprietaire.page, new RegExp(`^${MATIERE}`));
+    const fenetre = awa.page.getByRole('dialog', { name: textesConflits.libelle });
+    const banniereAwa = awa.page.locator('.velkor-banniere-collaborateur');
+
+    // Awa's save meets Koffi's: the window opens on the phone.
+    const formulaireAwa = await ouvrirModification(awa.page, MATIERE);
+    await formulaireAwa.champ(titre).fill(`${MATIERE} (Awa)`);
+    await enregistrer(koffi.page, `${MATIERE} (Koffi)`);
+    await mettreAJour(awa.page);
+    await fenetre.waitFor({ timeout: 15_000 });
+
+    // Postponed: the 4-second polls read the snapshot and leave it in her queue; only "Synchroniser" brings it back.
+    const envois: string[] = [];
+    awa.page.on('request', (r: Request) => void (r.url().endsWith('/api/wifi/mutate') && envois.push(r.method())));
+    await fenetre.getByRole('button', { name: textesConflits.reporter }).click();
+    await fenetre.waitFor({ state: 'detached' });
+    for (let sondage = 0; sondage < 2; sondage++) {
+      await awa.page.waitForRequest((r) => r.url().endsWith('/api/wifi/snapshot'), { timeout: 15_000 });
+    }
+    expect(envois).toEqual([]);
+    expect(await fenetre.count()).toBe(0);
+    expect(await banniereAwa.textContent()).toContain(textesBanniere.enAttente(1));
+    await banniereAwa.getByRole('button', { name: textesBanniere.synchroniser }).click();
+    await fenetre.getByRole('cell', { name: `${MATIERE} (Koffi)` }).waitFor({ timeout: 15_000 });
+
+    // While the window is open Koffi saves again: keeping her version shows his new one first, and asks again.
+    await enregistrer(koffi.page, `${MATIERE} (Koffi 2)`);
+    await fenetre.getByRole('button', { name: textesConflits.garderLocale }).click();
+    await fenetre.getByText(textesConflits.rafraichiServeur).waitFor({ timeout: 15_000 });
+    expect(await fenetre.getByRole('cell', { name: `${MATIERE} (Koffi 2)` }).count()).toBe(1);
+    await expect.poll(async () => (await chezProprietaire())?.intitule_ue, { timeout: 15_000 }).toBe(`${MATIERE} (Koffi 2)`);
+    const versionKoffi = Number((await chezProprietaire())?.version_enregistrement);
+    await fenetre.getByRole('button', { name: textesConflits.garderLocale }).click();
+    await fenetre.waitFor({ state: 'detached', timeout: 15_000 });
+    await expect.poll(async () => (await chezProprietaire())?.intitule_ue, { timeout: 15_000 }).toBe(`${MATIERE} (Awa)`);
+    expect(Number((await chezProprietaire())?.version_enregistrement)).toBeGreaterThan(versionKoffi);
+
+    // Sharing stops: Awa edits the unit twice, the owner once on the main device.
+    await ouvrirEquipe(proprietaire.page);
+    await proprietaire.page.getByRole('button', { name: textesServeur.arreter, exact: true }).click();
+    await attendreServeur(banc.hote, false);
+    await enregistrer(awa.page, `${MATIERE} (Awa hors ligne 1)`, /^Hors ligne/);
+    await enregistrer(awa.page, `${MATIERE} (Awa hors ligne 2)`, /^Hors ligne/);
+    expect(await banniereAwa.textContent()).toContain(textesBanniere.enAttente(2));
+    await enregistrer(proprietaire.page, `${MATIERE} (Propriétaire)`);
+
+    // Back: the first offline edit meets the owner's; the window shows and keeps the second, and says so.
+    await ouvrirEquipe(proprietaire.page);
+    await proprietaire.page.getByRole('button', { name: textesServeur.activer, exact: true }).click();
+    await attendreServeur(banc.hote, true);
+    await fenetre.getByText(textesConflits.derniereLocale(2)).waitFor({ timeout: 20_000 });
+    expect(await fenetre.getByRole('cell', { name: `${MATIERE} (Awa hors ligne 2)` }).count()).toBe(1);
+    expect(await fenetre.getByRole('cell', { name: `${MATIERE} (Propriétaire)` }).count()).toBe(1);
+    expect(await fenetre.evaluate((e) => e.getBoundingClientRect().width)).toBeLessThanOrEqual(360);
+    await fenetre.getByRole('button', { name: textesConflits.garderLocale }).click();
+    await fenetre.waitFor({ state: 'detached', timeout: 15_000 });
+    await expect
+      .poll(async () => (await chezProprietaire())?.intitule_ue, { timeout: 20_000 })
+      .toBe(`${MATIERE} (Awa hors ligne 2)`);
+    await expect.poll(() => banniereAwa.textContent(), { timeout: 15_000 }).not.toContain('en attente');
   });
 });

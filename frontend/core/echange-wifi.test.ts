@@ -2,7 +2,10 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { ReponseHttp } from './appel-serveur';
 import type { EntreeConflit } from './paquet-sync';
 import { EchangeWifi, demarrerSondage, textesEchange, type SessionEchange, type TransportWifi } from './echange-wifi';
+import { lireAbandons } from './abandons-file';
+import { moduleParId } from './catalogue';
 import { lireFile, type MutationWifi, type StockageFile } from './file-hors-ligne';
+import { TAILLE_MAX_CORPS_REQUETE } from './limites-wifi';
 import { tablesDuSnapshot, type ReponseSnapshot } from './lecture-snapshot';
 
 const TABLES = ['notes', 'devoirs'];
@@ -38,8 +41,8 @@ class ServeurScripte implements TransportWifi {
   ) {}
   // lets a test run code while a request waits
   avantReponse: (() => void) | null = null;
-  envoyer = async (_jeton: string, mutation: Record<string, unknown>) => {
-    this.envois.push(mutation);
+  envoyer = async (_jeton: string, corps: string) => {
+    this.envois.push(JSON.parse(corps) as Record<string, unknown>);
     await Promise.resolve();
     this.avantReponse?.();
     return this.reponsesEnvoi.length > 1 ? this.reponsesEnvoi.shift()! : this.reponsesEnvoi[0]!;
@@ -54,8 +57,20 @@ class ServeurScripte implements TransportWifi {
   };
 }
 
-function banc(options: { session?: SessionEchange | null; transport?: ServeurScripte; tables?: unknown; file?: unknown[] } = {}) {
+function banc(
+  options: {
+    session?: SessionEchange | null;
+    transport?: ServeurScripte;
+    tables?: unknown;
+    file?: unknown[];
+    nomsTables?: string[];
+    /** The stored notices of dropped changes, as another page left them. */
+    abandons?: string | null;
+  } = {},
+) {
   const stockage = new StockageMemoire();
+  const stockageAbandons = new StockageMemoire();
+  stockageAbandons.texte = options.abandons ?? null;
   if (options.file) stockage.texte = JSON.stringify(options.file);
   const transport = options.transport ?? new ServeurScripte();
   const refus: string[] = [];
@@ -69,13 +84,14 @@ function banc(options: { session?: SessionEchange | null; transport?: ServeurScr
       sessionRefusee: (m) => refus.push(m),
       ajouterConflit: (e) => conflits.push(e),
       stockage,
+      stockageAbandons,
       maintenant: () => '2026-12-14T00:00:00.000Z',
       uuid: () => `op-${++n}`,
-      tables: TABLES,
+      tables: options.nomsTables ?? TABLES,
     },
     options.tables,
   );
-  return { echange, stockage, transport, refus, conflits };
+  return { echange, stockage, stockageAbandons, transport, refus, conflits };
 }
 
 const fiche = (id: string, v = 1, extra: Record<string, unknown> = {}) => ({ id, version_enregistrement: v, ...extra });
@@ -155,8 +171,17 @@ describe('replaying the offline queue', () => {
     ]);
     await b.echange.viderFileHorsLigne();
     expect(opsEnvoyes(b.transport)).toEqual(['a', 'b']);
+    // the window shows the record's latest queued version (c), which stands for a and c
     expect(b.conflits).toEqual([
-      { table: 'notes', id: 'n1', local: upsert('a', 'n1').record, distant: courant, source: 'wifi', base_version: 1 },
+      {
+        table: 'notes',
+        id: 'n1',
+        local: upsert('c', 'n1').record,
+        distant: courant,
+        source: 'wifi',
+        base_version: 1,
+        versions_locales: 2,
+      },
     ]);
     expect(lireFile(b.stockage).map((e) => [e.op_uuid, e.retenue])).toEqual([
       ['c', true],
@@ -460,64 +485,110 @@ describe('settling a conflict the server reported', () => {
   const distant = fiche('n1', 6, { note: 9 });
   const local = fiche('n1', 3, { note: 14 });
   const entree: EntreeConflit = { table: 'notes', id: 'n1', local, distant, source: 'wifi' };
+  // the shown local version still queued, a deletion of the record made after it (held),
+  // a colleague's change of the record and another record's change
   const fileAvant = () =>
     JSON.stringify([
-      upsert('a', 'n1', 'c1', { retenue: true }),
+      upsert('a', 'n1', 'c1', { retenue: true, record: local }),
       { ...upsert('b', 'n1', 'c1', { retenue: true }), type: 'delete', id: 'n1' },
       upsert('c', 'n1', 'autre'),
       upsert('d', 'n2'),
     ]);
+  const fileApres = [
+    ['b', undefined],
+    ['c', undefined],
+    ['d', undefined],
+  ];
+  const retenues = (stockage: StockageFile) => lireFile(stockage).map((e) => [e.op_uuid, e.retenue]);
+  /** The kept version as sent: compared with the server copy the window showed, never forced. */
+  const gardee = (baseVersion = 6) => ({
+    op_uuid: 'op-1',
+    type: 'upsert',
+    table: 'notes',
+    record: local,
+    base_version: baseVersion,
+    cree_le: '2026-12-14T00:00:00.000Z',
+    force: false,
+  });
 
-  it("taking the server's version sends nothing and removes this account's queued upserts of the record", async () => {
+  it("taking the server's version sends nothing, removes this account's queued upserts of the record and frees its held changes", async () => {
     const b = banc();
     b.stockage.texte = fileAvant();
-    expect(await b.echange.resoudreConflitWifi(entree, 'distant')).toEqual({ ok: true });
+    expect(await b.echange.resoudreConflitWifi(entree, 'distant')).toEqual({ etat: 'resolu' });
     expect(b.transport.envois).toEqual([]);
-    expect(lireFile(b.stockage).map((e) => [e.op_uuid, e.retenue])).toEqual([
-      ['b', undefined],
-      ['c', undefined],
-      ['d', undefined],
-    ]);
+    expect(retenues(b.stockage)).toEqual(fileApres);
     expect(b.transport.lectures).toBe(1);
   });
 
-  it('keeping the local version sends it forced over the server version', async () => {
+  it('keeping the local version sends it compared with the server copy the window showed, not forced', async () => {
     const b = banc();
     b.stockage.texte = fileAvant();
-    expect(await b.echange.resoudreConflitWifi(entree, 'local')).toEqual({ ok: true });
-    expect(b.transport.envois).toEqual([
-      {
-        op_uuid: 'op-1',
-        type: 'upsert',
-        table: 'notes',
-        record: local,
-        base_version: 6,
-        cree_le: '2026-12-14T00:00:00.000Z',
-        force: true,
-      },
-    ]);
-    expect(opsEnFile(b.stockage)).toEqual(['b', 'c', 'd']);
+    expect(await b.echange.resoudreConflitWifi(entree, 'local')).toEqual({ etat: 'resolu' });
+    expect(b.transport.envois).toEqual([gardee()]);
+    expect(retenues(b.stockage)).toEqual(fileApres);
   });
 
-  it('keeping the local version while the server is out of reach queues the forced change, sent forced later', async () => {
+  it('keeping it after someone saved again: the server answers with its new copy, the window asks again, nothing is settled meanwhile', async () => {
+    const plusRecent = fiche('n1', 7, { note: 11 });
+    const b = banc({ transport: new ServeurScripte([statut(409, { current: plusRecent }), ok()]) });
+    b.stockage.texte = fileAvant();
+    const premier = await b.echange.resoudreConflitWifi(entree, 'local');
+    expect(premier).toEqual({ etat: 'rafraichi', entree: { ...entree, distant: plusRecent } });
+    expect(b.stockage.texte).toBe(fileAvant());
+    // the screens are read again, so they show the new copy too
+    expect(b.transport.lectures).toBe(1);
+
+    // chosen again over the copy now shown: compared with that one
+    expect(premier.etat === 'rafraichi' && (await b.echange.resoudreConflitWifi(premier.entree, 'local'))).toEqual({
+      etat: 'resolu',
+    });
+    expect(b.transport.envois).toEqual([gardee(), { ...gardee(7), op_uuid: 'op-2' }]);
+    expect(retenues(b.stockage)).toEqual(fileApres);
+  });
+
+  it.each([
+    { cas: 'a role refusal', reponse: statut(403, { erreur: 'Rôle Lecteur.' }), message: 'Rôle Lecteur.' },
+    { cas: 'a 409 without the copy', reponse: statut(409), message: textesEchange.conflitServeur },
+    {
+      cas: 'a body refused for its size, unreadable',
+      reponse: { joint: true, statut: 413, corps: null },
+      message: textesEchange.refusTaille,
+    },
+  ])('keeping it refused ($cas): nothing is settled and the reason comes back', async ({ reponse, message }) => {
+    const b = banc({ transport: new ServeurScripte([reponse]) });
+    b.stockage.texte = fileAvant();
+    expect(await b.echange.resoudreConflitWifi(entree, 'local')).toEqual({ etat: 'echec', message });
+    expect(b.stockage.texte).toBe(fileAvant());
+    expect(b.echange.etat.enLigne).toBe(true);
+  });
+
+  it('keeping it while the server is out of reach queues the compared change ahead of the record’s later ones: a newer copy meets a conflict, not an overwrite', async () => {
     const b = banc({ transport: new ServeurScripte([injoignable]) });
-    expect(await b.echange.resoudreConflitWifi(entree, 'local')).toEqual({ ok: true });
-    expect(lireFile(b.stockage)).toEqual([
-      {
-        op_uuid: 'op-1',
-        type: 'upsert',
-        table: 'notes',
-        record: local,
-        base_version: 6,
-        cree_le: '2026-12-14T00:00:00.000Z',
-        force: true,
-        compte: 'c1',
-      },
-    ]);
-    b.transport.reponsesEnvoi = [ok()];
+    b.stockage.texte = fileAvant();
+    expect(await b.echange.resoudreConflitWifi(entree, 'local')).toEqual({ etat: 'resolu' });
+    expect(lireFile(b.stockage)[0]).toEqual({ ...gardee(), force: undefined, compte: 'c1' });
+    expect(opsEnFile(b.stockage)).toEqual(['op-1', 'b', 'c', 'd']);
+    expect(b.echange.etat.enLigne).toBe(false);
+
+    // back, with a copy saved by someone else meanwhile: the choice comes back to the window, the later deletion waits
+    const plusRecent = fiche('n1', 7, { note: 11 });
+    b.transport.reponsesEnvoi = [statut(409, { current: plusRecent }), ok()];
     await b.echange.synchroniser();
-    expect(b.transport.envois.at(-1)).toMatchObject({ op_uuid: 'op-1', force: true });
-    expect(lireFile(b.stockage)).toEqual([]);
+    expect(b.transport.envois).toEqual([gardee(), gardee(), { ...upsert('d', 'n2'), compte: undefined, force: false }]);
+    expect(b.conflits).toEqual([{ ...entree, distant: plusRecent, base_version: 6 }]);
+    expect(retenues(b.stockage)).toEqual([
+      ['b', true],
+      ['c', undefined],
+    ]);
+  });
+
+  it('tells when the browser refuses to keep that choice', async () => {
+    const b = banc({ transport: new ServeurScripte([injoignable]) });
+    b.stockage.refuser = true;
+    expect(await b.echange.resoudreConflitWifi(entree, 'local')).toEqual({
+      etat: 'echec',
+      message: textesEchange.stockageRefuse,
+    });
   });
 
   it('a postponed conflict goes back to the queue held, ahead of its later changes, and is sent again at the start and on Synchroniser, not at each poll', async () => {
@@ -547,7 +618,8 @@ describe('settling a conflict the server reported', () => {
     await b.echange.synchroniser();
     expect(opsEnvoyes(b.transport)).toEqual(['d']);
 
-    // "Synchroniser" sends it again with its own base version: the server still refuses, the conflict is back
+    // "Synchroniser" sends it again with its own base version: the server still refuses, the
+    // conflict is back, its local side the record's latest queued version
     b.transport.reponsesEnvoi = [statut(409, { current: distant })];
     await b.echange.synchroniser(true);
     expect(b.transport.envois.at(-1)).toEqual({
@@ -559,7 +631,7 @@ describe('settling a conflict the server reported', () => {
       cree_le: '2026-12-14T00:00:00.000Z',
       force: false,
     });
-    expect(b.conflits).toEqual([{ ...entree, base_version: 2 }]);
+    expect(b.conflits).toEqual([{ ...entree, local: upsert('c', 'n1').record, base_version: 2, versions_locales: 2 }]);
     expect(lireFile(b.stockage).map((e) => [e.op_uuid, e.retenue])).toEqual([['c', true]]);
 
     // postponed again and sent at the next start (a new session's exchange): accepted this time, so the held change is free
@@ -573,10 +645,160 @@ describe('settling a conflict the server reported', () => {
     expect(opsEnvoyes(demarrage.transport)).toEqual(['op-2', 'c']);
   });
 
-  it('tells when the browser refuses to keep that choice', async () => {
-    const b = banc({ transport: new ServeurScripte([injoignable]) });
-    b.stockage.refuser = true;
-    expect(await b.echange.resoudreConflitWifi(entree, 'local')).toEqual({ ok: false, message: textesEchange.stockageRefuse });
+  it("a conflict postponed in this session waits for the next start or Synchroniser, even when the session's first replay runs; one postponed earlier goes", async () => {
+    const b = banc({ file: [upsert('r', 'n2', 'c1', { retenue: true, reportee: true })] });
+    expect(b.echange.reporterConflitsWifi([{ ...entree, base_version: 2 }])).toBe(true);
+    // a change made offline since then: the first replay of the session runs
+    b.stockage.texte = JSON.stringify([...lireFile(b.stockage), upsert('x', 'n3')]);
+    await b.echange.synchroniser();
+    expect(opsEnvoyes(b.transport)).toEqual(['r', 'x']);
+    expect(opsEnFile(b.stockage)).toEqual(['op-1']);
+    // the polls after it leave it too
+    await b.echange.synchroniser();
+    expect(opsEnvoyes(b.transport)).toEqual(['r', 'x']);
+    await b.echange.synchroniser(true);
+    expect(opsEnvoyes(b.transport)).toEqual(['r', 'x', 'op-1']);
+  });
+});
+
+describe('several offline changes of one record', () => {
+  const courant = fiche('n1', 5, { note: 12 });
+  const premiere = upsert('a', 'n1', 'c1', { record: fiche('n1', 2, { note: 13 }), base_version: 1 });
+  const seconde = upsert('b', 'n1', 'c1', { record: fiche('n1', 3, { note: 15 }), base_version: 2 });
+
+  it('the first answered 409: the window shows the latest and says how many it stands for; keeping it sends that one', async () => {
+    const b = banc({ transport: new ServeurScripte([statut(409, { current: courant })]), file: [premiere, seconde] });
+    await b.echange.viderFileHorsLigne();
+    expect(opsEnvoyes(b.transport)).toEqual(['a']);
+    expect(b.conflits).toEqual([
+      { table: 'notes', id: 'n1', local: seconde.record, distant: courant, source: 'wifi', base_version: 1, versions_locales: 2 },
+    ]);
+    expect(lireFile(b.stockage).map((e) => [e.op_uuid, e.retenue])).toEqual([['b', true]]);
+
+    b.transport.reponsesEnvoi = [ok()];
+    expect(await b.echange.resoudreConflitWifi(b.conflits[0]!, 'local')).toEqual({ etat: 'resolu' });
+    expect(b.transport.envois.at(-1)).toMatchObject({ record: seconde.record, base_version: 5, force: false });
+    expect(lireFile(b.stockage)).toEqual([]);
+  });
+
+  it('a later version of the record queued after the window showed the entry comes back as its local side, before anything is sent', async () => {
+    const b = banc({ file: [{ ...seconde, retenue: true }] });
+    const montree: EntreeConflit = { table: 'notes', id: 'n1', local: premiere.record, distant: courant, source: 'wifi' };
+    expect(await b.echange.resoudreConflitWifi(montree, 'local')).toEqual({
+      etat: 'rafraichi',
+      entree: { ...montree, local: seconde.record, versions_locales: 2 },
+    });
+    expect(b.transport.envois).toEqual([]);
+    expect(opsEnFile(b.stockage)).toEqual(['b']);
+  });
+});
+
+describe('changes the server would refuse, and changes a replay drops', () => {
+  const UE = moduleParId('module1')!.table;
+  const corpsVide = (record: Record<string, unknown>) =>
+    JSON.stringify({
+      op_uuid: 'op-1',
+      type: 'upsert',
+      table: 'notes',
+      record,
+      cree_le: '2026-12-14T00:00:00.000Z',
+      force: false,
+    });
+  /** A record whose body weighs `octets` bytes of UTF-8, most of them two-byte letters. */
+  function ficheDePoids(octets: number) {
+    const reste = octets - new TextEncoder().encode(corpsVide(fiche('n1', 1, { texte: '' }))).length;
+    return fiche('n1', 1, { texte: 'é'.repeat(Math.floor(reste / 2)) + 'a'.repeat(reste % 2) });
+  }
+
+  it.each([
+    { cas: 'online', reponse: ok() },
+    { cas: 'offline', reponse: injoignable },
+  ])(
+    'a save over the limit ($cas) is refused with its size before anything is sent or queued; one at the limit goes',
+    async ({ reponse }) => {
+      const b = banc({ transport: new ServeurScripte([reponse]) });
+      const trop = await b.echange.envoyerMutationWifi({
+        type: 'upsert',
+        table: 'notes',
+        record: ficheDePoids(TAILLE_MAX_CORPS_REQUETE + 1),
+      });
+      expect(trop).toEqual({ ok: false, message: textesEchange.tropVolumineuse(TAILLE_MAX_CORPS_REQUETE + 1) });
+      expect(trop.message).toContain('4,1 Mo');
+      expect(b.transport.envois).toEqual([]);
+      expect(b.stockage.texte).toBeNull();
+
+      const juste = ficheDePoids(TAILLE_MAX_CORPS_REQUETE);
+      expect(await b.echange.envoyerMutationWifi({ type: 'upsert', table: 'notes', record: juste })).toMatchObject({ ok: true });
+      expect(b.transport.envois).toHaveLength(1);
+    },
+  );
+
+  it('a replay drops what the server refuses for good, and tells which change of which record and why, until closed', async () => {
+    const fileRefusee = [
+      upsert('a', 'u1', 'c1', { table: UE, record: { id: 'u1', code_ue: 'UE-7' } }),
+      { ...upsert('b', 'u2'), table: UE, type: 'delete', id: 'u2', record: undefined },
+      upsert('c', 'u3', 'c1', { table: UE, record: { id: 'u3', code_ue: 'UE-3' } }),
+      upsert('d', 'u4', 'c1', { table: UE, record: { id: 'u4', code_ue: 'UE-4' } }),
+      upsert('e', 'u5', 'c1', { table: UE, record: { id: 'u5', code_ue: 'UE-5' } }),
+      // queued before sizes were checked: never sent
+      upsert('f', 'u6', 'c1', { table: UE, record: { id: 'u6', code_ue: 'x'.repeat(TAILLE_MAX_CORPS_REQUETE) } }),
+    ];
+    const b = banc({
+      nomsTables: [UE],
+      tables: { [UE]: [{ id: 'u2', code_ue: 'UE-9' }] },
+      file: fileRefusee,
+      transport: new ServeurScripte([
+        statut(403, { erreur: 'Rôle Opérateur.' }),
+        statut(400, { erreur: 'Identifiant à supprimer manquant.' }),
+        { joint: true, statut: 413, corps: null },
+        statut(409),
+        ok(),
+      ]),
+    });
+    await b.echange.viderFileHorsLigne();
+    expect(opsEnvoyes(b.transport)).toEqual(['a', 'b', 'c', 'd', 'e']);
+    expect(lireFile(b.stockage)).toEqual([]);
+    const avis = b.echange.etat.abandons.map((a) => [a.op_uuid, a.type, a.table, a.reference, a.raison]);
+    expect(avis).toEqual([
+      ['a', 'upsert', UE, 'UE-7', 'Rôle Opérateur.'],
+      ['b', 'delete', UE, 'UE-9', 'Identifiant à supprimer manquant.'],
+      ['c', 'upsert', UE, 'UE-3', textesEchange.refusTaille],
+      ['d', 'upsert', UE, 'UE-4', textesEchange.conflitServeur],
+      // named shortly, with its size
+      [
+        'f',
+        'upsert',
+        UE,
+        `${'x'.repeat(59)}…`,
+        expect.stringMatching(/^Modification trop volumineuse pour l'appareil maître : 4,1 Mo, pour 4 Mo au plus/),
+      ],
+    ]);
+
+    // kept in the browser for this account, seen by its next page too; not by a colleague's
+    expect(banc({ abandons: b.stockageAbandons.texte }).echange.etat.abandons).toHaveLength(5);
+    expect(banc({ abandons: b.stockageAbandons.texte, session: { jeton: 'k', compte: 'c2' } }).echange.etat.abandons).toEqual([]);
+
+    b.echange.fermerAbandons();
+    expect(b.echange.etat.abandons).toEqual([]);
+    expect(lireAbandons(b.stockageAbandons)).toEqual([]);
+  });
+
+  it('a change sent behind a queued one of its record and refused is answered refused in place, not in the notice', async () => {
+    const b = banc({ transport: new ServeurScripte([ok(), statut(403, { erreur: 'Rôle Opérateur.' })]) });
+    b.stockage.texte = JSON.stringify([upsert('a', 'n1')]);
+    const r = await b.echange.envoyerMutationWifi({ type: 'upsert', table: 'notes', record: fiche('n1', 3), base_version: 2 });
+    expect(r).toEqual({ ok: false, message: 'Rôle Opérateur.' });
+    expect(opsEnvoyes(b.transport)).toEqual(['a', 'op-1']);
+    expect(b.echange.etat.abandons).toEqual([]);
+  });
+
+  it('notices the browser refuses to keep are shown for the page all the same', async () => {
+    const b = banc({ transport: new ServeurScripte([statut(403)]), file: [upsert('a', 'n1')] });
+    b.stockageAbandons.refuser = true;
+    await b.echange.viderFileHorsLigne();
+    expect(b.echange.etat.abandons.map((a) => [a.op_uuid, a.reference, a.raison])).toEqual([
+      ['a', 'n1', textesEchange.refusRole],
+    ]);
   });
 });
 

@@ -6,9 +6,11 @@
 // Nothing here touches the browser's own database: a collaborator keeps no business data
 // of their own, only the queue of changes the server has not received yet.
 
+import { lireAbandons, noterAbandons, retirerAbandons, stockageLocalAbandons, type AbandonFile } from './abandons-file';
 import { uuidV4 } from './aleatoire';
 import { appelerServeur, type ReponseHttp } from './appel-serveur';
-import { tablesModules } from './catalogue';
+import { moduleParTable, tablesModules } from './catalogue';
+import { valeurTitreFiche } from './catalogue/presentation';
 import type { ValeursFiche } from './catalogue/types';
 import {
   ajouterAFile,
@@ -17,15 +19,18 @@ import {
   lireFile,
   memeFiche,
   modifierFile,
+  placerAvant,
   remettreEnFile,
   stockageLocalFile,
   superposerFile,
+  upsertsDeFiche,
   type MutationWifi,
   type StockageFile,
 } from './file-hors-ligne';
 import { maintenantIso } from './horloge';
 import { lireSnapshotHttp, tablesDuSnapshot, type ReponseSnapshot } from './lecture-snapshot';
 import { lecteurSnapshot } from './lecture-snapshot-travail';
+import { octetsUtf8, TAILLE_MAX_CORPS_REQUETE } from './limites-wifi';
 import type { ChoixConflit, EntreeConflit } from './paquet-sync';
 import { versionDe } from './versions';
 import { estObjet } from './objet';
@@ -47,29 +52,41 @@ export const textesEchange = {
     'Modification non enregistrée : ce navigateur refuse de conserver les opérations hors ligne (stockage plein ou bloqué). Réessayez lorsque le Wi-Fi est revenu.',
   retenue:
     'Modification mise en attente : un conflit de version sur cette fiche doit d’abord être résolu dans la fenêtre des conflits.',
+  // a change the server would refuse for its size: refused before it is sent or queued
+  tropVolumineuse: (octets: number) =>
+    `Modification non enregistrée : cette fiche pèse ${megaOctets(octets)} Mo, et l'appareil maître accepte ${megaOctets(TAILLE_MAX_CORPS_REQUETE)} Mo au plus par envoi. Raccourcissez ses textes puis enregistrez à nouveau.`,
+  refusTaille: "Modification trop volumineuse : refusée par l'appareil maître.",
+  tropVolumineuseFile: (octets: number) =>
+    `Modification trop volumineuse pour l'appareil maître : ${megaOctets(octets)} Mo, pour ${megaOctets(TAILLE_MAX_CORPS_REQUETE)} Mo au plus par envoi.`,
 } as const;
+
+/** Bytes as mebibytes, rounded up to one decimal (a size just over the limit never reads as the limit), the French way ("4,1"). */
+function megaOctets(octets: number): string {
+  return (Math.ceil((octets / (1024 * 1024)) * 10) / 10).toLocaleString('fr-FR', { maximumFractionDigits: 1 });
+}
 
 export interface TransportWifi {
   /** `empreinte`: the print of the copy held, so that the same answer comes back `inchange`. */
   snapshot(jeton: string, empreinte?: string): Promise<ReponseSnapshot>;
-  envoyer(jeton: string, mutation: Record<string, unknown>): Promise<ReponseHttp>;
+  /** `corps`: the mutation's JSON text, measured against the server's limit before it goes. */
+  envoyer(jeton: string, corps: string): Promise<ReponseHttp>;
 }
 
 /** The server that served the page, same origin, everything read in the page. */
 export const transportHttp: TransportWifi = {
   snapshot: lireSnapshotHttp,
-  envoyer: (jeton, mutation) =>
+  envoyer: (jeton, corps) =>
     appelerServeur('/api/wifi/mutate', {
       method: 'POST',
       headers: { Authorization: `Bearer ${jeton}`, 'Content-Type': 'application/json' },
-      body: JSON.stringify(mutation),
+      body: corps,
     }),
 };
 
 /** The same server, the snapshot read in a worker (the page's thread stays free). */
 export const transportWifi: TransportWifi = {
   snapshot: lecteurSnapshot(),
-  envoyer: (jeton, mutation) => transportHttp.envoyer(jeton, mutation),
+  envoyer: (jeton, corps) => transportHttp.envoyer(jeton, corps),
 };
 
 export interface SessionEchange {
@@ -86,6 +103,8 @@ export interface DependancesEchange {
   /** A version conflict for the conflict window. */
   ajouterConflit(entree: EntreeConflit): void;
   stockage?: StockageFile;
+  /** Where the notices of changes a replay dropped are kept. */
+  stockageAbandons?: StockageFile;
   maintenant?: () => string;
   uuid?: () => string;
   tables?: readonly string[];
@@ -97,6 +116,8 @@ export interface EtatEchange {
   enLigne: boolean;
   /** This account's queued changes. */
   enAttente: number;
+  /** This account's queued changes the server refused for good, until the user closes the notice. */
+  abandons: readonly AbandonFile[];
   /** The last snapshot's settings and account, when it carried them. */
   structure?: unknown;
   compte?: unknown;
@@ -118,21 +139,39 @@ export interface ResultatMutation {
   message?: string;
 }
 
+/** How the user's choice on a conflict the server reported ended. */
+export type ResultatResolutionWifi =
+  | { etat: 'resolu' }
+  /** The server's copy (or the latest queued local one) changed since the window showed it: ask again with this entry. */
+  | { etat: 'rafraichi'; entree: EntreeConflit }
+  /** Nothing was settled: the entry stays, with the reason. */
+  | { etat: 'echec'; message: string };
+
 type Issue =
   | { type: 'revoque'; message: string }
   | { type: 'refuse'; message: string }
-  | { type: 'conflit'; current: ValeursFiche | null }
+  | { type: 'conflit'; current: ValeursFiche | null; message: string }
   | { type: 'horsLigne' }
   | { type: 'succes'; record: ValeursFiche | null };
 
 const texte = (v: unknown, defaut: string) => (typeof v === 'string' && v !== '' ? v : defaut);
 
 function issueEnvoi(reponse: ReponseHttp): Issue {
+  // a body refused for its size may come back without a readable answer: it is refused all the same
+  if (reponse.joint && reponse.statut === 413) {
+    return { type: 'refuse', message: texte(reponse.corps?.erreur, textesEchange.refusTaille) };
+  }
   if (!reponse.joint || reponse.corps === null) return { type: 'horsLigne' };
   const { statut, corps } = reponse;
   if (statut === 401) return { type: 'revoque', message: texte(corps.erreur, textesEchange.revoque) };
   if (statut === 403) return { type: 'refuse', message: texte(corps.erreur, textesEchange.refusRole) };
-  if (statut === 409) return { type: 'conflit', current: estObjet(corps.current) ? corps.current : null };
+  if (statut === 409) {
+    return {
+      type: 'conflit',
+      current: estObjet(corps.current) ? corps.current : null,
+      message: texte(corps.erreur, textesEchange.conflitServeur),
+    };
+  }
   if (corps.ok === true) return { type: 'succes', record: estObjet(corps.record) ? corps.record : null };
   return { type: 'refuse', message: texte(corps.erreur, textesEchange.refusMaitre) };
 }
@@ -141,6 +180,7 @@ const cleFiche = (table: string, id: string) => `${table}\u0000${id}`;
 
 export class EchangeWifi {
   private readonly stockage: StockageFile;
+  private readonly stockageAbandons: StockageFile;
   private readonly maintenant: () => string;
   private readonly uuid: () => string;
   private readonly nomsTables: readonly string[];
@@ -158,6 +198,11 @@ export class EchangeWifi {
   // reaches the server) and whenever the user asks with "Synchroniser" — not at every
   // poll, which would bring the window back every 4 seconds.
   private relancerReportees = true;
+  // Conflicts postponed during this session: its first replay is not theirs (it would
+  // bring the window back seconds after "Reporter"); the next start or "Synchroniser" is.
+  private readonly reporteesIci = new Set<string>();
+  // notices of dropped changes the browser refused to store: shown for this page's life at least
+  private abandonsMemoire: AbandonFile[] = [];
   // a read that started before another one finished must not replace its newer answer
   private lectures = 0;
 
@@ -166,11 +211,12 @@ export class EchangeWifi {
     tablesInitiales?: unknown,
   ) {
     this.stockage = deps.stockage ?? stockageLocalFile;
+    this.stockageAbandons = deps.stockageAbandons ?? stockageLocalAbandons;
     this.maintenant = deps.maintenant ?? maintenantIso;
     this.uuid = deps.uuid ?? uuidV4;
     this.nomsTables = deps.tables ?? tablesModules;
     this.base = tablesDuSnapshot(tablesInitiales ?? {}, this.nomsTables) ?? tablesDuSnapshot({}, this.nomsTables)!;
-    this.courant = { tables: {}, enLigne: true, enAttente: 0 };
+    this.courant = { tables: {}, enLigne: true, enAttente: 0, abandons: [] };
     this.recalculer({});
   }
 
@@ -188,6 +234,13 @@ export class EchangeWifi {
     return session ? entreesDuCompte(lireFile(this.stockage), session.compte) : [];
   }
 
+  private abandonsDuCompte(): AbandonFile[] {
+    const session = this.deps.session();
+    if (!session) return [];
+    const stockes = lireAbandons(this.stockageAbandons).filter((a) => a.compte === session.compte);
+    return [...stockes, ...this.abandonsMemoire];
+  }
+
   private recalculer(changes: Partial<EtatEchange>, baseChangee = false): void {
     const file = this.fileDuCompte();
     // The screens reload when the tables change identity: an unchanged poll keeps it.
@@ -196,7 +249,13 @@ export class EchangeWifi {
       this.fileSuperposee = texteFile;
       this.tablesVisibles = superposerFile(this.base, file);
     }
-    this.courant = { ...this.courant, ...changes, tables: this.tablesVisibles, enAttente: file.length };
+    this.courant = {
+      ...this.courant,
+      ...changes,
+      tables: this.tablesVisibles,
+      enAttente: file.length,
+      abandons: this.abandonsDuCompte(),
+    };
     for (const ecouteur of this.ecouteurs) ecouteur(this.courant);
   }
 
@@ -267,6 +326,12 @@ export class EchangeWifi {
       compte: session.compte,
     };
 
+    // A change the server would refuse for its size is neither sent nor queued (queued,
+    // it would be promised and then lost at the replay).
+    const corps = corpsEnvoye(mutation);
+    const octets = octetsUtf8(corps);
+    if (octets > TAILLE_MAX_CORPS_REQUETE) return { ok: false, message: textesEchange.tropVolumineuse(octets) };
+
     // A record with changes still queued gets this one behind them, so the server sees
     // them in the order they were made; held behind a conflict, it stays held. Otherwise
     // the queue is replayed at once: the server may well be back.
@@ -279,7 +344,7 @@ export class EchangeWifi {
       return this.rejouerDerriere(mutation);
     }
 
-    const issue = issueEnvoi(await this.deps.transport.envoyer(session.jeton, corpsEnvoye(mutation)));
+    const issue = issueEnvoi(await this.deps.transport.envoyer(session.jeton, corps));
     switch (issue.type) {
       case 'revoque':
         this.deps.sessionRefusee(issue.message);
@@ -292,7 +357,7 @@ export class EchangeWifi {
           this.deps.ajouterConflit(entreeConflit(mutation, issue.current));
           return { ok: false, conflit: true, message: textesEchange.conflit };
         }
-        return { ok: false, message: textesEchange.conflitServeur };
+        return { ok: false, message: issue.message };
       case 'succes': {
         this.recalculer({ enLigne: true });
         // the screen reloads from the copy as soon as it has the answer: the copy must hold the change
@@ -316,7 +381,8 @@ export class EchangeWifi {
 
   /**
    * Replays the queue holding `mutation` (after a replay already running, which started
-   * without it) and answers for it: sent when it left the queue, else still waiting.
+   * without it) and answers for it: sent when it left the queue, refused when the server
+   * refused it (told here, so its notice goes), else still waiting.
    */
   private async rejouerDerriere(mutation: MutationWifi): Promise<ResultatMutation> {
     const enFile = () => lireFile(this.stockage).find((e) => e.op_uuid === mutation.op_uuid);
@@ -324,7 +390,13 @@ export class EchangeWifi {
     if (enFile()) await this.viderFileHorsLigne();
     const reste = enFile();
     const record = mutation.record ? { record: mutation.record } : {};
-    if (!reste) return { ok: true, ...record };
+    if (!reste) {
+      const refus = this.abandonsDuCompte().find((a) => a.op_uuid === mutation.op_uuid);
+      if (!refus) return { ok: true, ...record };
+      this.oublierAbandons((a) => a.op_uuid === mutation.op_uuid);
+      this.recalculer({});
+      return { ok: false, message: refus.raison };
+    }
     return {
       ok: true,
       horsLigne: true,
@@ -356,6 +428,7 @@ export class EchangeWifi {
         retenue: true,
         reportee: true,
       };
+      this.reporteesIci.add(mutation.op_uuid);
       stockees = remettreEnFile(mutation, this.stockage) && stockees;
     }
     this.recalculer({});
@@ -372,6 +445,16 @@ export class EchangeWifi {
     return this.replayEnCours;
   }
 
+  /**
+   * Whether a replay sends this entry now. Held entries wait, except postponed conflicts
+   * when `relancer` says so (the session's first replay, "Synchroniser") — and, before the
+   * user asks, not those postponed in this very session.
+   */
+  private envoyable(entree: MutationWifi, relancer: boolean): boolean {
+    if (!entree.retenue) return true;
+    return entree.reportee === true && relancer && !this.reporteesIci.has(entree.op_uuid);
+  }
+
   private async rejouer(): Promise<void> {
     const session = this.deps.session();
     if (!session) return;
@@ -384,15 +467,23 @@ export class EchangeWifi {
     const bloquees = new Set<string>();
     // records whose postponed conflict is over (accepted or refused for good): their held changes go
     const liberees = new Set<string>();
+    // changes the server refused for good: they leave the queue, and the user is told which
+    const abandons: AbandonFile[] = [];
     let arret: 'revoque' | 'horsLigne' | null = null;
-    for (const entree of file) {
+    for (const [rang, entree] of file.entries()) {
       const cle = cleFiche(entree.table, idDe(entree));
-      if (entree.retenue && !(entree.reportee && relancer)) continue;
+      if (!this.envoyable(entree, relancer)) continue;
       if (bloquees.has(cle)) {
         aRetenir.add(entree.op_uuid);
         continue;
       }
-      const issue = issueEnvoi(await this.deps.transport.envoyer(session.jeton, corpsEnvoye(entree)));
+      const corps = corpsEnvoye(entree);
+      const octets = octetsUtf8(corps);
+      // queued before sizes were checked: the server would not even read it
+      const issue: Issue =
+        octets > TAILLE_MAX_CORPS_REQUETE
+          ? { type: 'refuse', message: textesEchange.tropVolumineuseFile(octets) }
+          : issueEnvoi(await this.deps.transport.envoyer(session.jeton, corps));
       if (issue.type === 'revoque') {
         this.deps.sessionRefusee(issue.message);
         arret = 'revoque';
@@ -403,11 +494,15 @@ export class EchangeWifi {
         break;
       }
       if (issue.type === 'conflit' && issue.current && entree.type === 'upsert' && entree.record) {
-        this.deps.ajouterConflit(entreeConflit(entree, issue.current));
+        this.deps.ajouterConflit(entreeConflit(entree, issue.current, file.slice(rang + 1)));
         bloquees.add(cle);
-      } else if (entree.reportee) liberees.add(cle);
+      } else {
+        if (issue.type === 'refuse' || issue.type === 'conflit') abandons.push(this.abandon(entree, issue.message));
+        if (entree.reportee) liberees.add(cle);
+      }
       terminees.add(entree.op_uuid);
     }
+    if (abandons.length > 0 && !noterAbandons(abandons, this.stockageAbandons)) this.abandonsMemoire.push(...abandons);
     // from a fresh read: what was queued while the requests ran stays as it is
     modifierFile(
       (actuelle) =>
@@ -430,78 +525,153 @@ export class EchangeWifi {
     await this.rafraichirSnapshotWifi();
   }
 
+  /** The notice of a dropped change: its module's record named as the user knows it, and why. */
+  private abandon(entree: MutationWifi, raison: string): AbandonFile {
+    const id = idDe(entree);
+    const module = moduleParTable(entree.table);
+    // the table a stored entry names: only the copy's own tables, never an inherited member
+    const fiches = Object.hasOwn(this.base, entree.table) ? this.base[entree.table] : undefined;
+    const fiche = entree.record ?? fiches?.find((f) => f.id === id) ?? { id };
+    return {
+      op_uuid: entree.op_uuid,
+      ...(entree.compte !== undefined ? { compte: entree.compte } : {}),
+      type: entree.type,
+      table: entree.table,
+      reference: abrege(module ? valeurTitreFiche(module, fiche) : id.slice(0, 8)),
+      raison,
+      le: this.maintenant(),
+    };
+  }
+
+  private oublierAbandons(retirer: (a: AbandonFile) => boolean): void {
+    retirerAbandons(retirer, this.stockageAbandons);
+    this.abandonsMemoire = this.abandonsMemoire.filter((a) => !retirer(a));
+  }
+
+  /** The user closed the notice: this account's dropped changes are not shown again. */
+  fermerAbandons(): void {
+    const session = this.deps.session();
+    if (!session) return;
+    this.oublierAbandons((a) => a.compte === session.compte);
+    this.recalculer({});
+  }
+
   /**
    * The timer's and the "Synchroniser" button's step: replay a waiting queue, else read
    * the snapshot. The button (`demandeUtilisateur`) also sends the postponed conflicts again.
    */
   synchroniser(demandeUtilisateur = false): Promise<void> {
-    if (demandeUtilisateur) this.relancerReportees = true;
-    const envoyables = this.fileDuCompte().filter((e) => !e.retenue || (e.reportee && this.relancerReportees));
+    if (demandeUtilisateur) {
+      this.relancerReportees = true;
+      this.reporteesIci.clear();
+    }
+    const envoyables = this.fileDuCompte().filter((e) => this.envoyable(e, this.relancerReportees));
     return envoyables.length > 0 ? this.viderFileHorsLigne() : this.rafraichirSnapshotWifi();
   }
 
   /**
-   * The user's choice on a conflict the server reported. This account's queued upserts of
-   * the record leave the queue and its held deletions are released. Keeping the local
-   * version sends it forced; when the server cannot be reached it is queued instead, so
-   * the choice is not lost. Gives a message when the choice could not be kept.
+   * The user's choice on a conflict the server reported.
+   *
+   * The local side is the record's latest change queued by this account: when a later
+   * one was queued since the window showed the entry, the entry comes back refreshed.
+   * Keeping it sends it compared with the server copy the window showed (that version as
+   * `base_version`, not forced): a change saved meanwhile by someone else makes the
+   * server answer 409 with its copy, and the entry comes back refreshed, to be chosen
+   * again. When the server cannot be reached, the same compared change is queued (ahead
+   * of the record's other changes), so the choice is kept and still cannot overwrite a
+   * copy nobody saw. Once settled, this account's queued upserts of the record leave the
+   * queue (the kept or the taken version stands for them) and its held changes are free.
    */
-  async resoudreConflitWifi(entree: EntreeConflit, choix: ChoixConflit): Promise<{ ok: boolean; message?: string }> {
+  async resoudreConflitWifi(entree: EntreeConflit, choix: ChoixConflit): Promise<ResultatResolutionWifi> {
     const session = this.deps.session();
-    if (!session) return { ok: false, message: textesEchange.sansSession };
-    const retiree = modifierFile(
-      (file) =>
-        file
-          .filter((e) => !(e.compte === session.compte && e.type === 'upsert' && memeFiche(e, entree.table, entree.id)))
-          .map((e) => (e.compte === session.compte && e.retenue && memeFiche(e, entree.table, entree.id) ? sansRetenue(e) : e)),
-      this.stockage,
-    );
-    let resultat: { ok: boolean; message?: string } = { ok: true };
-    if (choix === 'local' && entree.local) {
-      const forcee: MutationWifi = {
-        op_uuid: this.uuid(),
-        type: 'upsert',
-        table: entree.table,
-        record: entree.local,
-        base_version: versionDe(entree.distant.version_enregistrement),
-        cree_le: this.maintenant(),
-        force: true,
-        compte: session.compte,
-      };
-      const issue = issueEnvoi(await this.deps.transport.envoyer(session.jeton, corpsEnvoye(forcee)));
-      if (issue.type === 'horsLigne' || issue.type === 'revoque') {
-        // kept for this account's next session when the server refused this one
-        if (!ajouterAFile(forcee, this.stockage)) resultat = { ok: false, message: textesEchange.stockageRefuse };
+    if (!session) return { etat: 'echec', message: textesEchange.sansSession };
+    const { compte } = session;
+    const enFile = upsertsDeFiche(this.fileDuCompte(), entree.table, entree.id);
+    const derniere = enFile.at(-1)?.record;
+    if (derniere && JSON.stringify(derniere) !== JSON.stringify(entree.local)) {
+      return { etat: 'rafraichi', entree: { ...entree, local: derniere, versions_locales: enFile.length + 1 } };
+    }
+    const regler = (file: MutationWifi[]) => sansUpsertsDe(file, compte, entree.table, entree.id);
+
+    if (choix === 'distant' || !entree.local) return this.conclure(modifierFile(regler, this.stockage));
+    const gardee: MutationWifi = {
+      op_uuid: this.uuid(),
+      type: 'upsert',
+      table: entree.table,
+      record: entree.local,
+      base_version: versionDe(entree.distant.version_enregistrement),
+      cree_le: this.maintenant(),
+      compte,
+    };
+    const issue = issueEnvoi(await this.deps.transport.envoyer(session.jeton, corpsEnvoye(gardee)));
+    switch (issue.type) {
+      case 'succes':
+        return this.conclure(modifierFile(regler, this.stockage));
+      case 'conflit':
+        if (!issue.current) return { etat: 'echec', message: issue.message };
+        // the screens show the new copy too
+        await this.rafraichirSnapshotWifi();
+        return { etat: 'rafraichi', entree: { ...entree, distant: issue.current } };
+      case 'refuse':
+        return { etat: 'echec', message: issue.message };
+      case 'horsLigne':
+      case 'revoque': {
+        // kept for this account's next replay (its next session, when the server refused this one)
+        const gardeeEnFile = modifierFile((file) => placerAvant(regler(file), gardee), this.stockage);
         if (issue.type === 'revoque') this.deps.sessionRefusee(issue.message);
         else this.courant = { ...this.courant, enLigne: false };
+        this.recalculer({});
+        return gardeeEnFile ? { etat: 'resolu' } : { etat: 'echec', message: textesEchange.stockageRefuse };
       }
     }
-    if (!retiree && resultat.ok) resultat = { ok: false, message: textesEchange.stockageRefuse };
+  }
+
+  private async conclure(fileEcrite: boolean): Promise<ResultatResolutionWifi> {
     this.recalculer({});
     await this.rafraichirSnapshotWifi();
-    return resultat;
+    return fileEcrite ? { etat: 'resolu' } : { etat: 'echec', message: textesEchange.stockageRefuse };
   }
 }
+
+// A record's reference in a notice: enough to find it, never the whole of an oversized field.
+const LONGUEUR_REFERENCE = 60;
+const abrege = (texte: string) => (texte.length > LONGUEUR_REFERENCE ? `${texte.slice(0, LONGUEUR_REFERENCE - 1)}…` : texte);
 
 function sansRetenue(mutation: MutationWifi): MutationWifi {
   const { retenue: _retenue, ...reste } = mutation;
   return reste;
 }
 
-/** The request body: the mutation without what only the queue keeps, with `force`. */
-function corpsEnvoye(mutation: MutationWifi): Record<string, unknown> {
-  const { compte: _compte, retenue: _retenue, reportee: _reportee, force, ...reste } = mutation;
-  return { ...reste, force: force === true };
+/** The queue once a conflict of this record is settled: the account's upserts of it gone, its held changes free. */
+function sansUpsertsDe(file: readonly MutationWifi[], compte: string, table: string, id: string): MutationWifi[] {
+  const siens = (e: MutationWifi) => e.compte === compte && memeFiche(e, table, id);
+  return file.filter((e) => !(siens(e) && e.type === 'upsert')).map((e) => (siens(e) && e.retenue ? sansRetenue(e) : e));
 }
 
-const entreeConflit = (mutation: MutationWifi, current: ValeursFiche): EntreeConflit => ({
-  table: mutation.table,
-  id: idDe(mutation),
-  local: mutation.record,
-  distant: current,
-  source: 'wifi',
-  ...(mutation.base_version !== undefined ? { base_version: mutation.base_version } : {}),
-});
+/** The request body as sent: the mutation without what only the queue keeps, with `force`. */
+function corpsEnvoye(mutation: MutationWifi): string {
+  const { compte: _compte, retenue: _retenue, reportee: _reportee, force, ...reste } = mutation;
+  return JSON.stringify({ ...reste, force: force === true });
+}
+
+/**
+ * A conflict entry for a change the server answered with `current`. Its local side is
+ * the record's latest upsert among the account's `suivantes` (the changes queued after
+ * it), and the entry says how many local changes that latest one stands for.
+ */
+function entreeConflit(mutation: MutationWifi, current: ValeursFiche, suivantes: readonly MutationWifi[] = []): EntreeConflit {
+  const id = idDe(mutation);
+  const plusTard = upsertsDeFiche(suivantes, mutation.table, id);
+  return {
+    table: mutation.table,
+    id,
+    local: plusTard.at(-1)?.record ?? mutation.record,
+    distant: current,
+    source: 'wifi',
+    ...(mutation.base_version !== undefined ? { base_version: mutation.base_version } : {}),
+    ...(plusTard.length > 0 ? { versions_locales: plusTard.length + 1 } : {}),
+  };
+}
 
 /** Replays or reads every `intervalle` ms until the returned function is called. */
 export function demarrerSondage(echange: Pick<EchangeWifi, 'synchroniser'>, intervalle = 4000): () => void {

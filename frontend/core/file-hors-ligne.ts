@@ -62,6 +62,11 @@ function entreeLue(brut: unknown): MutationWifi | null {
 
 /** The stored queue; unreadable or not a list reads as empty, and an entry another version could not have written is skipped. */
 export function lireFile(stockage: StockageFile = stockageLocalFile): MutationWifi[] {
+  return lireListeStockee(stockage, entreeLue);
+}
+
+/** A list kept as JSON text: unreadable or not a list reads as empty, an element `lue` turns down is skipped. */
+export function lireListeStockee<T>(stockage: StockageFile, lue: (brut: unknown) => T | null): T[] {
   const texte = stockage.lire();
   if (texte === null) return [];
   let valeur: unknown;
@@ -71,7 +76,7 @@ export function lireFile(stockage: StockageFile = stockageLocalFile): MutationWi
     return [];
   }
   if (!Array.isArray(valeur)) return [];
-  return valeur.map(entreeLue).filter((e): e is MutationWifi => e !== null);
+  return valeur.map(lue).filter((e): e is T => e !== null);
 }
 
 const ecrireFile = (file: readonly MutationWifi[], stockage: StockageFile) => stockage.ecrire(JSON.stringify(file));
@@ -87,12 +92,20 @@ export function ajouterAFile(mutation: MutationWifi, stockage: StockageFile = st
  * record (it was made before them); false when the browser refused to store it.
  */
 export function remettreEnFile(mutation: MutationWifi, stockage: StockageFile = stockageLocalFile): boolean {
-  const file = lireFile(stockage).filter((e) => e.op_uuid !== mutation.op_uuid);
+  return ecrireFile(placerAvant(lireFile(stockage), mutation), stockage);
+}
+
+/**
+ * The queue with `mutation` ahead of the other queued changes of its record by the same
+ * account (at the end when there are none), any entry with its `op_uuid` removed.
+ */
+export function placerAvant(file: readonly MutationWifi[], mutation: MutationWifi): MutationWifi[] {
+  const reste = file.filter((e) => e.op_uuid !== mutation.op_uuid);
   const id = idDe(mutation);
-  const rang = file.findIndex((e) => e.compte === mutation.compte && memeFiche(e, mutation.table, id));
-  if (rang < 0) file.push(mutation);
-  else file.splice(rang, 0, mutation);
-  return ecrireFile(file, stockage);
+  const rang = reste.findIndex((e) => e.compte === mutation.compte && memeFiche(e, mutation.table, id));
+  if (rang < 0) reste.push(mutation);
+  else reste.splice(rang, 0, mutation);
+  return reste;
 }
 
 /**
@@ -109,6 +122,10 @@ export function modifierFile(
 
 export const memeFiche = (mutation: MutationWifi, table: string, id: string): boolean =>
   mutation.table === table && idDe(mutation) === id;
+
+/** The upserts of one record among `file`, in queue order: the last is the record's latest local version. */
+export const upsertsDeFiche = (file: readonly MutationWifi[], table: string, id: string): MutationWifi[] =>
+  file.filter((e) => e.type === 'upsert' && e.record !== undefined && memeFiche(e, table, id));
 
 /** The record id a mutation is about. */
 export function idDe(mutation: MutationWifi): string {

@@ -208,6 +208,30 @@ describe('la création d’un collaborateur', () => {
     expect(await invitationsStockees()).toEqual([]);
   });
 
+  it.each([
+    ['de 129 lettres', 'a'.repeat(129)],
+    ['de 65 lettres accentuées (130 octets)', 'é'.repeat(65)],
+    // 86 octets tel que saisi, 129 une fois en minuscules (İ devient i + point, 3 octets)
+    ['trop long une fois en minuscules', ` ${'İ'.repeat(43)} `],
+  ])('refuse un identifiant %s, que le serveur refuserait à la connexion', async (_cas, identifiant) => {
+    const { wifi } = rendre();
+    await ligneCompte('admin');
+    remplir({ ...AWA, identifiant });
+    fireEvent.click(bouton(C.creer));
+    await attendreMessage(textesEquipe.identifiantTropLong);
+    expect(await contenuStore(STORE_COMPTES)).toEqual([PROPRIETAIRE]);
+    expect(await invitationsStockees()).toEqual([]);
+    expect(wifi.publier).not.toHaveBeenCalled();
+    expect(champ(C.identifiant).value).toBe(identifiant);
+  });
+
+  it('accepte un identifiant de 128 octets tout juste', async () => {
+    rendre();
+    await ligneCompte('admin');
+    await creerAwa({ identifiant: 'é'.repeat(64) });
+    expect((await contenuStore<Compte>(STORE_COMPTES)).map((c) => c.identifiant).sort()).toEqual(['admin', 'é'.repeat(64)]);
+  });
+
   it('le PIN et le code à vérifier ne gardent que six chiffres', () => {
     rendre();
     for (const libelle of [C.pin, V.code]) {

@@ -24,7 +24,14 @@ import {
   partagerWhatsApp,
   verifierInvitation,
 } from './invitations';
-import { chiffresSeulement, saisieApresCreation, saisieComplete, saisieInitiale } from './saisie-collaborateur';
+import {
+  chiffresSeulement,
+  identifiantStocke,
+  identifiantTropLong,
+  saisieApresCreation,
+  saisieComplete,
+  saisieInitiale,
+} from './saisie-collaborateur';
 import { TableauComptes } from './TableauComptes';
 import { textesComptes, textesCreation, textesEquipe as T, textesInvitationCourante, textesVerification as V } from './textes';
 import type { ControleWifi, SessionWifi } from './wifi/controle';
@@ -104,7 +111,11 @@ export function EcranEquipe({ compte, structure, wifi, cartePaquet, surAideWifi 
       setMessage(T.saisieIncomplete);
       return;
     }
-    const identifiant = saisie.identifiant.trim().toLowerCase();
+    const identifiant = identifiantStocke(saisie.identifiant);
+    if (identifiantTropLong(identifiant)) {
+      setMessage(T.identifiantTropLong);
+      return;
+    }
     if (comptes.some((c) => String(c.identifiant).toLowerCase() === identifiant)) {
       setMessage(T.identifiantExiste);
       return;

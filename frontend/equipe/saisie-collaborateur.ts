@@ -1,5 +1,6 @@
 // The creation form's fields and their rules, apart from the component.
 import type { RoleCollaborateur } from '../core/equipe';
+import { LONGUEUR_MAX_IDENTIFIANT_OCTETS, octetsUtf8 } from '../core/limites-wifi';
 import { paysParCode } from '../core/pays';
 import type { Structure } from '../core/structure';
 import { textesCreation } from './textes';
@@ -47,6 +48,16 @@ export function saisieComplete(saisie: SaisieCollaborateur): boolean {
     new RegExp(`^\\d{${LONGUEUR_PIN}}$`).test(saisie.pin)
   );
 }
+
+/** The identifier as it is stored and typed at sign-in: trimmed and lower-cased. */
+export const identifiantStocke = (saisi: string): string => saisi.trim().toLowerCase();
+
+/**
+ * Whether the sharing server would refuse this stored identifier at sign-in: it counts
+ * its bytes of UTF-8 (an accented letter counts 2), so an account created with it could
+ * never sign in.
+ */
+export const identifiantTropLong = (identifiant: string): boolean => octetsUtf8(identifiant) > LONGUEUR_MAX_IDENTIFIANT_OCTETS;
 
 /** The fields emptied once an account is created; role, number and network name stay. */
 export function saisieApresCreation(saisie: SaisieCollaborateur): SaisieCollaborateur {

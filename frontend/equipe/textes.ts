@@ -1,5 +1,7 @@
 // Texts of the team screen and of the invitation it sends.
 
+import { LONGUEUR_MAX_IDENTIFIANT_OCTETS } from '../core/limites-wifi';
+
 const sansPointFinal = (texte: string) => texte.replace(/[.\s]+$/, '');
 
 export const textesEquipe = {
@@ -7,6 +9,8 @@ export const textesEquipe = {
   saisieIncomplete:
     "Saisissez le nom complet, l'identifiant, un mot de passe initial (6 caractères min.) et un PIN initial à 6 chiffres.",
   identifiantExiste: 'Cet identifiant existe déjà sur cet appareil.',
+  // not among the screen's fixed texts: the sharing server would refuse it at sign-in
+  identifiantTropLong: `Identifiant trop long : ${LONGUEUR_MAX_IDENTIFIANT_OCTETS} octets au plus (une lettre accentuée en compte 2).`,
   collaborateurCree: (code: string) => `Collaborateur créé (premier accès protégé). Invitation ${code} valable 15 minutes prête.`,
   nouvelleInvitation: (nomComplet: string, code: string) =>
     `Nouvelle invitation 15 minutes générée pour ${nomComplet} : code ${code}.`,

@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useState } from 'react';
-import type { ChoixConflit } from '../core/paquet-sync';
+import type { ChoixConflit, EntreeConflit } from '../core/paquet-sync';
 import { useCouche } from '../ui/PileRetour';
-import { listeConflits as listeDeLaPage, useConflits, type ListeConflits } from './conflits';
+import { estConflitServeur, listeConflits as listeDeLaPage, useConflits, type ListeConflits } from './conflits';
 import { ModaleConflitsSync } from './ModaleConflitsSync';
 import { textesConflits } from './textes';
 
@@ -26,23 +26,37 @@ export function FenetreConflitsSync({
 }: ProprietesFenetreConflits) {
   const entrees = useConflits(liste);
   const [occupe, setOccupe] = useState(false);
-  // the entry that came back refreshed: the notice stays while it is shown
-  const [rafraichie, setRafraichie] = useState<object | null>(null);
+  // A line about the entry shown: it came back refreshed, or what was asked could not be
+  // done (it stays, and the user must know why). The line stays while that entry is shown.
+  const [avis, setAvis] = useState<{ entree: EntreeConflit; texte: string } | null>(null);
+  const avisSurPremiere = useCallback(
+    (texte: string) => {
+      const premiere = liste.liste[0];
+      if (premiere) setAvis({ entree: premiere, texte });
+    },
+    [liste],
+  );
 
   useEffect(() => (avecConflitsStockes ? liste.suivreStockees() : undefined), [avecConflitsStockes, liste]);
 
   const reporter = useCallback(() => {
     // a choice being written finishes first; the back request is still answered
-    if (!occupe) liste.reporter();
+    if (!occupe) {
+      const raison = liste.reporter();
+      if (raison) avisSurPremiere(raison);
+    }
     return true;
-  }, [occupe, liste]);
+  }, [occupe, liste, avisSurPremiere]);
   useCouche('conflits', entrees.length > 0, reporter);
 
   async function choisir(choix: ChoixConflit) {
     setOccupe(true);
     try {
       const resultat = await liste.resoudrePremiere(choix, utilisateur);
-      if (resultat?.etat === 'rafraichi') setRafraichie(resultat.entree);
+      if (resultat?.etat === 'rafraichi') {
+        const texte = estConflitServeur(resultat.entree) ? textesConflits.rafraichiServeur : textesConflits.rafraichi;
+        setAvis({ entree: resultat.entree, texte });
+      } else if (resultat?.etat === 'echec') avisSurPremiere(resultat.message);
       else if (resultat) surResolu();
     } finally {
       setOccupe(false);
@@ -54,7 +68,7 @@ export function FenetreConflitsSync({
     <ModaleConflitsSync
       entrees={entrees}
       occupe={occupe}
-      avis={entrees[0] === rafraichie ? textesConflits.rafraichi : null}
+      avis={avis && entrees[0] === avis.entree ? avis.texte : null}
       surChoix={(choix) => void choisir(choix)}
       surReporter={() => void reporter()}
     />

@@ -263,7 +263,7 @@ describe('ListeConflits', () => {
     expect(await liste.resoudrePremiere('distant', 'awa')).toBeNull();
     expect(liste.liste).toEqual([du409]);
 
-    const serveur = vi.fn(() => Promise.resolve());
+    const serveur = vi.fn(() => Promise.resolve({ etat: 'resolu' as const }));
     liste.resolutionServeur = serveur;
     expect(await liste.resoudrePremiere('distant', 'awa')).toEqual({ etat: 'resolu', version: null });
     expect(serveur).toHaveBeenCalledWith(du409, 'distant');
@@ -309,6 +309,82 @@ describe('ListeConflits', () => {
     liste.reporterServeur();
     expect(liste.liste).toEqual([dePaquet]);
     expect(rendues).toHaveLength(3);
+  });
+});
+
+describe('the window over conflicts settled through the sharing server', () => {
+  const locale = { id: 'r1', intitule_ue: 'ici', version_enregistrement: 3 };
+  const du409: EntreeConflit = {
+    table: UE,
+    id: 'r1',
+    local: locale,
+    distant: { ...locale, intitule_ue: 'serveur', version_enregistrement: 4 },
+    source: 'wifi',
+  };
+
+  function afficher(liste: ListeConflits) {
+    render(
+      <FournisseurCouches pile={new PileCouches(() => true)}>
+        <FenetreConflitsSync utilisateur="awa" avecConflitsStockes={false} surResolu={vi.fn()} liste={liste} />
+      </FournisseurCouches>,
+    );
+  }
+
+  it('a copy saved on the server while the window was open comes back in its place, with a line saying so, to be chosen again', async () => {
+    const liste = new ListeConflits();
+    const plusRecente = { ...du409.distant, intitule_ue: 'encore changé', version_enregistrement: 5 };
+    liste.resolutionServeur = vi
+      .fn()
+      .mockResolvedValueOnce({ etat: 'rafraichi', entree: { ...du409, distant: plusRecente } })
+      .mockResolvedValueOnce({ etat: 'resolu' });
+    liste.ajouter([du409]);
+    afficher(liste);
+
+    fireEvent.click(screen.getByRole('button', { name: T.garderLocale }));
+    await screen.findByText(T.rafraichiServeur);
+    expect(screen.getByRole('cell', { name: 'encore changé' })).toBeTruthy();
+    expect(screen.getByRole('columnheader', { name: 'Version distante / Maître (v5)' })).toBeTruthy();
+    expect(liste.liste).toHaveLength(1);
+
+    fireEvent.click(screen.getByRole('button', { name: T.garderLocale }));
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    expect(liste.resolutionServeur).toHaveBeenLastCalledWith({ ...du409, distant: plusRecente }, 'local');
+  });
+
+  it('a choice the server refused keeps the entry and says why in the window', async () => {
+    const liste = new ListeConflits();
+    liste.resolutionServeur = vi.fn().mockResolvedValue({ etat: 'echec', message: 'Rôle Lecteur.' });
+    liste.ajouter([du409]);
+    afficher(liste);
+    fireEvent.click(screen.getByRole('button', { name: T.garderLocale }));
+    await screen.findByText(T.echec('Rôle Lecteur.'));
+    expect(liste.liste).toEqual([du409]);
+  });
+
+  it('a postponement the browser could not keep says so in the window', async () => {
+    const liste = new ListeConflits();
+    liste.reportServeur = () => false;
+    liste.ajouter([du409]);
+    afficher(liste);
+    fireEvent.click(screen.getByRole('button', { name: T.reporter }));
+    await screen.findByText(T.reportImpossible);
+    expect(liste.liste).toEqual([du409]);
+  });
+
+  it('says when the local version is the latest of several offline changes of the record', () => {
+    render(
+      <ModaleConflitsSync
+        entrees={[{ ...du409, versions_locales: 3 }, du409]}
+        occupe={false}
+        avis={null}
+        surChoix={vi.fn()}
+        surReporter={vi.fn()}
+      />,
+    );
+    expect(screen.getByText(T.derniereLocale(3))).toBeTruthy();
+    cleanup();
+    render(<ModaleConflitsSync entrees={[du409]} occupe={false} avis={null} surChoix={vi.fn()} surReporter={vi.fn()} />);
+    expect(screen.queryByText(/modifications hors ligne/)).toBeNull();
   });
 });
 

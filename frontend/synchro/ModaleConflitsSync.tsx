@@ -98,6 +98,9 @@ export function ModaleConflitsSync({ entrees, occupe, avis, surChoix, surReporte
           </span>
         </p>
         <p id="conflit-explication">{T.explication}</p>
+        {entree.versions_locales !== undefined && entree.versions_locales > 1 && (
+          <p className="velkor-avis-conflit">{T.derniereLocale(entree.versions_locales)}</p>
+        )}
         {avis && (
           <p className="velkor-avis-conflit" role="status">
             {avis}

@@ -16,10 +16,14 @@ import {
   type EntreeConflit,
   type ResultatResolution,
 } from '../core/paquet-sync';
+import type { ResultatResolutionWifi } from '../core/echange-wifi';
 import { ecouterConflitsWifi, lireConflitsWifi } from '../core/synchro-wifi';
 import { textesConflits } from './textes';
 
 const texteErreur = (erreur: unknown) => (erreur instanceof Error ? erreur.message : String(erreur));
+
+/** How a choice ended: written, refreshed to be chosen again, or not applied (the entry stays, with the reason). */
+export type IssueChoix = ResultatResolution | { etat: 'echec'; message: string };
 
 export class ListeConflits {
   private entrees: readonly EntreeConflit[] = [];
@@ -30,10 +34,11 @@ export class ListeConflits {
   private readonly ecouteursMessages = new Set<(message: string) => void>();
   /**
    * How a collaborator client settles a conflict its server answered (HTTP 409): through
-   * the server, never in the browser's own database. Set by the client that holds a
-   * session; without it such an entry waits.
+   * the server, never in the browser's own database. The server's copy may have changed
+   * since the window showed it: the entry then comes back refreshed. Set by the client
+   * that holds a session; without it such an entry waits.
    */
-  resolutionServeur: ((entree: EntreeConflit, choix: ChoixConflit) => Promise<void>) | null = null;
+  resolutionServeur: ((entree: EntreeConflit, choix: ChoixConflit) => Promise<ResultatResolutionWifi>) | null = null;
   /**
    * Where such an entry goes when it is postponed or its session ends: back in that
    * client's offline queue (false when it could not be kept). Without it the entry stays listed.
@@ -89,12 +94,14 @@ export class ListeConflits {
 
   /**
    * Empties the list: package conflicts are dropped, stored ones hidden until the next
-   * start, the server's handed back to the client that received them.
+   * start, the server's handed back to the client that received them. Gives the reason
+   * when some could not be handed back (they stay listed), else null.
    */
-  reporter(): void {
+  reporter(): string | null {
     for (const entree of this.entrees) if (estConflitStocke(entree)) this.ecartees.add(cleConflitStocke(entree));
     const gardees = this.rendreServeur();
     this.changer(gardees);
+    return gardees.length > 0 ? textesConflits.reportImpossible : null;
   }
 
   /**
@@ -104,12 +111,12 @@ export class ListeConflits {
    */
   reporterServeur(): void {
     this.rendreServeur();
-    this.changer(this.entrees.filter((e) => !parServeur(e)));
+    this.changer(this.entrees.filter((e) => !estConflitServeur(e)));
   }
 
   // the server-answered entries that must stay listed because their client could not take them back
   private rendreServeur(): EntreeConflit[] {
-    const serveur = this.entrees.filter(parServeur);
+    const serveur = this.entrees.filter(estConflitServeur);
     if (serveur.length === 0) return [];
     if (this.reportServeur?.(serveur)) return [];
     if (this.reportServeur) this.annoncer(textesConflits.reportImpossible);
@@ -120,21 +127,26 @@ export class ListeConflits {
    * Resolves the first entry with the user's choice. When the record changed meanwhile,
    * the entry is replaced by its refreshed copy and stays first, to be chosen again.
    */
-  async resoudrePremiere(choix: ChoixConflit, utilisateur: string): Promise<ResultatResolution | null> {
+  async resoudrePremiere(choix: ChoixConflit, utilisateur: string): Promise<IssueChoix | null> {
     const entree = this.entrees[0];
     if (!entree) return null;
     let resultat: ResultatResolution;
     // the server's answer reaches the collaborator by its own channel; a choice made here is told here
-    const viaServeur = parServeur(entree);
+    const viaServeur = estConflitServeur(entree);
+    const echec = (raison: string): IssueChoix => {
+      const message = textesConflits.echec(raison);
+      this.annoncer(message);
+      return { etat: 'echec', message };
+    };
     try {
       if (viaServeur) {
         if (!this.resolutionServeur) return null;
-        await this.resolutionServeur(entree, choix);
-        resultat = { etat: 'resolu', version: null };
+        const issue = await this.resolutionServeur(entree, choix);
+        if (issue.etat === 'echec') return echec(issue.message);
+        resultat = issue.etat === 'rafraichi' ? issue : { etat: 'resolu', version: null };
       } else resultat = await resoudreConflit(entree, choix, utilisateur);
     } catch (erreur) {
-      this.annoncer(textesConflits.echec(texteErreur(erreur)));
-      return null;
+      return echec(texteErreur(erreur));
     }
     // the list may have been emptied meanwhile: only the same entry is touched
     const reste = this.entrees.filter((e) => e !== entree);
@@ -150,7 +162,7 @@ export class ListeConflits {
 }
 
 /** A conflict a collaborator's sharing server answered (HTTP 409), settled through that server. */
-const parServeur = (entree: EntreeConflit) => entree.source === 'wifi' && !estConflitStocke(entree);
+export const estConflitServeur = (entree: EntreeConflit) => entree.source === 'wifi' && !estConflitStocke(entree);
 
 /** The page's conflict list. */
 export const listeConflits = new ListeConflits();

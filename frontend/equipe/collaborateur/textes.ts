@@ -85,3 +85,11 @@ export const textesBanniere = {
   synchroniser: 'Synchroniser',
   deconnexion: 'Déconnexion',
 } as const;
+
+/** The notice of queued changes the server refused for good, under the banner until closed. */
+export const textesAbandons = {
+  titre: "Modifications refusées par l'appareil maître et retirées de la file d'attente :",
+  ligne: (type: 'upsert' | 'delete', module: string, reference: string, raison: string) =>
+    `${type === 'delete' ? 'Suppression' : 'Modification'} · ${module} · ${reference} — ${raison}`,
+  fermer: 'Fermer',
+} as const;

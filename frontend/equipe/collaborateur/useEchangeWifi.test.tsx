@@ -2,14 +2,17 @@
 // A signed-in collaborator's exchange in the page, with the server played by a stand-in
 // for fetch: the first read, the banner's states, a change queued offline and replayed by
 // "Synchroniser", and a refusal at the 4-second poll.
-import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, expect, it, vi, type Mock } from 'vitest';
 import { libelleRole } from '../../comptes/roles';
+import { CLE_ABANDONS } from '../../core/abandons-file';
 import { moduleParId } from '../../core/catalogue';
+import { CLE_FILE_HORS_LIGNE } from '../../core/file-hors-ligne';
 import { STRUCTURE_PAR_DEFAUT } from '../../core/structure';
+import { AvisAbandons } from './AvisAbandons';
 import { BanniereCollaborateur } from './BanniereCollaborateur';
 import { compteDistant, type SessionCollaborateur } from './session';
-import { textesBanniere } from './textes';
+import { textesAbandons, textesBanniere } from './textes';
 import { useEchangeWifi } from './useEchangeWifi';
 
 const TABLE = moduleParId('module1')!.table;
@@ -46,6 +49,7 @@ function Banc({ refus }: { refus: (message: string) => void }) {
         surSynchroniser={synchroniser}
         surDeconnecter={() => undefined}
       />
+      <AvisAbandons abandons={etat.abandons} surFermer={() => echange.fermerAbandons()} />
       <button type="button" onClick={() => void echange.envoyerMutationWifi({ type: 'delete', table: TABLE, id: 'n1' })}>
         supprimer n1
       </button>
@@ -99,4 +103,37 @@ it('a revoked device is signed out at the next 4-second poll with the server mes
   expect(refus).not.toHaveBeenCalled();
   await act(() => vi.advanceTimersByTimeAsync(1));
   expect(refus).toHaveBeenCalledWith('Appareil révoqué par le Propriétaire.');
+});
+
+it('names under the banner the queued change the server refused at the replay, and keeps saying so until closed', async () => {
+  const refus = 'Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire.';
+  const suppression = {
+    op_uuid: 'q1',
+    type: 'delete',
+    table: TABLE,
+    id: 'n1',
+    cree_le: '2026-12-14T00:00:00.000Z',
+    compte: 'c1',
+  };
+  localStorage.setItem(CLE_FILE_HORS_LIGNE, JSON.stringify([suppression]));
+  fetchSimule.mockImplementation((url: string) =>
+    url === '/api/wifi/snapshot' ? snapshot(['n1', 'n2']) : reponseJson({ ok: false, erreur: refus }, 403),
+  );
+  const ligne = textesAbandons.ligne('delete', moduleParId('module1')!.nom, 'n1', refus);
+  const premiere = render(<Banc refus={() => undefined} />);
+  const avis = await screen.findByRole('alert');
+  expect(within(avis).getByText(textesAbandons.titre)).toBeTruthy();
+  expect(
+    within(avis)
+      .getAllByRole('listitem')
+      .map((li) => li.textContent),
+  ).toEqual([ligne]);
+  expect(localStorage.getItem(CLE_FILE_HORS_LIGNE)).toBe('[]');
+
+  // the page reloaded (or the session ended) before anyone looked: still there
+  premiere.unmount();
+  render(<Banc refus={() => undefined} />);
+  fireEvent.click(within(await screen.findByRole('alert')).getByRole('button', { name: textesAbandons.fermer }));
+  await waitFor(() => expect(screen.queryByRole('alert')).toBeNull());
+  expect(localStorage.getItem(CLE_ABANDONS)).toBe('[]');
 });
