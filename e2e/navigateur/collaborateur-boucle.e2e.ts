@@ -56,20 +56,27 @@ async function ouvrirModification(page: Page, intitule: string) {
 const mettreAJour = (page: Page) =>
   page.locator('form').getByRole('button', { name: textesFormulaire.mettreAJour, exact: true }).click();
 
+/**
+ * The owner sharing one unit, `MATIERE`, and both collaborators signed in: Awa on a 360 px
+ * phone, Koffi on a laptop whose clock the test controls.
+ */
+async function proprietaireEtDeuxCollaborateurs() {
+  const proprietaire = await proprietaireAvecInvitation(banc);
+  const codeKoffi = await creerCollaborateur(proprietaire.page, 'Koffi Adjovi', 'koffi.a');
+  const adresse = adresseServeur(proprietaire.urlBase, 'velkor.lan');
+  await new EcranModuleModele(proprietaire.page).ajouterUe(MATIERE);
+  const awa = new PageCollaborateur(await (await banc.contexte(360, 740)).newPage());
+  const contexteKoffi = await banc.contexte();
+  await contexteKoffi.clock.install();
+  const koffi = new PageCollaborateur(await contexteKoffi.newPage());
+  await awa.rejoindre(adresse, proprietaire.code);
+  await koffi.rejoindre(adresse, codeKoffi);
+  return { proprietaire, awa, koffi, contexteKoffi };
+}
+
 describe('deux collaborateurs et le propriétaire sur les mêmes fiches', () => {
   it('conflit arbitré sur le téléphone, modifications hors ligne rejouées au retour du serveur, déconnexion après 5 minutes', async () => {
-    const proprietaire = await proprietaireAvecInvitation(banc);
-    const codeKoffi = await creerCollaborateur(proprietaire.page, 'Koffi Adjovi', 'koffi.a');
-    const adresse = adresseServeur(proprietaire.urlBase, 'velkor.lan');
-    await new EcranModuleModele(proprietaire.page).ajouterUe(MATIERE);
-
-    // Awa on a 360 px phone, Koffi on a laptop whose clock the test controls.
-    const awa = new PageCollaborateur(await (await banc.contexte(360, 740)).newPage());
-    const contexteKoffi = await banc.contexte();
-    await contexteKoffi.clock.install();
-    const koffi = new PageCollaborateur(await contexteKoffi.newPage());
-    await awa.rejoindre(adresse, proprietaire.code);
-    await koffi.rejoindre(adresse, codeKoffi);
+    const { proprietaire, awa, koffi, contexteKoffi } = await proprietaireEtDeuxCollaborateurs();
 
     // Both open the same unit; Koffi saves first, Awa's save is refused by the server.
     const titre = 'Intitulé matière';
@@ -137,14 +144,7 @@ describe('deux collaborateurs et le propriétaire sur les mêmes fiches', () => 
   });
 
   it('rien de ce que garde le téléphone ne se perd : report attendu, copie enregistrée entre-temps montrée, dernière modification hors ligne gardée', async () => {
-    const proprietaire = await proprietaireAvecInvitation(banc);
-    const codeKoffi = await creerCollaborateur(proprietaire.page, 'Koffi Adjovi', 'koffi.a');
-    const adresse = adresseServeur(proprietaire.urlBase, 'velkor.lan');
-    await new EcranModuleModele(proprietaire.page).ajouterUe(MATIERE);
-    const awa = new PageCollaborateur(await (await banc.contexte(360, 740)).newPage());
-    const koffi = new PageCollaborateur(await (await banc.contexte()).newPage());
-    await awa.rejoindre(adresse, proprietaire.code);
-    await koffi.rejoindre(adresse, codeKoffi);
+    const { proprietaire, awa, koffi } = await proprietaireEtDeuxCollaborateurs();
     const titre = 'Intitulé matière';
     const enregistrer = async (page: Page, intitule: string, message: string | RegExp = textesFormulaire.modifie) => {
       const ecran = await ouvrirModification(page, MATIERE);
