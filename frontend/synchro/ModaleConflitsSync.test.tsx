@@ -107,6 +107,16 @@ describe('ModaleConflitsSync', () => {
     }
     expect(screen.getByRole('button', { name: T.garderLocale }).className).toContain('velkor-bouton-primaire');
   });
+
+  it('says that the other side is a deletion, and by whom', () => {
+    const { local } = entree('wifi');
+    afficher([
+      { ...entree('wifi'), distant: { id: local!.id, version_enregistrement: 2 }, suppression: true, utilisateur: 'koffi' },
+    ]);
+    expect(screen.getByText(T.supprimeeAilleurs('koffi'))).toBeTruthy();
+    expect(screen.getByRole('columnheader', { name: T.versionSupprimee })).toBeTruthy();
+    expect(screen.getByRole('row', { name: `${libelle('intitule_ue')} Analyse ${T.vide}` })).toBeTruthy();
+  });
 });
 
 describe('FenetreConflitsSync', () => {

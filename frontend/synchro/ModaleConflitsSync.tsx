@@ -98,6 +98,7 @@ export function ModaleConflitsSync({ entrees, occupe, avis, surChoix, surReporte
           </span>
         </p>
         <p id="conflit-explication">{T.explication}</p>
+        {entree.suppression && <p className="velkor-avis-conflit">{T.supprimeeAilleurs(entree.utilisateur)}</p>}
         {entree.versions_locales !== undefined && entree.versions_locales > 1 && (
           <p className="velkor-avis-conflit">{T.derniereLocale(entree.versions_locales)}</p>
         )}
@@ -112,7 +113,7 @@ export function ModaleConflitsSync({ entrees, occupe, avis, surChoix, surReporte
               <tr>
                 <th scope="col">{T.champ}</th>
                 <th scope="col">{T.versionLocale(texteVersion(entree.local))}</th>
-                <th scope="col">{T.versionDistante(texteVersion(entree.distant))}</th>
+                <th scope="col">{entree.suppression ? T.versionSupprimee : T.versionDistante(texteVersion(entree.distant))}</th>
               </tr>
             </thead>
             <tbody>
