@@ -13,7 +13,7 @@
 
 import { ecrireStockage, lireStockage } from './stockage-navigateur';
 import type { ValeursFiche } from './catalogue/types';
-import { estObjet } from './objet';
+import { estObjet, membrePropre } from './objet';
 
 export const CLE_FILE_HORS_LIGNE = 'velkor-wifi-offline-queue';
 
@@ -155,7 +155,8 @@ export function superposerFile(
 
 /** Lays one change over the tables in place (unknown tables are left alone). */
 export function appliquerMutation(tables: Record<string, ValeursFiche[]>, mutation: MutationWifi): void {
-  const fiches = tables[mutation.table];
+  // the table named by a stored entry: "constructor" must read as unknown, not as Object
+  const fiches = membrePropre(tables, mutation.table);
   if (!fiches) return;
   const id = idDe(mutation);
   const rang = fiches.findIndex((f) => f.id === id);

@@ -9,7 +9,7 @@
 // two attempts sent close together, never lower the best mark or change the reference.
 
 import { STORE_FORMATION, ouvrirBase } from './base';
-import type { DefinitionModule } from './catalogue';
+import { moduleParId, type DefinitionModule } from './catalogue';
 import { aujourdhuiFr } from './dates';
 import { maintenantMs } from './horloge';
 import { codeCourtApplication } from './identite';
@@ -124,9 +124,9 @@ export async function lireProgressions(apprenant: string): Promise<Record<string
   const enregistrements = (await base.getAllFromIndex(STORE_FORMATION, 'apprenant_id', apprenant)) as Record<string, unknown>[];
   const resultat: Record<string, ProgressionLue> = {};
   for (const enregistrement of enregistrements) {
-    if (enregistrement.apprenant_id === apprenant && typeof enregistrement.module_id === 'string') {
-      resultat[enregistrement.module_id] = lireProgression(enregistrement);
-    }
+    // keyed by the catalogue's module ids only: a stored "__proto__" is no module
+    const module = typeof enregistrement.module_id === 'string' ? moduleParId(enregistrement.module_id) : undefined;
+    if (enregistrement.apprenant_id === apprenant && module) resultat[module.id] = lireProgression(enregistrement);
   }
   return resultat;
 }

@@ -13,6 +13,7 @@ import { isoDepuisMs, maintenantMs } from './horloge';
 import { ouvrirBase } from './base';
 import { tablesModules } from './catalogue';
 import { restaurerBase, type ResultatRestauration } from './restauration';
+import { membrePropre } from './objet';
 import {
   ITERATIONS_SAUVEGARDE,
   PhraseSauvegardeTropCourte,
@@ -99,7 +100,8 @@ function raisonRestauration(erreur: unknown): string {
     message?: unknown;
   };
   const nom = typeof name === 'string' ? name : '';
-  if (RAISONS_BASE[nom]) return RAISONS_BASE[nom];
+  const raison = membrePropre(RAISONS_BASE, nom);
+  if (raison) return raison;
   // restaurerBase's own refusals are already in French; the database's others are not
   return nom === 'Error' && typeof message === 'string' ? message : '';
 }

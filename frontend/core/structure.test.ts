@@ -2,6 +2,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { CLE_STRUCTURE, STORE_PARAMETRES } from './base';
 import { verifierJournal } from './journal';
 import { baseNeuve, contenuStore, ecrireBrut, journalEnOrdre } from './outils-test';
+import { CLES_HOSTILES } from './outils-test-cles';
 import { enregistrerStructure, lireStructure, STRUCTURE_PAR_DEFAUT, structureSurDefauts, type Structure } from './structure';
 
 // The journal append can be made to fail on demand, after the settings record has been
@@ -62,5 +63,13 @@ describe('structureSurDefauts', () => {
       autre: 'gardé',
     });
     expect(structureSurDefauts(null)).toEqual(STRUCTURE_PAR_DEFAUT);
+  });
+
+  it.each(CLES_HOSTILES)('keeps a stored member named "%s" as a member like any other, never as the prototype', (cle) => {
+    const stockee: unknown = JSON.parse(`{"nomOrganisme":"École","${cle}":{"devise":"piège","reglesResultats":{}}}`);
+    const lue = structureSurDefauts(stockee);
+    expect(Object.getPrototypeOf(lue)).toBe(Object.prototype);
+    expect(Object.getOwnPropertyDescriptor(lue, cle)?.value).toEqual({ devise: 'piège', reglesResultats: {} });
+    expect([lue.nomOrganisme, lue.devise, lue.reglesResultats]).toEqual(['École', 'FCFA', undefined]);
   });
 });

@@ -6,6 +6,7 @@
 import { CLE_STRUCTURE, ouvrirBase, STORE_JOURNAL, STORE_PARAMETRES, type EntreeCle } from './base';
 import { ajouterJournalDansTransaction } from './journal';
 import { reglagesPourPays } from './pays';
+import { definirMembre, membrePropre } from './objet';
 import { dansTransaction } from './transaction';
 
 export interface Structure {
@@ -46,9 +47,11 @@ export const STRUCTURE_PAR_DEFAUT: Structure = {
 export function structureSurDefauts(stockee: unknown): Structure {
   const resultat: Structure = { ...STRUCTURE_PAR_DEFAUT, niveaux: [] };
   if (stockee === null || typeof stockee !== 'object' || Array.isArray(stockee)) return resultat;
+  // A member named like one of Object's ("__proto__", "constructor") is an unknown member
+  // like any other: kept as it is, never taken for a default nor set as the prototype.
   for (const [cle, valeur] of Object.entries(stockee)) {
-    const defaut = (STRUCTURE_PAR_DEFAUT as Record<string, unknown>)[cle];
-    if (defaut === undefined) resultat[cle] = valeur;
+    const defaut = membrePropre<string, unknown>(STRUCTURE_PAR_DEFAUT, cle);
+    if (defaut === undefined) definirMembre(resultat, cle, valeur);
     else if (Array.isArray(defaut) ? Array.isArray(valeur) : typeof valeur === typeof defaut) resultat[cle] = valeur;
   }
   return resultat;

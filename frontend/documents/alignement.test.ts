@@ -13,6 +13,7 @@ import {
   resoudreAlignement,
   type ReglagesAlignement,
 } from './alignement';
+import { CLES_HOSTILES } from '../core/outils-test-cles';
 
 describe("les réglages d'alignement", () => {
   beforeEach(() => localStorage.clear());
@@ -42,6 +43,14 @@ describe("les réglages d'alignement", () => {
       ],
     ])('%s', (_cas, valeur, attendu) => {
       expect(nettoyerReglages(valeur)).toEqual(attendu);
+    });
+
+    it.each(CLES_HOSTILES)('une colonne stockée sous le nom « %s » reste un réglage comme un autre', (cle) => {
+      const lus = nettoyerReglages(JSON.parse(`{"colonnes":{"${cle}":{"h":"right"}}}`));
+      expect(Object.getPrototypeOf(lus.colonnes)).toBe(Object.prototype);
+      expect(compterReglages(lus)).toBe(1);
+      expect(resoudreAlignement(lus, 'r1', cle).h).toBe('right');
+      expect(resoudreAlignement(lus, 'r1', 'code_ue').h).toBe('center');
     });
 
     it('un stockage illisible donne des réglages vides ; la lecture nettoie ce qui est stocké', () => {

@@ -17,7 +17,7 @@ import type { TypeChamp } from '../core/catalogue';
 import { alignementParDefaut } from '../core/catalogue/presentation';
 import { ecrireStockage, lireObjetLocal } from '../core/stockage-navigateur';
 import type { Alignement, AlignementCellule, AlignementVertical, Densite } from './document';
-import { estObjet } from '../core/objet';
+import { definirMembre, estObjet, membrePropre } from '../core/objet';
 
 export const CLE_ALIGNEMENTS = 'velkor-table-align-v1';
 export const ID_ENTETE = '__header__';
@@ -73,7 +73,8 @@ function nettoyerCarte(valeur: unknown): Record<string, Reglage> {
   if (!estObjet(valeur)) return carte;
   for (const [cle, reglage] of Object.entries(valeur)) {
     const propre = nettoyerReglage(reglage);
-    if (propre) carte[cle] = propre;
+    // a stored key may be any text, "__proto__" too: kept as a member, never as the prototype
+    if (propre) definirMembre(carte, cle, propre);
   }
   return carte;
 }
@@ -94,7 +95,7 @@ function lireCarte(): Record<string, ReglagesAlignement> {
 }
 
 export function lireReglagesAlignement(moduleId: string): ReglagesAlignement {
-  return lireCarte()[moduleId] ?? reglagesVides();
+  return membrePropre(lireCarte(), moduleId) ?? reglagesVides();
 }
 
 /** Stores the module's settings (cleaned) beside the other modules'; gives what was stored. */
@@ -126,8 +127,8 @@ export function resoudreAlignement(
   cle: string,
   type: TypeChamp = 'texte',
 ): AlignementCellule {
-  const cellule = reglages.cellules[cleCellule(idLigne, cle)];
-  const colonne = reglages.colonnes[cle];
+  const cellule = membrePropre(reglages.cellules, cleCellule(idLigne, cle));
+  const colonne = membrePropre(reglages.colonnes, cle);
   return {
     h: cellule?.h ?? colonne?.h ?? alignementParDefaut({ cle, libelle: '', type }),
     v: cellule?.v ?? colonne?.v ?? 'middle',
@@ -153,8 +154,11 @@ export function appliquerReglage(
     return ajout.pad ? { ...reglages, densiteGlobale: ajout.pad } : reglages;
   }
   if (portee === 'colonne') {
-    return { ...reglages, colonnes: { ...reglages.colonnes, [cible.cle]: { ...reglages.colonnes[cible.cle], ...ajout } } };
+    return {
+      ...reglages,
+      colonnes: { ...reglages.colonnes, [cible.cle]: { ...membrePropre(reglages.colonnes, cible.cle), ...ajout } },
+    };
   }
   const cle = cleCellule(cible.idLigne, cible.cle);
-  return { ...reglages, cellules: { ...reglages.cellules, [cle]: { ...reglages.cellules[cle], ...ajout } } };
+  return { ...reglages, cellules: { ...reglages.cellules, [cle]: { ...membrePropre(reglages.cellules, cle), ...ajout } } };
 }

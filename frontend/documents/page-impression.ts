@@ -18,6 +18,7 @@ import {
   type DonneesDocument,
   type Orientation,
 } from './document';
+import { membrePropre } from '../core/objet';
 
 export const textesPageImpression = {
   logo: 'Logo',
@@ -44,10 +45,6 @@ export const ESPACEMENTS_CSS: Readonly<Record<Densite, string>> = {
 const HORIZONTAUX: Readonly<Record<Alignement, string>> = { left: 'left', center: 'center', right: 'right' };
 const VERTICAUX: Readonly<Record<AlignementVertical, string>> = { top: 'top', middle: 'middle', bottom: 'bottom' };
 
-// Own members only: a stored value such as "constructor" must not pick up Object's.
-const choisir = <T extends string>(table: Readonly<Record<T, string>>, valeur: unknown): string | undefined =>
-  typeof valeur === 'string' && Object.hasOwn(table, valeur) ? table[valeur as T] : undefined;
-
 const ENTITES: Readonly<Record<string, string>> = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' };
 
 /** The text as HTML text or attribute value: &, <, > and " become entities. */
@@ -65,9 +62,9 @@ function styleCellule(
   alignementColonne: Alignement | undefined,
   densite: Densite,
 ): string {
-  const h = choisir(HORIZONTAUX, placement?.h) ?? choisir(HORIZONTAUX, alignementColonne) ?? 'left';
-  const v = choisir(VERTICAUX, placement?.v) ?? 'middle';
-  const pad = choisir(ESPACEMENTS_CSS, placement?.pad) ?? ESPACEMENTS_CSS[densite];
+  const h = membrePropre(HORIZONTAUX, placement?.h) ?? membrePropre(HORIZONTAUX, alignementColonne) ?? 'left';
+  const v = membrePropre(VERTICAUX, placement?.v) ?? 'middle';
+  const pad = membrePropre(ESPACEMENTS_CSS, placement?.pad) ?? ESPACEMENTS_CSS[densite];
   return `text-align:${h};vertical-align:${v};padding:${pad}`;
 }
 
@@ -159,7 +156,7 @@ export function pageImpression(d: DonneesDocument): string {
     d.reference ? textesPageImpression.reference(d.reference) : '',
     textesPageImpression.date(d.dateDocument),
   ].filter(Boolean);
-  const densite = choisir(ESPACEMENTS_CSS, d.densiteTableau) ? (d.densiteTableau as Densite) : 'normal';
+  const densite = membrePropre(ESPACEMENTS_CSS, d.densiteTableau) ? (d.densiteTableau as Densite) : 'normal';
   return `<!doctype html>
 <html lang="fr">
 <head>

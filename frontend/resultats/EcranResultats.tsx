@@ -43,7 +43,8 @@ export function EcranResultats({
 }: ProprietesEcranResultats) {
   const { donnees, erreur } = useDonneesResultats(source);
   const regles = useMemo(() => lireRegles(structure), [structure]);
-  const [saisies, setSaisies] = useState<Record<string, string>>({});
+  // by unit record id, which may be any text ("constructor" too): a Map, never a plain object
+  const [saisies, setSaisies] = useState<ReadonlyMap<string, string>>(() => new Map());
   const [message, setMessage] = useState('');
   const [enregistrement, setEnregistrement] = useState(false);
   const [releveEnCours, setReleveEnCours] = useState(false);
@@ -55,15 +56,15 @@ export function EcranResultats({
     [],
   );
 
-  const fictives = useMemo(() => {
-    const notes: Record<string, number> = {};
-    for (const [id, texte] of Object.entries(saisies)) if (estNoteSaisie(texte)) notes[id] = lireNombre(texte)!;
-    return notes;
-  }, [saisies]);
+  const fictives = useMemo(
+    () =>
+      Object.fromEntries([...saisies].filter(([, texte]) => estNoteSaisie(texte)).map(([id, texte]) => [id, lireNombre(texte)!])),
+    [saisies],
+  );
   // the records are read once per load; a keystroke only computes again
   const lues = useMemo(() => (donnees ? lireDonneesResultats(donnees) : null), [donnees]);
   const resultats = useMemo(() => (lues ? resultatsDepuis(lues, regles, fictives) : null), [lues, regles, fictives]);
-  const surSaisie = useCallback((id: string, texte: string) => setSaisies((s) => ({ ...s, [id]: texte })), []);
+  const surSaisie = useCallback((id: string, texte: string) => setSaisies((s) => new Map(s).set(id, texte)), []);
   const simulation = Object.keys(fictives).length > 0;
 
   async function enregistrerRegles(nouvelles: ReglesResultats) {
@@ -127,7 +128,7 @@ export function EcranResultats({
               {releveEnCours ? T.releveEnCours : T.releve}
             </button>
             {simulation && (
-              <button type="button" className="velkor-bouton" onClick={() => setSaisies({})}>
+              <button type="button" className="velkor-bouton" onClick={() => setSaisies(new Map())}>
                 {T.effacerFictives}
               </button>
             )}

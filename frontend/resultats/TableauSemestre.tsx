@@ -59,7 +59,7 @@ export function TableauSemestre({
   surSaisie,
 }: {
   periode: ResultatPeriode;
-  saisies: Readonly<Record<string, string>>;
+  saisies: ReadonlyMap<string, string>;
   surSaisie: (idUnite: string, texte: string) => void;
 }) {
   const titre = `titre-${periode.libelle.replace(/\W+/g, '-')}`;
@@ -84,7 +84,7 @@ export function TableauSemestre({
           </thead>
           <tbody>
             {periode.unites.map((u) => (
-              <LigneUnite key={u.id} u={u} saisie={saisies[u.id] ?? ''} surSaisie={surSaisie} />
+              <LigneUnite key={u.id} u={u} saisie={saisies.get(u.id) ?? ''} surSaisie={surSaisie} />
             ))}
           </tbody>
         </table>

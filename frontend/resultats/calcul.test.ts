@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { moduleExamensNotes } from '../core/catalogue/examens-notes';
 import { moduleUnitesEnseignement } from '../core/catalogue/unites-enseignement';
 import type { ValeursFiche } from '../core/catalogue';
+import { CLES_HOSTILES } from '../core/outils-test-cles';
 import {
   calculerResultats,
   lireDonneesResultats,
@@ -385,6 +386,32 @@ describe('what does not fit', () => {
       'U',
     ]);
   });
+});
+
+describe('texts that name Object’s own members', () => {
+  it.each(CLES_HOSTILES)('a session "%s" is an unknown session, listed to check, the unit’s other marks counted', (cle) => {
+    const d: DonneesResultats = { unites: [ue('U', 6)], examens: [note('U', 12), note('U', 4, cle)] };
+    const r = calculer(d);
+    expect(r.aVerifier.map((v) => v.motif)).toEqual(['session-inconnue']);
+    expect([unite(d, 'U').moyenne, unite(d, 'U').nombreNotes]).toEqual([12, 1]);
+  });
+
+  it.each(CLES_HOSTILES)(
+    'a unit whose id, code and status are "%s" counts like any other, fictive marks by own id only',
+    (cle) => {
+      const d: DonneesResultats = {
+        unites: [{ ...ue(cle, 6), id: cle }, ue('B', 6)],
+        examens: [note(cle, 8, SN, 1, cle), note('B', 12, SN, 1, cle)],
+      };
+      const u = unite(d, cle);
+      expect([u.id, u.moyenne, u.fictive, u.etat]).toEqual([cle, 8, null, 'compensee']);
+      // no fictive mark is typed for it: an inherited member of the fictive marks is none
+      expect(unite(d, cle, {}, { 'ue-B': 14 }).fictive).toBeNull();
+      // a fictive mark typed for it moves it, even under the name "__proto__"
+      const fictives = Object.fromEntries([[cle, 11]]) as NotesFictives;
+      expect([unite(d, cle, {}, fictives).moyenne, unite(d, cle, {}, fictives).etat]).toEqual([11, 'validee']);
+    },
+  );
 });
 
 describe('records read once', () => {

@@ -16,6 +16,7 @@
 
 import type { ValeursFiche } from '../core/catalogue';
 import { enTexte } from '../core/catalogue/presentation';
+import { membrePropre } from '../core/objet';
 import type { ReglesResultats } from './regles';
 
 // ---- the stored values this module reads --------------------------------------------
@@ -23,13 +24,14 @@ import type { ReglesResultats } from './regles';
 export const TABLE_UNITES = 'unites_enseignement';
 export const TABLE_EXAMENS = 'examens_notes';
 
-const SESSIONS: Readonly<Record<string, Categorie>> = {
-  'Contrôle continu (CC)': 'autres',
-  'Session normale': 'normale',
-  'Session de rattrapage': 'rattrapage',
-  'Soutenance / Mémoire': 'autres',
-};
-export const SESSIONS_CONNUES = Object.keys(SESSIONS);
+// keyed by a stored text: a Map, so that a session named "constructor" is just unknown
+const SESSIONS: ReadonlyMap<string, Categorie> = new Map([
+  ['Contrôle continu (CC)', 'autres'],
+  ['Session normale', 'normale'],
+  ['Session de rattrapage', 'rattrapage'],
+  ['Soutenance / Mémoire', 'autres'],
+]);
+export const SESSIONS_CONNUES = [...SESSIONS.keys()];
 export const STATUT_A_COMPOSER = 'À composer';
 
 // "Licence 2 — S3" is one semester of 30 credits; "Master 1" a whole year of 60, since the
@@ -138,7 +140,7 @@ export interface DonneesResultats {
   examens: readonly ValeursFiche[];
 }
 
-/** Fictive marks by unit record id: typed on the results screen, never stored. */
+/** Fictive marks by unit record id (own members only: an id may be any text): typed on the results screen, never stored. */
 export type NotesFictives = Readonly<Record<string, number>>;
 
 // ---- reading the records -----------------------------------------------------------
@@ -300,7 +302,7 @@ export function lireDonneesResultats(donnees: DonneesResultats): DonneesLues {
     const signaler = (motif: MotifVerification) =>
       aVerifier.push({ table: TABLE_EXAMENS, id, reference: enTexte(fiche.code_examen).trim(), motif });
     const cle = cleCode(fiche.code_ue);
-    const categorie = SESSIONS[enTexte(fiche.session_examen).trim()];
+    const categorie = SESSIONS.get(enTexte(fiche.session_examen).trim());
     const note = lireNombre(fiche.note_obtenue);
     const coefficient = lireNombre(fiche.coefficient);
     const aComposer = enTexte(fiche.statut).trim() === STATUT_A_COMPOSER;
@@ -415,7 +417,7 @@ function periodesAnnee(lues: readonly UniteLue[], regles: ReglesResultats, ficti
   for (const lue of lues) {
     const { periode } = lue;
     const prochaine = prochaineEpreuve(lue.notes, lue.enAttente);
-    const brute = fictives[lue.id];
+    const brute = membrePropre(fictives, lue.id);
     const fictive = estNote(brute ?? null) ? brute! : null;
     const moyenneReelle = moyenneNotes(lue.notes, regles.regleRattrapage);
     const moyenne = fictive === null ? moyenneReelle : moyenneAvecNote(lue.notes, prochaine, fictive, regles.regleRattrapage);

@@ -18,6 +18,7 @@ import {
   type DonneesDocument,
   type Orientation,
 } from '../document';
+import { membrePropre } from '../../core/objet';
 
 export const COULEURS = {
   texte: '#111318',
@@ -76,10 +77,10 @@ const PADDING_V: Record<Densite, number> = { compact: 3, normal: 4.8, confort: 7
 
 /** Cell padding by the table's density; portrait pages, narrower, take 0.5 less across. */
 export function paddingCellules(orientation: Orientation, densite: Densite = 'normal'): { h: number; v: number } {
-  const h = PADDING_H[densite] ?? PADDING_H.normal;
+  const h = membrePropre(PADDING_H, densite) ?? PADDING_H.normal;
   return {
     h: orientation === 'portrait' ? Math.max(3.5, h - 0.5) : h,
-    v: PADDING_V[densite] ?? PADDING_V.normal,
+    v: membrePropre(PADDING_V, densite) ?? PADDING_V.normal,
   };
 }
 
