@@ -19,7 +19,9 @@ import { useSessionCollaborateur } from './equipe/collaborateur/useSessionCollab
 import { sourceCollaborateur } from './modules/source';
 import { listeConflits } from './synchro/conflits';
 import { hoteDisponible } from './hote/hote';
+import { textesBarre } from './shell/textes';
 import { appliquerTheme, lireTheme } from './shell/theme';
+import { LimiteErreur } from './ui/LimiteErreur';
 import './comptes/comptes.css';
 
 // The shell and every screen behind it are loaded apart from the first screen (wizard or
@@ -132,16 +134,18 @@ function FaceCollaborateur({
     <>
       <BanniereCollaborateur compte={session.compte} etat={etat} surSynchroniser={synchroniser} surDeconnecter={seDeconnecter} />
       <AvisAbandons abandons={etat.abandons} surFermer={fermerAbandons} />
-      <Suspense fallback={chargement}>
-        <Shell
-          compte={session.compte}
-          modeCollaborateur
-          structureDistante={structure}
-          sourceDistante={source}
-          enLigne={etat.enLigne}
-          surVerrouiller={seDeconnecter}
-        />
-      </Suspense>
+      <LimiteErreur niveauTitre={1} actions={[{ libelle: textesBarre.deconnecterWifi, surClic: seDeconnecter }]}>
+        <Suspense fallback={chargement}>
+          <Shell
+            compte={session.compte}
+            modeCollaborateur
+            structureDistante={structure}
+            sourceDistante={source}
+            enLigne={etat.enLigne}
+            surVerrouiller={seDeconnecter}
+          />
+        </Suspense>
+      </LimiteErreur>
     </>
   );
 }
@@ -224,9 +228,16 @@ function ApplicationPrincipale() {
       {face.type === 'assistant' && <AssistantInitialisation surCree={ouvrir} />}
       {face.type === 'verrou' && <EcranVerrou comptes={face.comptes} raison={face.raison} surDeverrouille={ouvrir} />}
       {face.type === 'application' && (
-        <Suspense fallback={<p className="velkor-chargement">Chargement de {identiteApplication.nom}...</p>}>
-          <Shell key={face.compte.id} compte={face.compte} surVerrouiller={verrouiller} />
-        </Suspense>
+        // the shell's frame failing (its screens have their own message): the lock stays
+        <LimiteErreur
+          key={face.compte.id}
+          niveauTitre={1}
+          actions={[{ libelle: textesBarre.verrouiller, surClic: () => verrouiller(raisonsVerrou.manuel) }]}
+        >
+          <Suspense fallback={<p className="velkor-chargement">Chargement de {identiteApplication.nom}...</p>}>
+            <Shell compte={face.compte} surVerrouiller={verrouiller} />
+          </Suspense>
+        </LimiteErreur>
       )}
     </div>
   );

@@ -11,6 +11,7 @@ import {
 } from '../core/catalogue/presentation';
 import type { Orientation } from '../documents/document';
 import { SelecteurOrientation } from '../documents/SelecteurOrientation';
+import { LimiteFiche } from './LimiteFiche';
 import { BadgeStatut } from './TableauxFiches';
 import { textesFiche as T, textesListe, textesOutils } from './textes';
 
@@ -29,7 +30,16 @@ export function recapitulatifWhatsApp(module: DefinitionModule, fiche: Fiche, or
   return lignes.join('\n');
 }
 
-export function FicheDetail({
+/** The sheet, or a message naming the record when it cannot be drawn. */
+export function FicheDetail(props: Parameters<typeof ContenuFiche>[0]) {
+  return (
+    <LimiteFiche module={props.module} fiche={props.fiche}>
+      <ContenuFiche {...props} />
+    </LimiteFiche>
+  );
+}
+
+function ContenuFiche({
   module,
   fiche,
   devise,

@@ -5,13 +5,25 @@ import { Icone } from '../ui/Icone';
 import { Question } from '../ui/Question';
 import { ChampFormulaire, GrilleChamps, useDisposition } from './Champs';
 import type { EtatFormulaire } from './etat-formulaire';
+import { LimiteFiche } from './LimiteFiche';
 import { textesFormulaire as T, textesQuestionFormulaire as Q } from './textes';
 
 // The record form: one control per catalogue field, laid out by the window's band, the
 // computed fields live, and the module's own unsaved-changes question. Its state lives
 // in the module screen, which saves and leaves.
 
-export function FormulaireFiche({
+/** The form; editing a record that cannot be drawn, a message naming it. */
+export function FormulaireFiche(props: Parameters<typeof ContenuFormulaire>[0]) {
+  const { module, etat } = props;
+  if (etat.idEdition === null) return <ContenuFormulaire {...props} />;
+  return (
+    <LimiteFiche module={module} fiche={{ ...etat.valeurs, id: etat.idEdition }} cle={etat.idEdition}>
+      <ContenuFormulaire {...props} />
+    </LimiteFiche>
+  );
+}
+
+function ContenuFormulaire({
   module,
   etat,
   devise,

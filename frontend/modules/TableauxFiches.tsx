@@ -1,4 +1,4 @@
-import { Fragment, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type ReactNode } from 'react';
+import { useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type ReactNode } from 'react';
 import type { DefinitionModule } from '../core/catalogue';
 import type { Fiche } from '../core/fiches';
 import { cleCellule, ID_ENTETE } from '../documents/alignement';
@@ -6,6 +6,7 @@ import type { AlignementCellule } from '../documents/document';
 import { Icone } from '../ui/Icone';
 import { useFenetreLignes } from './fenetre-lignes';
 import { largeursEtroites, mesureDe, type Mesure } from './largeurs-etroites';
+import { LimiteFiche } from './LimiteFiche';
 import {
   colonnesEtroites,
   couleurBadge,
@@ -140,6 +141,9 @@ function CaseLigne({
   );
 }
 
+/** One row, drawn inside its row's error boundary. */
+const Ligne = ({ fiche, ligne }: { fiche: Fiche; ligne: (fiche: Fiche) => ReactNode }) => ligne(fiche);
+
 /**
  * The rows near the window, between two spacer rows. A row is keyed by its place in the
  * list, not by its record: when a key press in the search changes which records are near
@@ -149,10 +153,12 @@ function CaseLigne({
  * what they show, ticked boxes included, comes from their props.
  */
 function CorpsVirtuel({
+  module,
   fiches,
   colonnes,
   ligne,
 }: {
+  module: DefinitionModule;
   fiches: readonly Fiche[];
   colonnes: number;
   ligne: (fiche: Fiche) => ReactNode;
@@ -169,7 +175,19 @@ function CorpsVirtuel({
         </tr>
       )}
       {fiches.slice(debut, fin).map((fiche, i) => (
-        <Fragment key={debut + i}>{ligne(fiche)}</Fragment>
+        // a row that cannot be drawn says so in its place; the others stay
+        <LimiteFiche
+          key={debut + i}
+          module={module}
+          fiche={fiche}
+          repli={(titre) => (
+            <tr data-ligne="">
+              <td colSpan={colonnes}>{titre}</td>
+            </tr>
+          )}
+        >
+          <Ligne fiche={fiche} ligne={ligne} />
+        </LimiteFiche>
       ))}
       {apres > 0 && (
         <tr className="velkor-espaceur" aria-hidden="true">
@@ -222,6 +240,7 @@ export function TableauLarge(
           </tr>
         </thead>
         <CorpsVirtuel
+          module={props.module}
           fiches={fiches}
           colonnes={colonnes.length + 2}
           ligne={(fiche) => {
@@ -323,6 +342,7 @@ export function TableauEtroit(props: ProprietesTableau & { surActions: (fiche: F
         </tr>
       </thead>
       <CorpsVirtuel
+        module={module}
         fiches={fiches}
         colonnes={colonnes.length + 2}
         ligne={(fiche) => {

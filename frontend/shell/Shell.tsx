@@ -19,6 +19,7 @@ import { CartePaquetSync } from '../synchro/CartePaquetSync';
 import { FenetreConflitsSync } from '../synchro/FenetreConflitsSync';
 import { useAffichageFormulaires } from '../ui/affichage-formulaires';
 import { useTelephone } from '../ui/appareil';
+import { LimiteErreur, type ActionSecours } from '../ui/LimiteErreur';
 import { FournisseurCouches, useCouche, usePileCouches } from '../ui/PileRetour';
 import { evenementsRetour } from '../ui/retour';
 import { BarreSuperieure } from './BarreSuperieure';
@@ -30,7 +31,7 @@ import { BarreContextuelle, BarreInferieure, MenuLateral, MenuModules, MenuPlus,
 import { QuestionModifications } from './QuestionModifications';
 import { TableauDeBord } from './TableauDeBord';
 import { useClasseClavier } from './telephone';
-import { textesFormation } from './textes';
+import { textesFormation, textesSecours } from './textes';
 import { appliquerTheme, enregistrerTheme, lireTheme, type Theme } from './theme';
 import './shell.css';
 
@@ -226,6 +227,16 @@ function CadreShell({
   const contexte = { ecran, moduleId, modeCollaborateur, theme };
   const structureCourante = structure ?? STRUCTURE_PAR_DEFAUT;
 
+  // A screen that fails while being drawn is replaced by a message; the bars, the menus,
+  // the lock and the other screens stay usable, and moving to another screen (or in or
+  // out of training) draws it afresh.
+  const secours: ActionSecours[] = [
+    ...(ecran === 'accueil' ? [] : [{ libelle: textesSecours.accueil, surClic: () => actions.allerA('accueil', true) }]),
+    ...(ecran !== 'parametres' && permis('parametres')
+      ? [{ libelle: textesSecours.parametres, surClic: () => actions.allerA('parametres') }]
+      : []),
+  ];
+
   function contenu() {
     switch (ecran) {
       case 'accueil':
@@ -386,7 +397,13 @@ function CadreShell({
               surAccueil={() => actions.allerA('accueil', true)}
             />
           )}
-          <main className="velkor-principal">{structure ? contenu() : null}</main>
+          <main className="velkor-principal">
+            {structure ? (
+              <LimiteErreur cle={`${bascules}|${formation}`} niveauTitre={1} actions={secours}>
+                {contenu()}
+              </LimiteErreur>
+            ) : null}
+          </main>
         </div>
       </div>
       {menus.plus && <MenuPlus {...contexte} actions={actions} />}
@@ -399,7 +416,13 @@ function CadreShell({
           surQuitter={() => envoyer({ type: 'quitter' })}
         />
       )}
-      <FenetreConflitsSync utilisateur={compte.identifiant} avecConflitsStockes={!modeCollaborateur} surResolu={apresEcriture} />
+      <LimiteErreur titre={textesSecours.conflits}>
+        <FenetreConflitsSync
+          utilisateur={compte.identifiant}
+          avecConflitsStockes={!modeCollaborateur}
+          surResolu={apresEcriture}
+        />
+      </LimiteErreur>
     </div>
   );
 }

@@ -4,25 +4,13 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import type { CodeRole } from '../comptes/roles';
-import type { Compte } from '../core/comptes';
 import { baseNeuve } from '../core/outils-test';
 import { enregistrerStructure, lireStructure, STRUCTURE_PAR_DEFAUT } from '../core/structure';
 import { textesIdentite, textesParametres } from '../parametres/textes';
 import { CLE_AFFICHAGE_LARGE } from '../ui/affichage-formulaires';
+import { compteDeTest } from './outils-test';
 import { Shell } from './Shell';
 import { textesBarre, textesMenus, textesQuestion } from './textes';
-
-const compte = (role: CodeRole, id = 'c1'): Compte => ({
-  id,
-  identifiant: role,
-  nom_affiche: role,
-  nom_complet: role,
-  role,
-  sel_hex: '00',
-  pin_hash_hex: '00',
-  actif: true,
-  cree_le: '2026-12-13T00:00:00.000Z',
-});
 
 beforeAll(() => {
   window.scrollTo = () => undefined;
@@ -50,7 +38,7 @@ describe('l’accès aux paramètres', () => {
     ['un lecteur', 'lecteur', false],
     ['le propriétaire en mode collaborateur', 'proprietaire', true],
   ])("%s n'en voit aucune entrée", async (_cas, role, modeCollaborateur) => {
-    render(<Shell compte={compte(role)} modeCollaborateur={modeCollaborateur} surVerrouiller={() => undefined} />);
+    render(<Shell compte={compteDeTest(role)} modeCollaborateur={modeCollaborateur} surVerrouiller={() => undefined} />);
     await screen.findByRole('heading', { name: /^Tableau de bord — / });
     fireEvent.click(screen.getByRole('button', { name: textesBarre.modules }));
     expect(screen.queryByRole('button', { name: textesBarre.parametres })).toBeNull();
@@ -61,7 +49,7 @@ describe('l’accès aux paramètres', () => {
 
 describe('les réglages partagés avec le reste de l’application', () => {
   it('un nom enregistré paraît sur le tableau de bord ; un nom non enregistré fait poser la question, puis disparaît', async () => {
-    render(<Shell compte={compte('proprietaire')} surVerrouiller={() => undefined} />);
+    render(<Shell compte={compteDeTest('proprietaire')} surVerrouiller={() => undefined} />);
     await ouvrirParametres();
     fireEvent.change(screen.getByLabelText(textesIdentite.entreprise), { target: { value: 'Lycée Savorgnan' } });
     fireEvent.click(screen.getByRole('button', { name: textesIdentite.enregistrer }));
@@ -87,7 +75,7 @@ describe('les réglages partagés avec le reste de l’application', () => {
       `${CLE_AFFICHAGE_LARGE}-c9`,
       JSON.stringify({ hauteurChampPx: 52, espacementLibellePx: 12, personnaliseParUtilisateur: true, versionSchema: 2 }),
     );
-    render(<Shell compte={compte('proprietaire', 'c9')} surVerrouiller={() => undefined} />);
+    render(<Shell compte={compteDeTest('proprietaire', 'c9')} surVerrouiller={() => undefined} />);
     await screen.findByRole('heading', { name: /^Tableau de bord — / });
     const racine = document.documentElement.style;
     expect([racine.getPropertyValue('--velkor-field-height'), racine.getPropertyValue('--velkor-label-gap')]).toEqual([

@@ -75,6 +75,13 @@ export const textesFormation = {
   revenir: 'Revenir au mode opérationnel',
 } as const;
 
+/** The ways out a screen that could not be drawn offers, and the conflict window's own message. */
+export const textesSecours = {
+  accueil: 'Revenir au tableau de bord',
+  parametres: 'Ouvrir les Paramètres',
+  conflits: "La fenêtre des conflits n'a pas pu s'afficher.",
+} as const;
+
 export const textesJournal = {
   titre: "Journal d'audit chaîné (SHA-256)",
   verifier: "Vérifier l'intégrité SHA-256",
