@@ -32,8 +32,17 @@ export class EcranVerrouModele {
     return this.page.getByLabel(textesVerrou.compte, { exact: true });
   }
 
+  /** With several accounts the field is a list of "<name> (<identifier>)": the identifier's entry is chosen. */
   async deverrouiller(identifiant: string | undefined, pin: string) {
-    if (identifiant !== undefined) await this.champCompte.fill(identifiant);
+    if (identifiant !== undefined) {
+      const option = await this.champCompte.evaluate(
+        (champ, id) =>
+          champ instanceof HTMLSelectElement ? ([...champ.options].find((o) => o.text.endsWith(`(${id})`))?.value ?? null) : null,
+        identifiant,
+      );
+      if (option !== null) await this.champCompte.selectOption(option);
+      else await this.champCompte.fill(identifiant);
+    }
     await this.champPin.fill(pin);
     await this.page.getByRole('button', { name: textesVerrou.deverrouiller }).click();
   }

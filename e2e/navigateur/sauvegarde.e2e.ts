@@ -6,18 +6,18 @@
 // journal's chain still holds, the restore written into it.
 import { readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
-import type { BrowserContext, Download, Page } from 'playwright-core';
+import type { BrowserContext, Page } from 'playwright-core';
 import { afterEach, describe, expect, it } from 'vitest';
 import { NOM_BASE } from '../../frontend/core/base';
 import { lireStoresDansPage, type ContenuBase } from '../outils/base-page';
 import { catalogueModules, tablesModules } from '../../frontend/core/catalogue';
 import type { EntreeJournal } from '../../frontend/core/journal-chaine';
-import { textesSortieFichier } from '../../frontend/documents/sortie-fichier';
 import { textesFormulaire, textesListe, textesSuppression } from '../../frontend/modules/textes';
 import { textesDialogueSauvegarde as D } from '../../frontend/parametres/DialogueSauvegarde';
-import { textesAffichage, textesParametres } from '../../frontend/parametres/textes';
-import { textesBarre, textesJournal, textesTableauDeBord } from '../../frontend/shell/textes';
+import { textesAffichage } from '../../frontend/parametres/textes';
+import { textesJournal, textesTableauDeBord } from '../../frontend/shell/textes';
 import { premierDemarrage, textesMenus, type ShellModele } from '../modeles/application';
+import { DELAI_CHIFFREMENT, EcranParametresModele } from '../modeles/parametres';
 import { EcranModuleModele } from '../modeles/modules';
 import { bancNavigateur } from '../outils/banc-navigateur';
 import { nouveauContexte } from '../outils/chromium';
@@ -28,8 +28,6 @@ const UE = "Unités d'enseignement et cours";
 const PLANNING = 'Emploi du temps, TD et devoirs';
 const PHRASE = 'Phrase de la promotion 2026';
 const NOMBRE_EXEMPLES = catalogueModules.reduce((n, m) => n + m.exemples.length, 0);
-// PBKDF2 with 600 000 rounds runs for real on every attempt
-const DELAI_CHIFFREMENT = 60_000;
 
 let contexte: BrowserContext;
 let page: Page;
@@ -45,65 +43,6 @@ const lireModules = () => lireBase(page, tablesModules);
 
 const fichePar = (contenu: Contenu, table: string, id: string) =>
   (contenu[table] as { id: string }[]).find((f) => f.id === id) as Record<string, unknown> | undefined;
-
-class EcranParametresModele {
-  constructor(readonly page: Page) {}
-
-  async ouvrir(shell: ShellModele) {
-    await this.page.getByRole('button', { name: textesBarre.parametres, exact: true }).click();
-    await expect.poll(() => shell.titreEcran().textContent()).toBe(textesParametres.titre);
-  }
-  bouton(nom: string) {
-    return this.page.getByRole('button', { name: nom, exact: true });
-  }
-  message() {
-    return this.page.locator('.velkor-carte-message span');
-  }
-  dialogue(titre: string) {
-    return this.page.getByRole('dialog', { name: titre });
-  }
-
-  /** Exports with `phrase`; the download once the screen reports it. */
-  async exporter(phrase: string): Promise<Download> {
-    await this.bouton(textesAffichage.exporter).click();
-    const dialogue = this.dialogue(D.titreExport);
-    await dialogue.getByLabel(D.phrase, { exact: true }).fill(phrase);
-    const [telechargement] = await Promise.all([
-      this.page.waitForEvent('download', { timeout: DELAI_CHIFFREMENT }),
-      dialogue.getByRole('button', { name: D.chiffrer }).click(),
-    ]);
-    await expect
-      .poll(() => this.message().textContent(), { timeout: 20_000 })
-      .toBe(D.exportCree + textesSortieFichier.telecharge(telechargement.suggestedFilename()));
-    await dialogue.waitFor({ state: 'detached' });
-    return telechargement;
-  }
-
-  /** Chooses `fichier` with "Restaurer sauvegarde": the restore dialog, passphrase still to type. */
-  async choisirFichier(fichier: string | { name: string; mimeType: string; buffer: Buffer }) {
-    const [choix] = await Promise.all([this.page.waitForEvent('filechooser'), this.bouton(textesAffichage.restaurer).click()]);
-    await choix.setFiles(fichier);
-    const dialogue = this.dialogue(D.titreImport);
-    await dialogue.waitFor();
-    return dialogue;
-  }
-
-  /** Types `phrase` into the open restore dialog and submits it; the dialog. */
-  async dechiffrer(phrase: string) {
-    const dialogue = this.dialogue(D.titreImport);
-    await dialogue.getByLabel(D.phrase, { exact: true }).fill(phrase);
-    await dialogue.getByRole('button', { name: D.dechiffrer }).click();
-    return dialogue;
-  }
-
-  /** Waits for the open restore dialog to refuse with `erreur`, its work over and the dialog still there. */
-  async attendreRefus(erreur: string) {
-    const dialogue = this.dialogue(D.titreImport);
-    await expect.poll(() => dialogue.getByRole('alert').textContent(), { timeout: DELAI_CHIFFREMENT }).toBe(erreur);
-    expect(await dialogue.getAttribute('aria-busy')).toBe('false');
-    expect(await dialogue.getByLabel(D.phrase, { exact: true }).isEnabled()).toBe(true);
-  }
-}
 
 async function demarrer(): Promise<{ shell: ShellModele; module: EcranModuleModele; parametres: EcranParametresModele }> {
   contexte = await nouveauContexte(banc.navigateur, 1280, 800);
