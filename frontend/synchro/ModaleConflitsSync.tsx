@@ -1,5 +1,6 @@
 import { useEffect, useRef } from 'react';
 import { moduleParTable, type ValeursFiche } from '../core/catalogue';
+import { membrePropre } from '../core/objet';
 import type { ChoixConflit, EntreeConflit } from '../core/paquet-sync';
 import { textesConflits as T } from './textes';
 import '../ui/ui.css';
@@ -50,8 +51,13 @@ export function lignesConflit(entree: EntreeConflit): LigneConflit[] {
   const noms = [...new Set([...Object.keys(local), ...Object.keys(entree.distant)])].filter((nom) => !caches.has(nom));
   const champs = moduleParTable(entree.table)?.champs ?? [];
   return noms.map((cle) => {
-    const ligne = { cle, libelle: champs.find((c) => c.cle === cle)?.libelle ?? cle, local: texteValeur(local[cle]) };
-    const distant = texteValeur(entree.distant[cle]);
+    const ligne = {
+      cle,
+      libelle: champs.find((c) => c.cle === cle)?.libelle ?? cle,
+      local: texteValeur(membrePropre(local, cle)),
+    };
+    // a field only one side has (any name, "__proto__" too) reads as empty on the other
+    const distant = texteValeur(membrePropre(entree.distant, cle));
     return { ...ligne, distant, differente: ligne.local !== distant };
   });
 }
