@@ -123,7 +123,9 @@ export function EcranParametres({
   const [sauvegarde, setSauvegarde] = useState<{ mode: 'export' } | { mode: 'import'; fichier: File } | null>(null);
 
   const nonEnregistre = structure !== stockee;
-  useEffect(() => surNonEnregistre(nonEnregistre), [nonEnregistre, surNonEnregistre]);
+  // Told in the same commit as the message that says the settings are saved: a back request
+  // right after it never meets the unsaved-changes question.
+  useLayoutEffect(() => surNonEnregistre(nonEnregistre), [nonEnregistre, surNonEnregistre]);
 
   // The handlers build on the newest settings, including those handed to the shell by an
   // earlier handler whose render has not happened yet.
