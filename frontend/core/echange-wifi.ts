@@ -33,7 +33,7 @@ import { lecteurSnapshot } from './lecture-snapshot-travail';
 import { octetsUtf8, TAILLE_MAX_CORPS_REQUETE } from './limites-wifi';
 import type { ChoixConflit, EntreeConflit } from './paquet-sync';
 import { versionDe } from './versions';
-import { estObjet } from './objet';
+import { estObjet, membrePropre } from './objet';
 
 export const textesEchange = {
   snapshotRevoque: 'Session expirée ou révoquée par le Propriétaire.',
@@ -530,7 +530,7 @@ export class EchangeWifi {
     const id = idDe(entree);
     const module = moduleParTable(entree.table);
     // the table a stored entry names: only the copy's own tables, never an inherited member
-    const fiches = Object.hasOwn(this.base, entree.table) ? this.base[entree.table] : undefined;
+    const fiches = membrePropre(this.base, entree.table);
     const fiche = entree.record ?? fiches?.find((f) => f.id === id) ?? { id };
     return {
       op_uuid: entree.op_uuid,
