@@ -238,9 +238,11 @@ describe('le cœur de données dans Chromium', () => {
       await core.enregistrerFiche('examens_notes', { id: 'ex-module3-1', note_obtenue: 17, est_exemple: false }, 'admin');
       const effaces = await core.effacerExemples('admin');
       await core.enregistrerFiche('planning_devoirs', { id: 'p1' }, 'admin');
+      // deleted elsewhere after it was written here (an older marker would leave it)
+      const apres = new Date(Date.now() + 60_000).toISOString();
       const appliques = await core.appliquerTombstones(
         [
-          { table: 'planning_devoirs', id: 'p1', deleted_at: '2026-11-20T09:00:00.000Z', deleted_by: 'autre' },
+          { table: 'planning_devoirs', id: 'p1', deleted_at: apres, deleted_by: 'autre' },
           { table: 'inconnue', id: 'x', deleted_at: '2026-11-20T09:00:00.000Z', deleted_by: 'autre' },
         ],
         'admin',

@@ -125,7 +125,8 @@ describe('the synchronisation package between two devices', () => {
     await a.page.getByRole('button', { name: textesTableauDeBord.chargerExemples }).click();
     await a.page.getByText(textesTableauDeBord.exemplesCharges(NOMBRE_EXEMPLES)).waitFor();
     expect(await importer(b, await exporter(a))).toBe(P.importe(NOMBRE_EXEMPLES, 0, 0, 0));
-    expect(await ficheUe(b.page)).toEqual(await ficheUe(a.page));
+    // the example comes in as an ordinary record: the flag is each device's own
+    expect(await ficheUe(b.page)).toEqual({ ...(await ficheUe(a.page)), est_exemple: false });
 
     await modifierProfesseur(a, 'Dr. Amani — Amphi A');
     await modifierProfesseur(b, 'Dr. Bilong — Amphi B');
