@@ -27,6 +27,15 @@ describe('une cellule CSV', () => {
     ['un nombre non fini : cellule vide', Number.NaN, ''],
     ['une valeur absente : cellule vide', undefined, ''],
     ['null : cellule vide', null, ''],
+    // what a spreadsheet would evaluate goes behind an apostrophe; numbers never
+    ['une formule', '=HYPERLINK("http://x.example";"clic")', '"\'=HYPERLINK(""http://x.example"";""clic"")"'],
+    ['une commande par lien dynamique', "@SUM(1+1)*cmd|' /C calc'!A0", "'@SUM(1+1)*cmd|' /C calc'!A0"],
+    ['un texte commençant par +', '+242 06 000 00 00', "'+242 06 000 00 00"],
+    ['un texte commençant par -', '- à revoir', "'- à revoir"],
+    ['un texte commençant par une tabulation', '\tX', "'\tX"],
+    ['un texte commençant par un retour chariot', '\rX', '"\'\rX"'],
+    ['une apostrophe déjà devant une formule', "'=1+1", "''=1+1"],
+    ['une apostrophe devant un texte ordinaire reste telle quelle', "'abc", "'abc"],
   ])('%s', (_cas, valeur, cellule) => {
     expect(celluleCsv(valeur)).toBe(cellule);
   });

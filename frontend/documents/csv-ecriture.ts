@@ -5,12 +5,14 @@
 // every catalogue field in catalogue order (computed and multi-line fields included),
 // then one line per record with its value of each field in the same order. A number is
 // written in its plain form (a point, no grouping, no exponent), any other value as its
-// text, an absent value as an empty cell. A cell holding ";", a double quote, CR or LF
+// text, an absent value as an empty cell; a text a spreadsheet would evaluate as a formula
+// goes behind an apostrophe (csv-formules.ts). A cell holding ";", a double quote, CR or LF
 // is written between double quotes with its double quotes doubled; others are bare.
 
 import { aujourdhuiFr } from '../core/dates';
 import type { DefinitionModule, ValeursFiche } from '../core/catalogue';
 import { enTexte } from '../core/catalogue/presentation';
+import { neutraliserFormule } from './csv-formules';
 import { textesCsv } from './csv-textes';
 import { enregistrerFichier, texteEnBase64, type ResultatEnregistrement } from './sortie-fichier';
 
@@ -43,7 +45,7 @@ export function nombreSimple(n: number): string {
 }
 
 export function celluleCsv(valeur: unknown): string {
-  const texte = typeof valeur === 'number' ? nombreSimple(valeur) : enTexte(valeur);
+  const texte = typeof valeur === 'number' ? nombreSimple(valeur) : neutraliserFormule(enTexte(valeur));
   return A_PROTEGER.test(texte) ? `"${texte.replaceAll('"', '""')}"` : texte;
 }
 

@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { moduleParId } from '../core/catalogue';
 import { aujourdhuiFr } from '../core/dates';
 import { decouperLignes, fichesCsv, lireCellules, nombreCsv, numeroLigne, preparerCsv, separateurCsv } from './csv-lecture';
+import { texteCsv } from './csv-ecriture';
 import { textesCsv } from './csv-textes';
 
 const ue = moduleParId('module1')!;
@@ -130,6 +131,31 @@ describe('les fiches d’un fichier', () => {
       date_examen: '31/02/2026',
       session_examen: 'Inconnue',
     });
+  });
+
+  it('un fichier exporté puis réimporté garde les textes qu’un tableur prendrait pour des formules, et les nombres', () => {
+    const textes = [
+      '=HYPERLINK("http://x.example";"clic")',
+      "@SUM(1+1)*cmd|' /C calc'!A0",
+      '+242 06',
+      '- à revoir',
+      '\tTabulé',
+      '\rRetour',
+      "'=1+1",
+      "''@x",
+      "'abc",
+      'Ordinaire',
+    ];
+    const stockees = textes.map((observations, i) => ({
+      code_ue: `UE-${i}`,
+      intitule_ue: observations,
+      observations,
+      montant_attendu: -2500,
+    }));
+    const resultat = fichesCsv(ue, texteCsv(ue, stockees).slice(1));
+    expect(resultat.ok && resultat.fiches.map((f) => [f.intitule_ue, f.observations, f.montant_attendu])).toEqual(
+      textes.map((texte) => [texte, texte, -2500]),
+    );
   });
 
   it('une cellule vide ou absente reçoit la valeur générée, les champs calculés sont recalculés', () => {

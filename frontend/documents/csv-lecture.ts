@@ -9,12 +9,13 @@
 // A row gives a new record: numeric fields read the cell without its white space and
 // with its first comma as a point ("8 500" → 8500, "14,5" → 14.5; anything that is not
 // a finite number → 0), other fields take the cell's text as it is (no date or option
-// check). Generated values (codes, today's date) fill the fields left absent or empty,
+// check), but for the apostrophe the export puts before a formula-like text. Generated values (codes, today's date) fill the fields left absent or empty,
 // computed fields are recomputed, and the record is never an example.
 
 import { appliquerCalcules, type DefinitionChamp, type DefinitionModule, type ValeursFiche } from '../core/catalogue';
 import { estNumerique } from '../core/catalogue/presentation';
 import { aujourdhuiFr } from '../core/dates';
+import { retablirFormule } from './csv-formules';
 import { textesCsv } from './csv-textes';
 import { executer } from './csv-tranches';
 
@@ -135,7 +136,7 @@ export function ficheDepuisCellules(
   const n = Math.min(colonnes.length, cellules.length);
   for (let i = 0; i < n; i++) {
     const champ = colonnes[i];
-    if (champ) valeurs[champ.cle] = estNumerique(champ.type) ? nombreCsv(cellules[i]!) : cellules[i];
+    if (champ) valeurs[champ.cle] = estNumerique(champ.type) ? nombreCsv(cellules[i]!) : retablirFormule(cellules[i]!);
   }
   for (const champ of module.champs) {
     const generer = champ.type === 'calcule' ? undefined : generateur(champ);
