@@ -10,7 +10,7 @@ import { libelleOptionPays, listePays } from '../core/pays';
 import { baseNeuve, journalEnOrdre } from '../core/outils-test';
 import { lireStructure, STRUCTURE_PAR_DEFAUT, type Structure } from '../core/structure';
 import { CLE_ORIENTATIONS } from '../documents/orientation';
-import { CLE_AFFICHAGE_LARGE, useAffichageFormulaires } from '../ui/affichage-formulaires';
+import { CLE_AFFICHAGE_LARGE, CLE_AFFICHAGE_TELEPHONE, useAffichageFormulaires } from '../ui/affichage-formulaires';
 import type { ProprietesDialogueSauvegarde } from './DialogueSauvegarde';
 import { EcranParametres } from './EcranParametres';
 import {
@@ -338,10 +338,11 @@ describe('l’affichage des formulaires', () => {
     expect(hauteur.value).toBe('40');
     fireEvent.change(champ(A.ecart(8, 'px')), { target: { value: '1' } });
     expect((champ(A.ecart(2, 'px')) as HTMLInputElement).value).toBe('2');
+    // a wide window keeps the mark as stored (none yet: false); only phones record the choice
     expect(JSON.parse(localStorage.getItem(`${CLE_AFFICHAGE_LARGE}-c1`)!)).toEqual({
       hauteurChampPx: 40,
       espacementLibellePx: 2,
-      personnaliseParUtilisateur: true,
+      personnaliseParUtilisateur: false,
       versionSchema: 2,
     });
 
@@ -357,9 +358,15 @@ describe('l’affichage des formulaires', () => {
     fireEvent.change(champ(A.hauteur(40, 'dp')), { target: { value: '48' } });
     expect(champ(A.hauteur(48, 'dp'))).toBeTruthy();
     expect((champ(A.exempleLibelle) as HTMLInputElement).value).toBe(A.exempleTelephone);
+    const marque = () =>
+      (JSON.parse(localStorage.getItem(`${CLE_AFFICHAGE_TELEPHONE}-c1`)!) as { personnaliseParUtilisateur?: unknown })
+        .personnaliseParUtilisateur;
+    // a phone records the user's choice, so that a chosen 44/8 is never taken for a leftover
+    expect(marque()).toBe(true);
     fireEvent.click(screen.getByRole('button', { name: A.retablirTelephone }));
     expect(champ(A.hauteur(40, 'dp'))).toBeTruthy();
     expect(racine()).toBe('40px');
+    expect(marque()).toBe(false);
   });
 });
 

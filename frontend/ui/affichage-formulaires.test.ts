@@ -155,13 +155,14 @@ describe('useAffichageFormulaires', () => {
     act(() => result.current[1]({ hauteurChampPx: 60, espacementLibellePx: 3 }, true));
     expect(result.current[0]).toEqual({ hauteurChampPx: 56, espacementLibellePx: 3 });
     expect(variables()).toEqual(['56px', '3px']);
-    expect(stocke(`${CLE_AFFICHAGE_LARGE}-a`)).toEqual(valeur(56, 3, true));
+    // a wider window keeps the stored mark: only phones record the user's choice
+    expect(stocke(`${CLE_AFFICHAGE_LARGE}-a`)).toEqual(valeur(56, 3));
 
     rerender({ telephone: TELEPHONE });
     expect(result.current[0]).toEqual({ hauteurChampPx: 40, espacementLibellePx: 2 });
     expect(variables()).toEqual(['40px', '2px']);
     // the wider window's choice was left where it was
-    expect(stocke(`${CLE_AFFICHAGE_LARGE}-a`)).toEqual(valeur(56, 3, true));
+    expect(stocke(`${CLE_AFFICHAGE_LARGE}-a`)).toEqual(valeur(56, 3));
 
     rerender({ telephone: LARGE });
     expect(result.current[0]).toEqual({ hauteurChampPx: 56, espacementLibellePx: 3 });

@@ -10,8 +10,9 @@
 //
 // Phones used to be given the wider windows' 44/8: a phone value of exactly 44/8 that the
 // user did not choose is such a leftover and reads as the phone defaults (written back).
-// A value the user set with the sliders is marked personnaliseParUtilisateur, so a phone
-// user who does want 44/8 keeps it.
+// A value the user set with the sliders on a phone is marked personnaliseParUtilisateur,
+// so a phone user who does want 44/8 keeps it. Wider windows need no such mark: their
+// writes keep the mark as it is stored (false when nothing is).
 import { useCallback, useLayoutEffect, useMemo, useState } from 'react';
 import { ecrireStockage, lireObjetLocal } from '../core/stockage-navigateur';
 
@@ -104,13 +105,15 @@ export function appliquerAffichageFormulaires(
 interface Choix {
   cle: string;
   valeurs: AffichageFormulaires;
-  personnalise: boolean;
+  // undefined: the stored mark is kept
+  personnalise: boolean | undefined;
 }
 
 /**
  * The settings of the signed-in account on this kind of device, applied to the page
  * whenever they change, read again when the account or the kind of device changes; and
- * the way to change them (`personnalise`: the user chose them, or false for the defaults).
+ * the way to change them (`personnalise`: the user chose them, or false for the defaults;
+ * only phones record it).
  */
 export function useAffichageFormulaires(
   compteId: string,
@@ -130,7 +133,7 @@ export function useAffichageFormulaires(
 
   const changer = useCallback(
     (nouvelles: AffichageFormulaires, parUtilisateur: boolean) =>
-      setChoix({ cle, valeurs: bornerAffichage(nouvelles, telephone), personnalise: parUtilisateur }),
+      setChoix({ cle, valeurs: bornerAffichage(nouvelles, telephone), personnalise: telephone ? parUtilisateur : undefined }),
     [cle, telephone],
   );
   return [valeurs, changer];
