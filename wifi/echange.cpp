@@ -1,6 +1,7 @@
 #include "wifi/echange.hpp"
 
 #include "wifi/fichier_etat.hpp"
+#include "wifi/jetons.hpp"
 #include "wifi/json_outils.hpp"
 #include "wifi/messages.hpp"
 #include "wifi/sessions.hpp"
@@ -73,6 +74,20 @@ std::string description_erreur_json(const std::error_code& erreur) {
         erreur == json::error::expected_hex_digit || erreur == json::error::expected_utf16_escape)
         return "échappement Unicode invalide";
     return "JSON mal formé";
+}
+
+// The snapshot answer's entity tag: a digest of everything its body holds — the revision,
+// the caller's public account (a change of role or name shows), and the cached structure,
+// tables and markers — so it changes with any of them, and two answers with the same tag
+// are the same bytes, across restarts too. Empty when no digest could be made (no tag is
+// then sent).
+std::string etiquette_snapshot(const EtatWifi& etat, std::string_view texte_compte) {
+    if (etat.empreinte_cache.empty()) return {};
+    const auto condensat =
+        condensat_parties({std::to_string(etat.revision), texte_compte, etat.empreinte_cache});
+    if (condensat.empty()) return {};
+    // 128 bits are ample to tell versions apart.
+    return '"' + hexa_minuscules(std::string_view(condensat).substr(0, 16)) + '"';
 }
 
 ReponseHttp reponse_session_refusee(const RefusSession& refus) {
@@ -294,8 +309,10 @@ void appliquer_snapshot(EtatWifi& etat, json::value snapshot) {
     if (est_texte(s, "app_version")) etat.app_version = texte(s, "app_version");
     if (est_texte(s, "identifiant_paquet"))
         etat.identifiant_paquet = texte(s, "identifiant_paquet");
-    if (auto* structure = s.if_contains("structure"); structure && structure->is_object())
+    if (auto* structure = s.if_contains("structure"); structure && structure->is_object()) {
         etat.structure = std::move(structure->get_object());
+        ++etat.generation_donnees;
+    }
 
     if (auto* comptes = s.if_contains("comptes");
         !etat.comptes_modifies && comptes && comptes->is_array()) {
@@ -332,6 +349,7 @@ void appliquer_snapshot(EtatWifi& etat, json::value snapshot) {
 
 ReponseHttp route_snapshot(EtatWifi& etat, const RequeteHttp& requete,
                            const ContexteRequete& contexte) {
+    // First, as for any read: a poll answered 304 keeps the session alive all the same.
     const auto verdict = verifier_session(etat, requete.jeton, contexte.maintenant_ms);
     if (const auto* refus = std::get_if<RefusSession>(&verdict))
         return reponse_session_refusee(*refus);
@@ -343,16 +361,24 @@ ReponseHttp route_snapshot(EtatWifi& etat, const RequeteHttp& requete,
         *donnees += ",\"tombstones\":";
         *donnees += json::serialize(etat.tombstones);
         *donnees += '}';
+        etat.cache_structure = json::serialize(etat.structure);
+        etat.empreinte_cache = condensat_parties({etat.cache_structure, *donnees});
         etat.cache_donnees = std::move(donnees);
         etat.generation_cache = etat.generation_donnees;
     }
 
+    const auto texte_compte = json::serialize(compte_public(compte));
+    const auto etiquette = etiquette_snapshot(etat, texte_compte);
+    // The caller holds this very answer (an idle collaborator's poll): only the headers go.
+    if (!etiquette.empty() && etiquette_citee(requete.si_aucune_correspondance, etiquette))
+        return reponse_non_modifiee(etiquette);
+
     ReponseHttp reponse;
     reponse.corps = "{\"ok\":true,\"revision\":" + std::to_string(etat.revision) +
-                    ",\"structure\":" + json::serialize(etat.structure) +
-                    ",\"compte\":" + json::serialize(compte_public(compte));
+                    ",\"structure\":" + etat.cache_structure + ",\"compte\":" + texte_compte;
     reponse.partage = etat.cache_donnees;
     completer_entete(reponse, 200, type_json);
+    if (!etiquette.empty()) ajouter_entete(reponse, "ETag", etiquette);
     return reponse;
 }
 

@@ -36,6 +36,8 @@ void appliquer_snapshot(EtatWifi& etat, boost::json::value snapshot);
 // Replays queued changes, oldest first, onto `tables`.
 void rejouer_mutations(boost::json::object& tables, const boost::json::array& mutations);
 
+// The full answer carries an ETag; a request whose If-None-Match names it is answered
+// 304 without a body, after the same session check (and activity refresh).
 ReponseHttp route_snapshot(EtatWifi& etat, const RequeteHttp& requete,
                            const ContexteRequete& contexte);
 // An accepted change is kept in the state file.

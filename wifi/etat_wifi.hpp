@@ -55,11 +55,14 @@ struct EtatWifi {
     // Sign-in throttling, keyed "compte:<identifier>" and "adresse:<client address>".
     std::map<std::string, SuiteEchecs, std::less<>> tentatives;
 
-    // Raised by everything that changes `tables` or `tombstones`. The serialised form of
-    // both, which every snapshot request sends, is kept until it changes.
+    // Raised by everything that changes `structure`, `tables` or `tombstones`. The
+    // serialised form of the three, which every snapshot request sends, is kept until it
+    // changes, with a digest of it that the snapshot's entity tag is built on.
     uint64_t generation_donnees = 0;
     uint64_t generation_cache = 0;
     std::shared_ptr<const std::string> cache_donnees;
+    std::string cache_structure;
+    std::string empreinte_cache; // SHA-256 of cache_structure and cache_donnees, raw bytes
 };
 
 using HorlogeMs = std::function<std::int64_t()>;

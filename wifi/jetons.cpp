@@ -20,6 +20,24 @@ std::string hexa(const unsigned char* octets, std::size_t taille) {
 }
 } // namespace
 
+std::string hexa_minuscules(std::string_view octets) {
+    return hexa(reinterpret_cast<const unsigned char*>(octets.data()), octets.size());
+}
+
+std::string condensat_parties(std::initializer_list<std::string_view> parties) {
+    unsigned char condensat[EVP_MAX_MD_SIZE];
+    unsigned int taille = 0;
+    EVP_MD_CTX* contexte = EVP_MD_CTX_new();
+    bool reussi = contexte != nullptr && EVP_DigestInit_ex(contexte, EVP_sha256(), nullptr) == 1;
+    for (const auto partie : parties)
+        reussi = reussi && EVP_DigestUpdate(contexte, partie.data(), partie.size()) == 1 &&
+                 EVP_DigestUpdate(contexte, "", 1) == 1;
+    reussi = reussi && EVP_DigestFinal_ex(contexte, condensat, &taille) == 1;
+    EVP_MD_CTX_free(contexte);
+    if (!reussi) return {};
+    return std::string(reinterpret_cast<const char*>(condensat), taille);
+}
+
 std::optional<std::string> nouveau_jeton() {
     unsigned char octets[octets_jeton];
     if (RAND_bytes(octets, sizeof octets) != 1) return std::nullopt;

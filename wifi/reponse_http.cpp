@@ -23,6 +23,8 @@ std::string_view texte_raison(int statut) {
         return "OK";
     case 204:
         return "No Content";
+    case 304:
+        return "Not Modified";
     case 400:
         return "Bad Request";
     case 401:
@@ -66,6 +68,17 @@ void ajouter_entete(ReponseHttp& reponse, std::string_view nom, std::string_view
     ligne += valeur;
     ligne += "\r\n";
     reponse.entete.insert(reponse.entete.size() - 2, ligne);
+}
+
+ReponseHttp reponse_non_modifiee(std::string_view etiquette) {
+    ReponseHttp reponse;
+    auto& e = reponse.entete;
+    e = "HTTP/1.1 304 ";
+    e += texte_raison(304);
+    e += "\r\nETag: ";
+    e += etiquette;
+    e += "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+    return reponse;
 }
 
 ReponseHttp ecrire_reponse(int statut, std::string_view type, std::string corps) {

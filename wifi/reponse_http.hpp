@@ -42,6 +42,12 @@ ReponseHttp refuser(int statut, std::string_view message);
 // Fixes the header for the body parts already set on `reponse`.
 void completer_entete(ReponseHttp& reponse, int statut, std::string_view type);
 
+// 304 "Not Modified" for a conditional request whose tag still names the answer: the
+// status line, the tag, Cache-Control: no-store and Connection: close, and no body. It
+// carries no Content-Type or Content-Length: either would describe the full answer,
+// which is not sent.
+ReponseHttp reponse_non_modifiee(std::string_view etiquette);
+
 // One more header line, after the usual ones.
 void ajouter_entete(ReponseHttp& reponse, std::string_view nom, std::string_view valeur);
 

@@ -67,7 +67,16 @@ void lire_ligne_entete(std::string_view ligne, RequeteHttp& requete) {
     } else if (nom == "content-length") {
         requete.longueur = lire_longueur_contenu(valeur);
         requete.longueur_annoncee = lire_longueur_annoncee(valeur);
+    } else if (nom == "if-none-match") {
+        // A list header: lines of the same name add to one list.
+        if (!requete.si_aucune_correspondance.empty()) requete.si_aucune_correspondance += ", ";
+        requete.si_aucune_correspondance += valeur;
     }
+}
+
+// The entity tag without a weak prefix: `"abc"` for `W/"abc"`.
+std::string_view sans_faiblesse(std::string_view etiquette) {
+    return etiquette.starts_with("W/") ? etiquette.substr(2) : etiquette;
 }
 } // namespace
 
@@ -113,6 +122,28 @@ std::string decoder_url(std::string_view brut) {
         octets.push_back(c == '+' ? ' ' : c);
     }
     return vers_utf8_valide(octets);
+}
+
+bool etiquette_citee(std::string_view valeur, std::string_view etiquette) {
+    const auto cherchee = sans_faiblesse(etiquette);
+    if (rogner(valeur) == "*") return true;
+    std::size_t i = 0;
+    while (i < valeur.size()) {
+        // Separators and white space between tags.
+        if (valeur[i] == ',' || est_espace(valeur[i])) {
+            ++i;
+            continue;
+        }
+        const auto debut = i;
+        if (valeur.substr(i).starts_with("W/")) i += 2;
+        // Each tag is a quoted string; a comma may stand inside the quotes.
+        if (i >= valeur.size() || valeur[i] != '"') return false;
+        const auto fermeture = valeur.find('"', i + 1);
+        if (fermeture == std::string_view::npos) return false;
+        i = fermeture + 1;
+        if (sans_faiblesse(valeur.substr(debut, i - debut)) == cherchee) return true;
+    }
+    return false;
 }
 
 std::string valeur_requete(std::string_view requete, std::string_view nom) {

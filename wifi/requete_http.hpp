@@ -21,6 +21,8 @@ struct RequeteHttp {
     std::string jeton;          // bearer token of the Authorization header, empty when absent
     std::uint64_t longueur = 0; // declared body length, capped at taille_max_corps
     std::string corps;          // the body bytes, at most `longueur`
+    // The If-None-Match value as sent (several lines joined by ", "), empty when absent.
+    std::string si_aucune_correspondance;
     // The declared length as written, the largest value when it overflows 64 bits.
     std::uint64_t longueur_annoncee = 0;
     // Of a body declared past the limit: the bytes still to come after the ones that
@@ -74,6 +76,11 @@ std::uint64_t lire_longueur_contenu(std::string_view valeur);
 std::uint64_t lire_longueur_annoncee(std::string_view valeur);
 std::string lire_jeton_porteur(std::string_view valeur); // empty when not a bearer value
 std::string decoder_url(std::string_view brut);
+
+// Whether an If-None-Match value names `etiquette` (a quoted entity tag): "*", or a list
+// of tags compared weakly (a "W/" prefix is ignored on both sides). A value that cannot
+// be read names nothing, so the full answer is sent.
+bool etiquette_citee(std::string_view si_aucune_correspondance, std::string_view etiquette);
 
 // The decoded value of `nom` in a raw query text; empty when the name never occurs.
 std::string valeur_requete(std::string_view requete, std::string_view nom);

@@ -110,6 +110,33 @@ TEST(LectureRequete, JetonPorteur) {
         "b");
 }
 
+// Lines of If-None-Match add up to one list; the tag a client held is found in it
+// whatever the spacing, a weak prefix or a comma inside another tag.
+TEST(LectureRequete, EtiquettesConditionnelles) {
+    EXPECT_EQ(lire_ok("GET / HTTP/1.1\r\nIf-None-Match:  \"a\" \r\nif-none-match: W/\"b\"\r\n\r\n")
+                  .si_aucune_correspondance,
+              R"("a", W/"b")");
+    EXPECT_EQ(lire_ok("GET / HTTP/1.1\r\n\r\n").si_aucune_correspondance, "");
+
+    struct Cas {
+        const char* valeur;
+        bool citee;
+    };
+    const Cas cas[] = {
+        {R"("e1")", true},       {R"(W/"e1")", true},
+        {R"("x", "e1")", true},  {R"("x,y" ,W/"e1")", true},
+        {" * ", true},           {"", false},
+        {R"("e2")", false},      {R"("e1)", false}, // never closed
+        {"e1", false},                              // not quoted
+        {R"(x"e1")", false},                        // junk before the quote
+        {R"("x,"e1"")", false},                     // the comma is inside the first tag
+        {R"("E1")", false},                         // tags compare exactly
+        {R"("x"; "e1")", false},                    // not a list separator: unreadable from there
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(etiquette_citee(c.valeur, R"("e1")"), c.citee) << c.valeur;
+}
+
 // --- Body ------------------------------------------------------------------------------
 
 TEST(LectureRequete, Corps) {

@@ -1,9 +1,11 @@
 #include "commun/commandes.hpp"
 #include "outils_wifi.hpp"
 #include "wifi/commandes_wifi.hpp"
+#include "wifi/echange.hpp"
 #include "wifi/messages.hpp"
 #include "wifi/sessions.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -70,10 +72,6 @@ TEST(ServeurBoucleLocale, OctetsExactsParRoute) {
          reponse_json("HTTP/1.1 401 Unauthorized", corps_refus(messages::identifiant_introuvable))},
         {"snapshot sans jeton", requete_brute("GET", "/api/wifi/snapshot"),
          reponse_json("HTTP/1.1 401 Unauthorized", corps_refus(messages::jeton_manquant))},
-        {"snapshot", requete_brute("GET", "/api/wifi/snapshot", "", jeton),
-         reponse_json(
-             "HTTP/1.1 200 OK",
-             R"({"ok":true,"revision":1,"structure":{},"compte":{"id":"c1","identifiant":"alice","nom_complet":"Nom c1","role":"gestionnaire","actif":true,"premier_acces":false},"tables":{"t":[]},"tombstones":[]})")},
         {"mutation conflit absent",
          requete_brute("POST", "/api/wifi/mutate", R"({"type":"x","table":"t","op_uuid":"u"})",
                        jeton),
@@ -103,6 +101,136 @@ TEST(ServeurBoucleLocale, OctetsExactsParRoute) {
     };
     for (const auto& c : cas)
         EXPECT_EQ(echanger(s.port, c.requete), c.reponse) << c.nom;
+}
+
+// --- The snapshot and its entity tag ---------------------------------------------------------
+
+// The quoted tag of a raw answer's ETag line; empty when it has none.
+std::string etiquette_de(const std::string& reponse) {
+    const auto debut = reponse.find("\r\nETag: ");
+    if (debut == std::string::npos || debut > reponse.find("\r\n\r\n")) return {};
+    const auto valeur = debut + 8;
+    return reponse.substr(valeur, reponse.find("\r\n", valeur) - valeur);
+}
+
+std::string lire_snapshot_http(std::uint16_t port, std::string_view jeton,
+                               std::string_view si_aucune_correspondance = {}) {
+    auto octets = requete_brute("GET", "/api/wifi/snapshot", "", jeton);
+    if (!si_aucune_correspondance.empty())
+        octets.insert(octets.size() - 2,
+                      "If-None-Match: " + std::string(si_aucune_correspondance) + "\r\n");
+    return echanger(port, octets);
+}
+
+std::string non_modifie(std::string_view etiquette) {
+    return "HTTP/1.1 304 Not Modified\r\nETag: " + std::string(etiquette) +
+           "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+}
+
+TEST(ServeurBoucleLocale, SnapshotInchangeRepond304SansCorps) {
+    ServeurLance s;
+    const auto jeton = s.jeton();
+
+    // The full answer, with its tag as one more header.
+    const auto premiere = lire_snapshot_http(s.port, jeton);
+    const auto etiquette = etiquette_de(premiere);
+    ASSERT_EQ(etiquette.size(), 34u) << premiere.substr(0, 300);
+    EXPECT_EQ(etiquette.find_first_not_of("0123456789abcdef", 1), 33u) << etiquette;
+    const std::string corps =
+        R"({"ok":true,"revision":1,"structure":{},"compte":{"id":"c1","identifiant":"alice","nom_complet":"Nom c1","role":"gestionnaire","actif":true,"premier_acces":false},"tables":{"t":[]},"tombstones":[]})";
+    auto entete = entete_attendu("HTTP/1.1 200 OK", type_json, corps.size());
+    entete.insert(entete.size() - 2, "ETag: " + etiquette + "\r\n");
+    EXPECT_EQ(premiere, entete + corps);
+
+    // The same tag back: the headers alone, exactly; also weak, in a list, or as "*".
+    for (const auto& valeur :
+         {etiquette, "W/" + etiquette, "\"autre\", " + etiquette, std::string("*")})
+        EXPECT_EQ(lire_snapshot_http(s.port, jeton, valeur), non_modifie(etiquette)) << valeur;
+    for (const std::string& valeur : {std::string("\"autre\""), etiquette.substr(1, 32)})
+        EXPECT_EQ(lire_snapshot_http(s.port, jeton, valeur), premiere) << valeur;
+
+    // The session is checked first: no token, or a token past its idle time, is refused
+    // whatever the tag. A poll answered 304 keeps the session alive like a full read:
+    // polls 4 minutes apart carry it past 5 minutes since sign-in.
+    EXPECT_EQ(statut_http(lire_snapshot_http(s.port, "", etiquette)), 401);
+    for (int i = 0; i < 3; ++i) {
+        s.avancer(240'000);
+        EXPECT_EQ(lire_snapshot_http(s.port, jeton, etiquette), non_modifie(etiquette)) << i;
+    }
+    s.avancer(300'001);
+    EXPECT_EQ(corps_de(lire_snapshot_http(s.port, jeton, etiquette)),
+              corps_refus(messages::session_inactive));
+}
+
+// Whatever the body would carry differently gives another tag, so a poll holding the old
+// one gets the full answer; the tag is the caller's own (it covers their account).
+TEST(ServeurBoucleLocale, EtiquetteSuitToutCeQueLeCorpsPorte) {
+    ServeurLance s;
+    {
+        std::lock_guard verrou(s.serveur->verrou);
+        s.etat().comptes.push_back(compte("c2", "bruno", "gestionnaire"));
+    }
+    const auto jeton = s.jeton();
+    const auto autre = std::string(
+        json::parse(corps_de(echanger(
+                        s.port, requete_brute("POST", "/api/wifi/login",
+                                              R"({"identifiant":"bruno","pin_hash_hex":"aa11"})"))))
+            .at("token")
+            .as_string());
+
+    struct Changement {
+        const char* nom;
+        std::function<void(EtatWifi&)> faire;
+    };
+    const Changement changements[] = {
+        // The account changed on the server (a first sign-in, a list read back from the state
+        // file) while the revision stays: the caller's role or name must still reach them.
+        {"compte sans révision",
+         [](EtatWifi& e) { e.comptes[0].as_object()["role"] = "operateur"; }},
+        {"tables sans révision",
+         [](EtatWifi& e) {
+             e.tables["t"].as_array().push_back(json::object{{"id", "a"}});
+             ++e.generation_donnees;
+         }},
+        {"publication",
+         [](EtatWifi& e) {
+             appliquer_snapshot(e, json::parse(R"({"structure":{"nomOrganisme":"U"}})"));
+         }},
+        {"révision seule", [](EtatWifi& e) { ++e.revision; }},
+    };
+    auto etiquette = etiquette_de(lire_snapshot_http(s.port, jeton));
+    const auto etiquette_autre = etiquette_de(lire_snapshot_http(s.port, autre));
+    EXPECT_NE(etiquette_autre, etiquette);
+    EXPECT_EQ(statut_http(lire_snapshot_http(s.port, autre, etiquette)), 200);
+    for (const auto& c : changements) {
+        {
+            std::lock_guard verrou(s.serveur->verrou);
+            c.faire(s.etat());
+        }
+        const auto reponse = lire_snapshot_http(s.port, jeton, etiquette);
+        EXPECT_EQ(statut_http(reponse), 200) << c.nom;
+        EXPECT_NE(etiquette_de(reponse), etiquette) << c.nom;
+        etiquette = etiquette_de(reponse);
+        EXPECT_EQ(lire_snapshot_http(s.port, jeton, etiquette), non_modifie(etiquette)) << c.nom;
+    }
+    // The structure's change is in the body the new tag stands for.
+    EXPECT_EQ(
+        json::parse(corps_de(lire_snapshot_http(s.port, jeton))).at("structure").at("nomOrganisme"),
+        "U");
+
+    // Another server holding the same data hands out the same tag: a restart costs no
+    // device a full read.
+    ServeurLance t;
+    {
+        std::lock_guard verrou(t.serveur->verrou);
+        std::lock_guard verrou_s(s.serveur->verrou);
+        auto& e = t.etat();
+        e.comptes = s.etat().comptes;
+        e.structure = s.etat().structure;
+        e.tables = s.etat().tables;
+        e.revision = s.etat().revision;
+    }
+    EXPECT_EQ(etiquette_de(lire_snapshot_http(t.port, t.jeton())), etiquette);
 }
 
 TEST(ServeurBoucleLocale, FermetureSansReponse) {
@@ -251,6 +379,41 @@ TEST(ServeurBoucleLocale, ChoixDuPort) {
     ASSERT_TRUE(std::holds_alternative<std::uint16_t>(resultat));
     EXPECT_NE(std::get<std::uint16_t>(resultat), occupant.port);
     EXPECT_EQ(t.etat().port, std::get<std::uint16_t>(resultat));
+}
+
+TEST(ServeurBoucleLocale, PortPrefereEssayeEnPremier) {
+    // The port that worked last time first, then the requested port's order without it.
+    EXPECT_EQ(ports_a_essayer(0, 47821),
+              (std::vector<std::uint16_t>{47821, 47820, 47822, 47823, 47824, 47825, 47826, 47827,
+                                          47828, 47829, 0}));
+    EXPECT_EQ(ports_a_essayer(47820, 50000),
+              (std::vector<std::uint16_t>{50000, 47820, 47821, 47822, 47823, 47824, 47825, 47826,
+                                          47827, 47828, 47829, 0}));
+    EXPECT_EQ(ports_a_essayer(65530, 65532),
+              (std::vector<std::uint16_t>{65532, 65530, 65531, 65533, 65534, 0}));
+
+    // Through the start command: a free preferred port is bound; a taken one gives the
+    // requested port; a value that is not a port is no preference.
+    ServeurLance occupant;
+    ServeurTest t;
+    TableCommandes table;
+    enregistrer_commandes_wifi(table, t.serveur);
+    const auto demande = port_libre();
+    auto prefere = port_libre();
+    while (prefere == demande)
+        prefere = port_libre();
+    const json::value preferences[] = {prefere, occupant.port, "47821", 70000};
+    const std::uint16_t attendus[] = {prefere, demande, demande, demande};
+    for (std::size_t i = 0; i < std::size(preferences); ++i) {
+        const auto resultat = table.executer(
+            "demarrer_serveur_wifi",
+            json::serialize(json::object{
+                {"port", demande}, {"portPrefere", preferences[i]}, {"snapshotJson", "{}"}}));
+        ASSERT_TRUE(resultat.reussi) << resultat.texte;
+        EXPECT_EQ(json::parse(resultat.texte).at("port"), attendus[i]) << i;
+        arreter_serveur(*t.serveur);
+        ASSERT_TRUE(attendre_fin_serveur(*t.serveur, 1s));
+    }
 }
 
 TEST(ServeurBoucleLocale, ArretRapideEtEtatConserve) {
