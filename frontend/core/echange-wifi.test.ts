@@ -457,6 +457,36 @@ describe('reading the snapshot', () => {
     expect(transport.empreintes).toEqual([undefined, 'e1', 'e1']);
   });
 
+  it('a 304 after the server was out of reach: online again, the copy and its settings kept', async () => {
+    const transport = new ServeurScripte(
+      [],
+      [
+        {
+          joint: true,
+          statut: 200,
+          corps: { ok: true, structure: { nom: 'A' }, compte: { role: 'gestionnaire' } },
+          tables: { notes: [fiche('n1')] },
+          empreinte: '"t1"',
+        },
+        injoignable,
+        { joint: true, statut: 304, corps: { ok: true }, empreinte: '"t1"', inchange: true },
+      ],
+    );
+    const b = banc({ transport });
+    await b.echange.rafraichirSnapshotWifi();
+    const copie = b.echange.etat.tables;
+    await b.echange.rafraichirSnapshotWifi();
+    expect(b.echange.etat.enLigne).toBe(false);
+    await b.echange.rafraichirSnapshotWifi();
+    expect(b.echange.etat).toMatchObject({
+      enLigne: true,
+      tables: copie,
+      structure: { nom: 'A' },
+      compte: { role: 'gestionnaire' },
+    });
+    expect(transport.empreintes).toEqual([undefined, '"t1"', '"t1"']);
+  });
+
   it('an older read answering last does not replace a newer one', async () => {
     const b = banc();
     let repondreLente: (r: ReponseHttp) => void = () => undefined;

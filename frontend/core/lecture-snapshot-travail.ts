@@ -1,8 +1,9 @@
-// The snapshot worker and the page's side of it. A collaborator's page reads the whole
-// snapshot every 4 seconds: fetched, printed and parsed in the worker, a text of several
-// megabytes never holds the page's thread. An unchanged answer comes back as one short
-// message; a changed one as its tables in slices of records, each taken in a task of its
-// own. Where no worker can start, the page reads the snapshot itself.
+// The snapshot worker and the page's side of it. A collaborator's page polls the snapshot
+// every 4 seconds: fetched, printed and parsed in the worker, a text of several megabytes
+// never holds the page's thread. An unchanged answer (the server's 304, or the same text
+// again) comes back as one short message; a changed one as its tables in slices of
+// records, each taken in a task of its own. Where no worker can start, the page reads the
+// snapshot itself.
 
 import type { ValeursFiche } from './catalogue/types';
 import { lireSnapshotHttp, type ReponseSnapshot } from './lecture-snapshot';

@@ -1,5 +1,6 @@
 // Reading the sharing server's snapshot: the same text recognised by its print without
-// parsing, a damaged one refused, and the worker's slices put back together by the page
+// parsing, the server's tag sent back and its 304 taken as the copy unchanged, a damaged
+// one refused, and the worker's slices put back together by the page
 // (the worker's own code run here behind a stand-in Worker, every message cloned, one
 // task each), with the page reading itself when the worker fails.
 import { afterEach, describe, expect, it, vi } from 'vitest';
@@ -126,6 +127,42 @@ describe('the snapshot worker and the page', () => {
     expect(seconde).toEqual({ joint: true, statut: 200, corps: { ok: true }, empreinte: premiere.empreinte, inchange: true });
     expect(suivi.messages).toBe(6);
     expect(suivi.demarres).toBe(1);
+  });
+
+  it('sends back the tag of the copy held: 304 is that copy unchanged, nothing read; a new tag is a new copy', async () => {
+    const corps = { ok: true, revision: 2, tables: { unites_enseignement: [fiche('a')] } };
+    const avecEtiquette = (valeur: unknown, etiquette: string) => () =>
+      new Response(JSON.stringify(valeur), { headers: { ETag: etiquette } });
+    const demandes = serveur(
+      avecEtiquette(corps, '"t1"'),
+      () => new Response(null, { status: 304, headers: { ETag: '"t1"' } }),
+      // a server that ignored the question: the same tag still means the same copy
+      avecEtiquette(corps, '"t1"'),
+      avecEtiquette({ ...corps, revision: 3 }, 'W/"t2"'),
+    );
+    const { demarrer, suivi } = travailleur();
+    const lire = lecteurSnapshot(demarrer);
+
+    const premiere = await lire('j');
+    expect(premiere).toMatchObject({ statut: 200, corps: { revision: 2 }, empreinte: '"t1"', inchange: false });
+    expect(demandes[0]!.headers).not.toHaveProperty('If-None-Match');
+    const messages = suivi.messages;
+    const inchange = { joint: true, corps: { ok: true }, empreinte: '"t1"', inchange: true };
+    expect(await lire('j', '"t1"')).toEqual({ ...inchange, statut: 304 });
+    expect(demandes[1]!.headers).toMatchObject({ Authorization: 'Bearer j', 'If-None-Match': '"t1"' });
+    expect(suivi.messages).toBe(messages + 1);
+    expect(await lire('j', '"t1"')).toEqual({ ...inchange, statut: 200 });
+    const nouvelle = await lire('j', '"t1"');
+    expect(nouvelle).toMatchObject({ statut: 200, corps: { revision: 3 }, empreinte: 'W/"t2"', inchange: false });
+    expect(nouvelle.joint && nouvelle.tables?.unites_enseignement).toEqual([fiche('a')]);
+  });
+
+  it('never sends a print of its own as a tag, and takes a 304 it did not ask for as no snapshot', async () => {
+    const demandes = serveur(() => new Response(null, { status: 304 }));
+    const print = empreinteTexte('{"ok":true}');
+    const reponse = await lecteurSnapshot(travailleur().demarrer)('j', print);
+    expect(demandes[0]!.headers).not.toHaveProperty('If-None-Match');
+    expect(reponse).toMatchObject({ joint: true, statut: 304, corps: null, inchange: false });
   });
 
   it('passes on refusals, damaged tables and an unreachable server as they are', async () => {

@@ -1,7 +1,9 @@
-// Reading the sharing server's snapshot answer: its text checked against the print of the
-// copy the page already holds (the same text again needs no parsing at all), then parsed,
-// the tables checked record by record. Pure, so the same code runs in the snapshot worker
-// and, where no worker can start, in the page.
+// Reading the sharing server's snapshot answer. The copy the page holds is known by a
+// print: the server's entity tag (ETag) when it gave one, else a hash of the text. A tag
+// is sent back as If-None-Match, and the server answers an unchanged snapshot with 304 and
+// no body; the same text again (a server without tags) is recognised without parsing.
+// Anything else is parsed, the tables checked record by record. Pure, so the same code
+// runs in the snapshot worker and, where no worker can start, in the page.
 
 import { tablesModules } from './catalogue';
 import type { ValeursFiche } from './catalogue/types';
@@ -48,6 +50,14 @@ export function empreinteTexte(texte: string): string {
   return `${texte.length.toString(36)}-${(h1 >>> 0).toString(36)}-${(h2 >>> 0).toString(36)}`;
 }
 
+/**
+ * Whether a print is the server's entity tag (quoted, maybe weak), which the server can
+ * compare: a hash of the text is never quoted.
+ */
+export function estEtiquette(empreinte: string | null | undefined): empreinte is string {
+  return typeof empreinte === 'string' && /^(?:W\/)?"[^"]*"$/.test(empreinte);
+}
+
 /** A snapshot answer read: the body without its tables, and the tables on their own. */
 export interface SnapshotLu {
   /** The body's other members; null when the text is not a JSON object. */
@@ -68,23 +78,42 @@ export type ReponseSnapshot =
  * is the print of the copy the page holds: the same answer again comes back `inchange`.
  */
 export async function lireSnapshotHttp(jeton: string, empreinteConnue?: string): Promise<ReponseSnapshot> {
+  const etiquetteConnue = estEtiquette(empreinteConnue) ? empreinteConnue : undefined;
   let reponse: Response;
   let texte: string;
   try {
     reponse = await fetch('/api/wifi/snapshot', {
       cache: 'no-store',
-      headers: { Authorization: `Bearer ${jeton}`, Accept: 'application/json' },
+      headers: {
+        Authorization: `Bearer ${jeton}`,
+        Accept: 'application/json',
+        ...(etiquetteConnue ? { 'If-None-Match': etiquetteConnue } : {}),
+      },
     });
+    // the server still holds the copy the page has: nothing came but the headers
+    if (reponse.status === 304 && etiquetteConnue) {
+      return { joint: true, statut: 304, corps: { ok: true }, empreinte: etiquetteConnue, inchange: true };
+    }
     texte = await reponse.text();
   } catch {
     return { joint: false };
   }
   // only a snapshot answer stands for the copy: an error's text is read, never matched
-  return { joint: true, statut: reponse.status, ...lireTexteSnapshot(texte, reponse.ok ? empreinteConnue : undefined) };
+  if (!reponse.ok) return { joint: true, statut: reponse.status, ...lireTexteSnapshot(texte, undefined) };
+  const etiquette = reponse.headers.get('ETag');
+  return {
+    joint: true,
+    statut: reponse.status,
+    ...lireTexteSnapshot(texte, empreinteConnue, estEtiquette(etiquette) ? etiquette : undefined),
+  };
 }
 
-export function lireTexteSnapshot(texte: string, empreinteConnue: string | undefined): SnapshotLu {
-  const empreinte = empreinteTexte(texte);
+/**
+ * `etiquette`: the server's tag for this text, which then stands for it (the text of
+ * several megabytes is not hashed).
+ */
+export function lireTexteSnapshot(texte: string, empreinteConnue: string | undefined, etiquette?: string): SnapshotLu {
+  const empreinte = etiquette ?? empreinteTexte(texte);
   if (empreinteConnue !== undefined && empreinte === empreinteConnue) return { corps: { ok: true }, empreinte, inchange: true };
   let valeur: unknown;
   try {
