@@ -24,6 +24,8 @@ bool type_accepte(const json::value& valeur, TypeArgument type) {
             return valeur.get_int64() >= 0 &&
                    valeur.get_int64() <= std::numeric_limits<uint16_t>::max();
         return false;
+    case TypeArgument::nombre:
+        return valeur.is_number();
     }
     return false;
 }
@@ -36,6 +38,8 @@ std::string_view description_type(TypeArgument type) {
         return "booléen attendu";
     case TypeArgument::port:
         return "entier de 0 à 65535 attendu";
+    case TypeArgument::nombre:
+        return "nombre attendu";
     }
     return "";
 }

@@ -14,7 +14,7 @@
 
 namespace velkor {
 
-enum class TypeArgument { texte, booleen, port };
+enum class TypeArgument { texte, booleen, port, nombre };
 
 struct ParametreCommande {
     std::string nom;

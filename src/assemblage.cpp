@@ -8,9 +8,10 @@
 namespace velkor {
 
 Hote assembler_hote(const Environnement& environnement) {
-    Hote hote{std::make_shared<wifi::ServeurWifi>(), {}};
+    Hote hote{std::make_shared<wifi::ServeurWifi>(), std::make_shared<MiseEnPageAnnoncee>(), {}};
     hote.serveur->services.environnement = environnement;
     enregistrer_commandes_fichiers(hote.commandes, {environnement, ouvrir_avec_systeme});
+    enregistrer_commande_impression(hote.commandes, hote.impression);
     wifi::enregistrer_commandes_wifi(hote.commandes, hote.serveur);
     return hote;
 }

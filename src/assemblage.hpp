@@ -1,11 +1,13 @@
 #pragma once
-// The host assembled: the sharing server's state and the whole command table that drives
-// it (the file and link commands, then the six commands of the sharing server). The
+// The host assembled: the sharing server's state, the page setup the page announces for
+// its next print, and the whole command table that drives them (the file and link
+// commands, the print command, then the six commands of the sharing server). The
 // application and the command harness both assemble it through `assembler_hote`, so both
 // serve exactly the same table over the same kind of server.
 
 #include "commun/commandes.hpp"
 #include "commun/environnement.hpp"
+#include "host/mise_en_page_impression.hpp"
 #include "wifi/etat_wifi.hpp"
 
 #include <chrono>
@@ -15,6 +17,8 @@ namespace velkor {
 
 struct Hote {
     std::shared_ptr<wifi::ServeurWifi> serveur;
+    // Read by the window's print operation.
+    std::shared_ptr<MiseEnPageAnnoncee> impression;
     TableCommandes commandes;
 };
 

@@ -37,8 +37,8 @@ int demarrer_application(const OptionsFenetre& options) {
         return 1;
     }
 
-    const auto echec =
-        executer_application(*ouverture.instance, *description, hote.commandes, options);
+    const auto echec = executer_application(*ouverture.instance, *description, hote.commandes,
+                                            *hote.impression, options);
     arreter_hote(hote, attente_arret);
     if (echec) {
         signaler_echec(*echec);

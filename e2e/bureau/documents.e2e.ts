@@ -133,6 +133,29 @@ function infosPdf(chemin: string) {
 
 const A4 = { petit: 595.28, grand: 841.89 };
 
+const POINTS_PAR_MM = 72 / 25.4;
+
+/**
+ * Checks a printed page: A4 in `orientation` (the web view writes the sheet's size in whole
+ * points), and `margeMm` between either side of the sheet and its text, which the print
+ * page's header and closing line take to both edges of the printable width.
+ */
+function verifierMiseEnPage(chemin: string, orientation: 'portrait' | 'landscape', margeMm: number) {
+  const a4 = orientation === 'portrait' ? { largeur: A4.petit, hauteur: A4.grand } : { largeur: A4.grand, hauteur: A4.petit };
+  const { largeur, hauteur } = infosPdf(chemin);
+  expect(largeur).toBeCloseTo(a4.largeur, 0);
+  expect(hauteur).toBeCloseTo(a4.hauteur, 0);
+
+  const r = spawnSync('pdftotext', ['-bbox', '-f', '1', '-l', '1', chemin, '-'], { encoding: 'utf8' });
+  expect(r.status, r.stderr).toBe(0);
+  const mots = [...r.stdout.matchAll(/<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)"/g)];
+  expect(mots.length).toBeGreaterThan(0);
+  const gauche = Math.min(...mots.map((m) => Number(m[1])));
+  const droite = a4.largeur - Math.max(...mots.map((m) => Number(m[2])));
+  expect(gauche).toBeCloseTo(margeMm * POINTS_PAR_MM, 0);
+  expect(droite).toBeCloseTo(margeMm * POINTS_PAR_MM, 0);
+}
+
 const echapper = (texte: string) => texte.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 
 const titreAccueil = `return document.querySelector('main h1')?.textContent?.startsWith('Tableau de bord — ') ?? false`;
@@ -187,6 +210,32 @@ const releve: DonneesDocument = {
   orientation: 'portrait',
 };
 
+/** A landscape statement of nine columns, as the fees module prints it. */
+const releveFrais: DonneesDocument = {
+  titre: 'État des frais',
+  dateDocument: '01/12/2026',
+  structure: { ...STRUCTURE_PAR_DEFAUT, nomOrganisme: 'Université Marien Ngouabi' },
+  entetes: ['Référence', 'Échéance', 'Rubrique', 'Article', 'Montant dû', 'Montant payé', 'UE', 'Bureau', 'Reste'],
+  lignes: [
+    ['FR-001', '15/01/2027', 'Inscription', 'Droits annuels', '150 000', '100 000', 'UE-101', 'Scolarité', '50 000'],
+    ['FR-002', '15/02/2027', 'Examens', 'Session normale', '25 000', '25 000', 'UE-102', 'Examens', '0'],
+  ],
+  signable: true,
+  orientation: 'landscape',
+};
+
+/** A page script that prints `donnees` once the first screen shows, then saves the print result. */
+const scriptImpression = (documents: string, donnees: DonneesDocument) => `${documents}
+  (async () => {
+    const d = window.__velkorDocuments;
+    while (!document.body.innerText.includes(${JSON.stringify(textesAssistant.sousTitre)}))
+      await new Promise((suite) => setTimeout(suite, 100));
+    let resultat;
+    try { resultat = d.imprimerDocument(${JSON.stringify(donnees)}); }
+    catch (e) { resultat = { exception: String(e) }; }
+    await d.enregistrerFichier('resultat.json', 'application/json', d.texteEnBase64(JSON.stringify(resultat)));
+  })();`;
+
 describe('les documents dans la fenêtre de bureau', () => {
   let documents: string;
   beforeAll(async () => {
@@ -195,32 +244,33 @@ describe('les documents dans la fenêtre de bureau', () => {
 
   it("« Imprimer » passe par l'impression de la plateforme et imprime la page du document, pas celle de l'application", async () => {
     const dossiers = nouveauxDossiers();
-    // Once the first screen shows, print the statement, then save the print result.
-    await sansWebDriver(
-      dossiers,
-      `${documents}
-       (async () => {
-         const d = window.__velkorDocuments;
-         while (!document.body.innerText.includes(${JSON.stringify(textesAssistant.sousTitre)}))
-           await new Promise((suite) => setTimeout(suite, 100));
-         let resultat;
-         try { resultat = d.imprimerDocument(${JSON.stringify(releve)}); }
-         catch (e) { resultat = { exception: String(e) }; }
-         await d.enregistrerFichier('resultat.json', 'application/json', d.texteEnBase64(JSON.stringify(resultat)));
-       })();`,
-      async (resultat) => {
-        expect(resultat).toEqual({ ok: true, message: textesImpression.envoye });
+    await sansWebDriver(dossiers, scriptImpression(documents, releve), async (resultat) => {
+      expect(resultat).toEqual({ ok: true, message: textesImpression.envoye });
 
-        const texte = await texteDuPdf(join(dossiers.profil, 'Documents', 'impression-1.pdf'));
-        expect(texte).toContain('RELEVÉ DES NOTES <B>S1</B>');
-        expect(texte).toContain('Université Marien Ngouabi');
-        expect(texte).toMatch(/Analyse numérique\s+14,5/);
-        expect(texte).toMatch(/TOTAL \(2\)\s+26,5/);
-        expect(texte).toContain('Signature et cachet');
-        expect(texte).toContain('A4 Portrait · Page 1 / 1');
-        expect(texte).not.toContain(textesAssistant.sousTitre);
-      },
-    );
+      const texte = await texteDuPdf(join(dossiers.profil, 'Documents', 'impression-1.pdf'));
+      expect(texte).toContain('RELEVÉ DES NOTES <B>S1</B>');
+      expect(texte).toContain('Université Marien Ngouabi');
+      expect(texte).toMatch(/Analyse numérique\s+14,5/);
+      expect(texte).toMatch(/TOTAL \(2\)\s+26,5/);
+      expect(texte).toContain('Signature et cachet');
+      expect(texte).toContain('A4 Portrait · Page 1 / 1');
+      expect(texte).not.toContain(textesAssistant.sousTitre);
+    });
+  });
+
+  it('un relevé paysage s’imprime sur A4 paysage, ses neuf colonnes entières, avec 10 mm de marge', async () => {
+    const dossiers = nouveauxDossiers();
+    await sansWebDriver(dossiers, scriptImpression(documents, releveFrais), async (resultat) => {
+      expect(resultat).toEqual({ ok: true, message: textesImpression.envoye });
+
+      const chemin = join(dossiers.profil, 'Documents', 'impression-1.pdf');
+      const texte = await texteDuPdf(chemin);
+      expect(texte).toMatch(/Référence\s+Échéance\s+Rubrique\s+Article\s+Montant dû\s+Montant payé\s+UE\s+Bureau\s+Reste/);
+      expect(texte).toMatch(/FR-001\s+15\/01\/2027\s+Inscription\s+Droits annuels\s+150 000/);
+      expect(texte).toContain('A4 Paysage · Page 1 / 1');
+      expect(infosPdf(chemin).pages).toBe(1);
+      verifierMiseEnPage(chemin, 'landscape', 10);
+    });
   });
 
   describe('sous WebDriver', () => {
@@ -405,7 +455,8 @@ describe('les documents dans la fenêtre de bureau', () => {
         async (resultat) => {
           expect(resultat).toEqual({ message: "Aperçu d'impression A4 envoyé vers l'imprimante. (Portrait (A4 vertical))" });
 
-          const texte = await texteDuPdf(join(dossiers.profil, 'Documents', 'impression-1.pdf'));
+          const chemin = join(dossiers.profil, 'Documents', 'impression-1.pdf');
+          const texte = await texteDuPdf(chemin);
           expect(texte).toContain(module.objetCentral.toUpperCase());
           expect(texte).toContain(reference);
           for (const ligne of lignesAttendues) expect(texte).toMatch(ligne);
@@ -413,6 +464,7 @@ describe('les documents dans la fenêtre de bureau', () => {
           // nothing of the screen behind: its title, the sheet's buttons
           expect(texte).not.toContain(module.nom);
           expect(texte).not.toContain(textesOutils.exporterPdf);
+          verifierMiseEnPage(chemin, 'portrait', 12);
         },
       );
     });

@@ -129,6 +129,63 @@ describe('imprimerDocument', () => {
   });
 });
 
+describe('imprimerDocument dans la fenêtre de bureau', () => {
+  let reponseHote: { reussir: () => void; refuser: () => void };
+  let appels: unknown[];
+  beforeEach(() => {
+    vi.useFakeTimers();
+    appels = [];
+    window.__velkorHote = {
+      invoquer: (commande, args) => {
+        appels.push([commande, args]);
+        return new Promise((reussir, refuser) => {
+          reponseHote = { reussir: () => reussir(null), refuser: () => refuser(new Error('Argument invalide')) };
+        });
+      },
+    };
+  });
+  afterEach(() => {
+    delete window.__velkorHote;
+    vi.useRealTimers();
+    vi.restoreAllMocks();
+    document.body.replaceChildren();
+  });
+
+  function espionnerCadre() {
+    const fenetre = cadre()!.contentWindow!;
+    vi.spyOn(fenetre, 'focus').mockImplementation(() => undefined);
+    return vi.spyOn(fenetre, 'print').mockImplementation(() => undefined);
+  }
+
+  it.each([
+    ['landscape', 10],
+    ['portrait', 12],
+  ] as const)(
+    "annonce à l'hôte l'orientation %s et la marge de %i mm, et n'ouvre la boîte qu'après sa réponse",
+    async (orientation, margeMm) => {
+      imprimerDocument(donnees, donnees.titre, orientation);
+      expect(appels).toEqual([['preparer_impression', { orientation, margeMm }]]);
+      const impressionCadre = espionnerCadre();
+
+      await vi.advanceTimersByTimeAsync(DELAI_AVANT_DIALOGUE_MS + 50);
+      expect(impressionCadre).not.toHaveBeenCalled();
+      reponseHote.reussir();
+      await vi.advanceTimersByTimeAsync(0);
+      expect(impressionCadre).toHaveBeenCalledTimes(1);
+      await vi.advanceTimersByTimeAsync(DUREE_CADRE_APRES_DIALOGUE_MS);
+      expect(cadre()).toBeNull();
+    },
+  );
+
+  it("un refus de l'hôte n'empêche pas l'impression", async () => {
+    imprimerDocument(donnees);
+    const impressionCadre = espionnerCadre();
+    reponseHote.refuser();
+    await vi.advanceTimersByTimeAsync(DELAI_AVANT_DIALOGUE_MS);
+    expect(impressionCadre).toHaveBeenCalledTimes(1);
+  });
+});
+
 describe('imprimerAvecMessage', () => {
   it.each([
     ['a message', () => ({ ok: true, message: 'Envoyé.' }), true, 'Envoyé. (Paysage (A4 horizontal))'],

@@ -6,9 +6,14 @@
 //
 // The result is known as soon as the page is written: printing itself ends, or is
 // cancelled, in the dialog, which the page cannot observe.
+//
+// The desktop window's print operation lays the paper out by its own page setup, not by
+// the print page's @page rule: the host is told the document's orientation and margins
+// first, and the frame's dialog opens once it has answered.
 
+import { hoteDisponible, invoquer } from '../hote/hote';
 import { libelleOrientation, type DonneesDocument, type Orientation } from './document';
-import { pageImpression } from './page-impression';
+import { miseEnPageImpression, pageImpression } from './page-impression';
 
 export interface ResultatImpression {
   ok: boolean;
@@ -72,22 +77,39 @@ export function imprimerDocument(
   }
 
   const cadreEcrit = cadre;
+  const miseEnPageAnnoncee = hoteDisponible() ? annoncerMiseEnPage(orientation) : undefined;
   setTimeout(() => {
-    try {
-      const fenetre = cadreEcrit.contentWindow;
-      if (!fenetre) throw new Error('cadre sans fenêtre');
-      fenetre.focus();
-      fenetre.print();
-    } catch {
-      try {
-        window.print();
-      } catch {
-        // Nothing is left to print with; the message already given stands.
-      }
-    }
-    setTimeout(() => cadreEcrit.remove(), DUREE_CADRE_APRES_DIALOGUE_MS);
+    if (miseEnPageAnnoncee) void miseEnPageAnnoncee.then(() => imprimerCadre(cadreEcrit));
+    else imprimerCadre(cadreEcrit);
   }, DELAI_AVANT_DIALOGUE_MS);
   return { ok: true, message: textesImpression.envoye };
+}
+
+/**
+ * Tells the desktop host the page setup of the print to come. Settles either way: a host
+ * that refuses it still prints, on its default page setup.
+ */
+function annoncerMiseEnPage(orientation: Orientation): Promise<void> {
+  return invoquer('preparer_impression', miseEnPageImpression(orientation)).then(
+    () => undefined,
+    () => undefined,
+  );
+}
+
+function imprimerCadre(cadre: HTMLIFrameElement): void {
+  try {
+    const fenetre = cadre.contentWindow;
+    if (!fenetre) throw new Error('cadre sans fenêtre');
+    fenetre.focus();
+    fenetre.print();
+  } catch {
+    try {
+      window.print();
+    } catch {
+      // Nothing is left to print with; the message already given stands.
+    }
+  }
+  setTimeout(() => cadre.remove(), DUREE_CADRE_APRES_DIALOGUE_MS);
 }
 
 export const textesMessageImpression = {

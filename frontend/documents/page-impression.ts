@@ -116,8 +116,20 @@ ${images}${signataire ? `<div class="signataire">${echapperHtml(signataire)}</di
 </div>`;
 }
 
-function styles(orientation: Orientation): string {
-  return `@page { size: A4 ${orientation}; margin: ${geometrie(orientation).margeCssMm}mm; }
+/** The print page's page setup: A4 in the orientation, this margin (mm) on every side. */
+export interface MiseEnPageImpression {
+  orientation: Orientation;
+  margeMm: number;
+}
+
+/** The page setup the print page asks for; an orientation other than landscape prints in portrait. */
+export function miseEnPageImpression(orientation: Orientation): MiseEnPageImpression {
+  const o: Orientation = orientation === 'landscape' ? 'landscape' : 'portrait';
+  return { orientation: o, margeMm: geometrie(o).margeCssMm };
+}
+
+function styles({ orientation, margeMm }: MiseEnPageImpression): string {
+  return `@page { size: A4 ${orientation}; margin: ${margeMm}mm; }
 * { box-sizing: border-box; }
 html, body { margin: 0; padding: 0; background: #fff; }
 body { font-family: Inter, Arial, sans-serif; color: #111318; -webkit-print-color-adjust: exact; print-color-adjust: exact; }
@@ -149,7 +161,8 @@ tbody.totaux td { background: #E4E7EC; font-weight: 700; }
 /** The print page of the document, as HTML text. */
 export function pageImpression(d: DonneesDocument): string {
   const s = d.structure;
-  const orientation: Orientation = d.orientation === 'landscape' ? 'landscape' : 'portrait';
+  const miseEnPage = miseEnPageImpression(d.orientation);
+  const { orientation } = miseEnPage;
   const logo = s.afficherLogo ? imageEmbarquee(s.logoDataUrl) : undefined;
   const mentions = [
     s.mentionsDroite,
@@ -163,7 +176,7 @@ export function pageImpression(d: DonneesDocument): string {
 <meta charset="utf-8">
 <title>${echapperHtml(d.titre)}</title>
 <style>
-${styles(orientation)}
+${styles(miseEnPage)}
 </style>
 </head>
 <body>

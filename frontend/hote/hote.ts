@@ -16,6 +16,11 @@ export interface CommandesHote {
     resultat: string;
   };
   ouvrir_url_externe: { args: { url: string }; resultat: null };
+  /**
+   * The page setup of the next print: A4 in this orientation with this margin on every
+   * side (the window's print operation does not read the page's own print rules).
+   */
+  preparer_impression: { args: { orientation: 'portrait' | 'landscape'; margeMm: number }; resultat: null };
   // The sharing server's commands: their results are JSON values (or their text), read
   // by the Wi-Fi control. A snapshot, megabytes long, may come in parts like a file.
   demarrer_serveur_wifi: { args: { port: number; snapshotJson: string | readonly string[] }; resultat: ValeurJson };

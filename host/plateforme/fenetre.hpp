@@ -4,6 +4,7 @@
 
 #include "commun/commandes.hpp"
 #include "host/description_application.hpp"
+#include "host/mise_en_page_impression.hpp"
 #include "host/plateforme/instance.hpp"
 
 #include <filesystem>
@@ -36,10 +37,12 @@ struct OptionsFenetre {
 
 // Creates the main window of `instance`, loads its start page and runs the event loop
 // until the window is closed; later starts handed over meanwhile present the window.
+// Each print of the page takes the page setup that `impression` holds then, if any.
 // Returns the error's description when the window or its web view cannot be created.
 std::optional<std::string> executer_application(InstanceBureau& instance,
                                                 const DescriptionApplication& description,
                                                 const TableCommandes& commandes,
+                                                MiseEnPageAnnoncee& impression,
                                                 const OptionsFenetre& options);
 
 } // namespace velkor

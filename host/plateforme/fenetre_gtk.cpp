@@ -3,6 +3,7 @@
 #include "commun/identite.hpp"
 #include "host/adresses_externes.hpp"
 #include "host/file_travaux.hpp"
+#include "host/mise_en_page_impression.hpp"
 #include "host/plateforme/boucle_principale.hpp"
 #include "host/plateforme/instance_gtk.hpp"
 #include "host/plateforme/mesure_affichage.hpp"
@@ -27,10 +28,11 @@ struct ContexteFenetre {
     FileTravaux travaux;
     GtkWidget* fenetre = nullptr;
     WebKitWebView* vue = nullptr;
+    MiseEnPageAnnoncee& impression;
     std::optional<std::filesystem::path> impressions_vers;
 
-    ContexteFenetre(const DescriptionApplication& d, const TableCommandes& c)
-        : description(d), pont(c) {}
+    ContexteFenetre(const DescriptionApplication& d, const TableCommandes& c, MiseEnPageAnnoncee& i)
+        : description(d), pont(c), impression(i) {}
 };
 
 // The toolkit hands addresses over as C strings that may be null.
@@ -227,11 +229,13 @@ std::filesystem::path prochaine_impression(const std::filesystem::path& dossier)
     }
 }
 
-gboolean imprimer_vers_fichier(WebKitWebView*, WebKitPrintOperation* operation, gpointer donnees) {
-    auto* contexte = static_cast<ContexteFenetre*>(donnees);
+// Sends the print to a new PDF file of `dossier` instead of a printer; a print that came
+// without a page setup (`sans_mise_en_page`) goes on A4 with the toolkit's default margins.
+void diriger_vers_fichier(WebKitPrintOperation* operation, const std::filesystem::path& dossier,
+                          bool sans_mise_en_page) {
     std::error_code ignore;
-    std::filesystem::create_directories(*contexte->impressions_vers, ignore);
-    const auto chemin = prochaine_impression(*contexte->impressions_vers);
+    std::filesystem::create_directories(dossier, ignore);
+    const auto chemin = prochaine_impression(dossier);
     char* uri = g_filename_to_uri(chemin.c_str(), nullptr, nullptr);
 
     GtkPrintSettings* reglages = gtk_print_settings_new();
@@ -243,16 +247,65 @@ gboolean imprimer_vers_fichier(WebKitWebView*, WebKitPrintOperation* operation, 
     g_object_unref(reglages);
     g_free(uri);
 
-    GtkPageSetup* page = gtk_page_setup_new();
-    GtkPaperSize* a4 = gtk_paper_size_new(GTK_PAPER_NAME_A4);
-    gtk_page_setup_set_paper_size_and_default_margins(page, a4);
-    gtk_paper_size_free(a4);
-    webkit_print_operation_set_page_setup(operation, page);
-    g_object_unref(page);
+    if (sans_mise_en_page) {
+        GtkPageSetup* page = gtk_page_setup_new();
+        GtkPaperSize* a4 = gtk_paper_size_new(GTK_PAPER_NAME_A4);
+        gtk_page_setup_set_paper_size_and_default_margins(page, a4);
+        gtk_paper_size_free(a4);
+        webkit_print_operation_set_page_setup(operation, page);
+        g_object_unref(page);
+    }
 
     g_timeout_add_full(G_PRIORITY_DEFAULT, intervalle_reponse_dialogue_ms,
                        repondre_dialogue_impression, new ReponseDialogue,
                        [](gpointer p) { delete static_cast<ReponseDialogue*>(p); });
+}
+
+// --- Printing ------------------------------------------------------------------------
+
+// The paper of a landscape document (see page_du_document); a name of its own, so that
+// the dialog never takes it for the printer's upright A4.
+constexpr const char* nom_papier_a4_paysage = "velkor_a4_paysage";
+
+// A4 in the document's orientation with its margin on every side. The print operation
+// lays the page out on its own page setup only: the page's print rules (its @page size
+// and margin) reach neither the paper nor the margins.
+//
+// A landscape page is a sheet of A4 whose width is its long side, not A4 turned to
+// landscape: on a page setup turned to landscape the web view lays the page out
+// sideways but draws it off the sheet, and prints blank pages.
+GtkPageSetup* page_du_document(const MiseEnPageImpression& mise) {
+    GtkPageSetup* page = gtk_page_setup_new();
+    GtkPaperSize* a4 = gtk_paper_size_new(GTK_PAPER_NAME_A4);
+    if (mise.orientation == OrientationPage::paysage) {
+        GtkPaperSize* a4_couche =
+            gtk_paper_size_new_custom(nom_papier_a4_paysage, gtk_paper_size_get_display_name(a4),
+                                      gtk_paper_size_get_height(a4, GTK_UNIT_MM),
+                                      gtk_paper_size_get_width(a4, GTK_UNIT_MM), GTK_UNIT_MM);
+        gtk_page_setup_set_paper_size(page, a4_couche);
+        gtk_paper_size_free(a4_couche);
+    } else {
+        gtk_page_setup_set_paper_size(page, a4);
+    }
+    gtk_paper_size_free(a4);
+    gtk_page_setup_set_orientation(page, GTK_PAGE_ORIENTATION_PORTRAIT);
+    gtk_page_setup_set_top_margin(page, mise.marge_mm, GTK_UNIT_MM);
+    gtk_page_setup_set_bottom_margin(page, mise.marge_mm, GTK_UNIT_MM);
+    gtk_page_setup_set_left_margin(page, mise.marge_mm, GTK_UNIT_MM);
+    gtk_page_setup_set_right_margin(page, mise.marge_mm, GTK_UNIT_MM);
+    return page;
+}
+
+gboolean imprimer(WebKitWebView*, WebKitPrintOperation* operation, gpointer donnees) {
+    auto* contexte = static_cast<ContexteFenetre*>(donnees);
+    const auto annoncee = contexte->impression.prendre();
+    if (annoncee) {
+        GtkPageSetup* page = page_du_document(*annoncee);
+        webkit_print_operation_set_page_setup(operation, page);
+        g_object_unref(page);
+    }
+    if (contexte->impressions_vers)
+        diriger_vers_fichier(operation, *contexte->impressions_vers, !annoncee);
     return FALSE; // the default handler runs the dialog for the frame that asked
 }
 
@@ -283,8 +336,9 @@ WebKitWebsiteDataManager* creer_gestionnaire_donnees(const DescriptionApplicatio
 std::optional<std::string> executer_application(InstanceBureau& instance,
                                                 const DescriptionApplication& description,
                                                 const TableCommandes& commandes,
+                                                MiseEnPageAnnoncee& impression,
                                                 const OptionsFenetre& options) {
-    auto contexte = std::make_unique<ContexteFenetre>(description, commandes);
+    auto contexte = std::make_unique<ContexteFenetre>(description, commandes, impression);
     const std::string schema(adresses::schema_interne);
 
     WebKitWebsiteDataManager* donnees = creer_gestionnaire_donnees(description);
@@ -337,10 +391,9 @@ std::optional<std::string> executer_application(InstanceBureau& instance,
                                                          WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     g_signal_connect(vue, "decide-policy", G_CALLBACK(decider_politique), nullptr);
     g_signal_connect(vue, "web-process-terminated", G_CALLBACK(processus_web_termine), nullptr);
-    // Without a handler of its own, a print request opens the toolkit's print dialog.
+    // A print request opens the toolkit's print dialog, on the page setup announced for it.
     contexte->impressions_vers = options.impressions_vers;
-    if (options.impressions_vers)
-        g_signal_connect(vue, "print", G_CALLBACK(imprimer_vers_fichier), contexte.get());
+    g_signal_connect(vue, "print", G_CALLBACK(imprimer), contexte.get());
 
     const auto& proprietes = description.fenetre;
     GtkWidget* fenetre = gtk_window_new(GTK_WINDOW_TOPLEVEL);
