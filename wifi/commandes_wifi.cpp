@@ -13,6 +13,13 @@ namespace velkor::wifi {
 namespace json = boost::json;
 
 namespace {
+// The optional `portPrefere`: the port the main device's page saw the server run on last
+// time. Only a hint: anything that is not a port number is no preference.
+std::uint16_t port_prefere(const json::object& arguments) {
+    const auto port = entier_non_negatif(arguments.if_contains("portPrefere"));
+    return port && *port <= 65535 ? static_cast<std::uint16_t>(*port) : 0;
+}
+
 ResultatCommande statut(ServeurWifi& serveur) {
     std::lock_guard verrou(serveur.verrou);
     return ResultatCommande::succes(
@@ -36,7 +43,8 @@ void enregistrer_commandes_wifi(TableCommandes& table, std::shared_ptr<ServeurWi
                           if (!serveur->actif.load()) {
                               const auto port = static_cast<std::uint16_t>(
                                   entier_non_negatif(arguments.if_contains("port")).value_or(0));
-                              const auto demarrage = demarrer_serveur(serveur, port);
+                              const auto demarrage =
+                                  demarrer_serveur(serveur, port, port_prefere(arguments));
                               if (const auto* echec = std::get_if<std::string>(&demarrage))
                                   return ResultatCommande::echec(*echec);
                           }

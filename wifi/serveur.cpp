@@ -512,12 +512,13 @@ bool adresse_lan_acceptable(const sockaddr_in& adresse) {
 }
 } // namespace
 
-std::vector<std::uint16_t> ports_a_essayer(std::uint16_t demande) {
+std::vector<std::uint16_t> ports_a_essayer(std::uint16_t demande, std::uint16_t prefere) {
     const std::uint32_t debut = demande == 0 ? port_par_defaut : demande;
     const std::uint32_t fin = std::min<std::uint32_t>(debut + ports_par_essai, 65535);
     std::vector<std::uint16_t> ports;
+    if (prefere != 0) ports.push_back(prefere);
     for (auto p = debut; p < fin; ++p)
-        ports.push_back(static_cast<std::uint16_t>(p));
+        if (p != prefere) ports.push_back(static_cast<std::uint16_t>(p));
     ports.push_back(0);
     return ports;
 }
@@ -546,7 +547,8 @@ std::string chercher_adresse_lan() {
 }
 
 std::variant<std::uint16_t, std::string>
-demarrer_serveur(const std::shared_ptr<ServeurWifi>& serveur, std::uint16_t port_demande) {
+demarrer_serveur(const std::shared_ptr<ServeurWifi>& serveur, std::uint16_t port_demande,
+                 std::uint16_t port_prefere) {
     // A loop stopped a moment ago may still hold its port for one poll interval.
     const auto limite = horloge_stable::now() + std::chrono::milliseconds(10 * attente_poll_ms);
     while (serveur->boucle_en_cours.load() && horloge_stable::now() < limite)
@@ -554,7 +556,7 @@ demarrer_serveur(const std::shared_ptr<ServeurWifi>& serveur, std::uint16_t port
 
     int ecoute = -1;
     int derniere_erreur = 0;
-    for (const auto port : ports_a_essayer(port_demande)) {
+    for (const auto port : ports_a_essayer(port_demande, port_prefere)) {
         ecoute = ouvrir_ecoute(port);
         if (ecoute >= 0) break;
         derniere_erreur = errno;
