@@ -17,6 +17,11 @@ import { ajouterCollaborateur, EcranVerrouModele, premierDemarrage, ShellModele,
 import { nouveauContexte } from '../outils/chromium';
 import { bancNavigateur } from '../outils/banc-navigateur';
 import { capturer } from '../outils/captures';
+import { dessinerPng, lireImage, structureStockee } from '../modeles/visuels';
+import { COTE_MAX_VISUEL_PX, OCTETS_MAX_FICHIER_VISUEL } from '../../frontend/core/visuels';
+import { mkdtempSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 
 const banc = bancNavigateur();
 
@@ -161,6 +166,50 @@ describe('les visuels A4', () => {
     await page.getByAltText(textesVisuels.apercuSignature).waitFor();
     await page.getByAltText(textesVisuels.apercuCachet).waitFor();
     expect([await signature.isChecked(), await cachet.isChecked()]).toEqual([false, false]);
+  });
+});
+
+describe('les visuels A4 à la taille des documents', () => {
+  it('une grande image est redessinée à 600 px au plus : un cachet garde sa transparence en PNG, une photo devient JPEG ; au-delà de 40 Mo, refus', async () => {
+    const shell = await demarrer();
+    const ecran = new EcranParametresModele(page);
+    await ecran.ouvrir(shell);
+
+    const cachet = await dessinerPng(page, { largeur: 2400, hauteur: 1200, genre: 'trait' });
+    await ecran.importer(textesVisuels.importerCachet, { name: 'cachet.png', mimeType: 'image/png', buffer: cachet });
+    await expect.poll(() => ecran.message().textContent(), { timeout: 20_000 }).toBe(textesVisuels.importe);
+    const photo = await dessinerPng(page, { largeur: 3000, hauteur: 2000, genre: 'photo' });
+    await ecran.bouton('Fermer').click();
+    await ecran.importer(textesVisuels.importerLogo, { name: 'logo.png', mimeType: 'image/png', buffer: photo });
+    await expect.poll(() => ecran.message().textContent(), { timeout: 20_000 }).toBe(textesVisuels.importe);
+
+    const stockee = (await structureStockee(page))!;
+    expect(await lireImage(page, String(stockee.cachetDataUrl))).toMatchObject({
+      type: 'image/png',
+      largeur: COTE_MAX_VISUEL_PX,
+      hauteur: COTE_MAX_VISUEL_PX / 2,
+      transparente: true,
+    });
+    const logo = (await lireImage(page, String(stockee.logoDataUrl)))!;
+    expect(logo).toMatchObject({ type: 'image/jpeg', largeur: COTE_MAX_VISUEL_PX, hauteur: 400, transparente: false });
+    expect(photo.length).toBeGreaterThan(2_000_000);
+    expect(logo.longueur).toBeLessThan(photo.length / 20);
+    expect(await ecran.champ(textesVisuels.afficherLogo).isChecked()).toBe(true);
+
+    // refused on its weight alone: nothing is decoded, nothing changes
+    const dossier = mkdtempSync(join(tmpdir(), 'velkor-visuel-'));
+    try {
+      const lourd = join(dossier, 'scan.png');
+      writeFileSync(lourd, cachet.subarray(0, 64));
+      truncateSync(lourd, OCTETS_MAX_FICHIER_VISUEL + 1);
+      await ecran.bouton('Fermer').click();
+      await ecran.importer(textesVisuels.importerSignature, lourd);
+      await expect.poll(() => ecran.message().textContent()).toBe(textesVisuels.tropLourd);
+    } finally {
+      rmSync(dossier, { recursive: true, force: true });
+    }
+    expect(await page.getByAltText(textesVisuels.apercuSignature).count()).toBe(0);
+    expect((await structureStockee(page))?.signatureDataUrl).toBeUndefined();
   });
 });
 

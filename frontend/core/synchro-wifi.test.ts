@@ -5,6 +5,7 @@ import { enregistrerFiche } from './fiches';
 import { baseNeuve, contenuStore, ecrireBrut, journalEnOrdre, tombstonesStockes } from './outils-test';
 import { resoudreConflit, type ChoixConflit } from './paquet-sync';
 import { STRUCTURE_PAR_DEFAUT } from './structure';
+import { LONGUEUR_MAX_VISUEL } from './visuels';
 import {
   CLE_MUTATIONS_WIFI,
   appliquerMutationsTirees,
@@ -89,6 +90,21 @@ describe('construireSnapshotWifi', () => {
     expect(ids).toHaveLength(996);
     expect(new Set(ids).size).toBe(996);
     expect(ids).not.toContain('b0250');
+  });
+
+  it('never shares an image stored before images were bounded as it is', async () => {
+    const enorme = `data:image/png;base64,${'A'.repeat(LONGUEUR_MAX_VISUEL + 4)}`;
+    const cachet = 'data:image/png;base64,iVBORw0KGgo=';
+    await ecrireBrut(STORE_PARAMETRES, {
+      cle: CLE_STRUCTURE,
+      valeur: { nomOrganisme: 'U', afficherLogo: true, logoDataUrl: enorme, cachetDataUrl: cachet },
+    });
+    const texte = (await construireSnapshotWifi(STRUCTURE_PAR_DEFAUT)).join('');
+    // no drawing platform here: it cannot be redrawn, so it is left out
+    const { structure } = JSON.parse(texte) as { structure: Record<string, unknown> };
+    expect(structure).toMatchObject({ nomOrganisme: 'U', afficherLogo: true, cachetDataUrl: cachet });
+    expect(structure).not.toHaveProperty('logoDataUrl');
+    expect(texte.length).toBeLessThan(10_000);
   });
 });
 

@@ -2,9 +2,10 @@
 // publishes, and the changes it pulls written into the database.
 //
 // Snapshot (compact JSON, members in this order): app_nom, app_version,
-// identifiant_paquet, structure (stored settings over the defaults), comptes (every
-// account as stored), invitations (each with expire_le_ms), tables (one member per
-// module table in catalogue order, training records left out), tombstones.
+// identifiant_paquet, structure (stored settings over the defaults, images within the
+// bound of core/visuels), comptes (every account as stored), invitations (each with
+// expire_le_ms), tables (one member per module table in catalogue order, training
+// records left out), tombstones.
 //
 // Pulled changes are kept in the meta store until written (`mutations_wifi_en_attente`):
 // the server forgets a change once handed over, so a change that cannot be written now
@@ -25,6 +26,7 @@ import { identiteApplication } from './identite';
 import { ajouterJournal } from './journal';
 import { UTILISATEUR_COLLAB_WIFI } from './journal-chaine';
 import { structureSurDefauts, type Structure } from './structure';
+import { structurePubliee } from './visuels';
 import { cederLaMain } from './taches';
 import { lireTombstones } from './tombstones';
 import { dansTransaction } from './transaction';
@@ -103,7 +105,8 @@ export async function construireSnapshotWifi(
     app_nom: identiteApplication.nom,
     app_version: identiteApplication.version,
     identifiant_paquet: identiteApplication.identifiantPaquet,
-    structure: structureStockee ? structureSurDefauts(structureStockee.valeur) : structureEnMemoire,
+    // an image stored before images were bounded is shared redrawn, never as megabytes
+    structure: await structurePubliee(structureStockee ? structureSurDefauts(structureStockee.valeur) : structureEnMemoire),
     comptes,
     invitations: invitations.map(invitationPubliee),
   };

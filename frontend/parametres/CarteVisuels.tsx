@@ -4,7 +4,8 @@ import { textesVisuels as T } from './textes';
 
 // The logo, signature and stamp rows: an import button, the flag that puts the image on
 // documents, and a thumbnail once there is an image. What a row changes is saved by the
-// screen, with the rest of the settings.
+// screen, with the rest of the settings. While an imported picture is being redrawn (a
+// large photo takes a moment), its row says so and no other import starts.
 
 export type CleImage = 'logoDataUrl' | 'signatureDataUrl' | 'cachetDataUrl';
 export type CleDrapeau = 'afficherLogo' | 'apposerSignature' | 'apposerCachet';
@@ -50,11 +51,14 @@ export const TYPES_IMAGES_ACCEPTES = 'image/png,image/jpeg,image/webp';
 function LigneVisuel({
   visuel,
   structure,
+  enCours,
   surFichier,
   surCase,
 }: {
   visuel: Visuel;
   structure: Structure;
+  /** The image being prepared, when one is. */
+  enCours: CleImage | null;
   surFichier: (visuel: Visuel, fichier: File) => void;
   surCase: (visuel: Visuel, coche: boolean) => void;
 }) {
@@ -71,7 +75,7 @@ function LigneVisuel({
 
   return (
     <div className="velkor-ligne-visuel">
-      <button type="button" className="velkor-bouton" onClick={() => choix.current?.click()}>
+      <button type="button" className="velkor-bouton" disabled={enCours !== null} onClick={() => choix.current?.click()}>
         {visuel.importer}
       </button>
       <input ref={choix} type="file" accept={TYPES_IMAGES_ACCEPTES} hidden aria-label={visuel.importer} onChange={choisi} />
@@ -87,17 +91,24 @@ function LigneVisuel({
       {typeof image === 'string' && image !== '' && (
         <img className="velkor-vignette-visuel" src={image} alt={visuel.alt} style={{ maxWidth: visuel.largeurMax }} />
       )}
+      {enCours === visuel.image && (
+        <p className="velkor-preparation-visuel" role="status" aria-live="polite">
+          {T.preparation}
+        </p>
+      )}
     </div>
   );
 }
 
 export function CarteVisuels({
   structure,
+  enCours = null,
   surFichier,
   surCase,
   surManuscrit,
 }: {
   structure: Structure;
+  enCours?: CleImage | null;
   surFichier: (visuel: Visuel, fichier: File) => void;
   surCase: (visuel: Visuel, coche: boolean) => void;
   surManuscrit: () => void;
@@ -105,7 +116,7 @@ export function CarteVisuels({
   return (
     <>
       {visuels.map((v) => (
-        <LigneVisuel key={v.image} visuel={v} structure={structure} surFichier={surFichier} surCase={surCase} />
+        <LigneVisuel key={v.image} visuel={v} structure={structure} enCours={enCours} surFichier={surFichier} surCase={surCase} />
       ))}
       <div className="velkor-actions-carte">
         <button type="button" className="velkor-bouton" onClick={surManuscrit}>

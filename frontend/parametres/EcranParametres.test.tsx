@@ -1,11 +1,13 @@
 // @vitest-environment jsdom
 // The settings screen inside a stand-in for the shell that holds the settings and the
-// form display values as the shell does, over a fresh database. jsdom decodes no image:
-// the decoding step is played by a stub that says whether the picture decodes.
+// form display values as the shell does, over a fresh database. jsdom draws no image:
+// the platform's redrawing of an imported picture is played by a stub that gives the
+// file back as it came, or says that it does not decode, and can be held in progress.
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { catalogueModules } from '../core/catalogue';
+import { OCTETS_MAX_FICHIER_VISUEL } from '../core/visuels';
 import { libelleOptionPays, listePays } from '../core/pays';
 import { baseNeuve, journalEnOrdre } from '../core/outils-test';
 import { lireStructure, STRUCTURE_PAR_DEFAUT, type Structure } from '../core/structure';
@@ -23,7 +25,29 @@ import {
 } from './textes';
 
 // The settings write can be made to fail on demand.
-const panne = vi.hoisted(() => ({ enregistrement: null as Error | null, decodage: true }));
+const panne = vi.hoisted(() => ({
+  enregistrement: null as Error | null,
+  decodage: true,
+  // while set, the redrawing waits for it
+  attente: null as Promise<void> | null,
+}));
+vi.mock('../core/visuels', async (original) => {
+  const vrai = await original<typeof import('../core/visuels')>();
+  return {
+    ...vrai,
+    redessinerVisuel: async (fichier: Blob): Promise<import('../core/visuels').ResultatVisuel> => {
+      if (fichier.size > vrai.OCTETS_MAX_FICHIER_VISUEL) return { ok: false, raison: 'trop-lourd' };
+      await panne.attente;
+      if (!panne.decodage) return { ok: false, raison: 'illisible' };
+      const adresse = await new Promise<string>((fin) => {
+        const lecteur = new FileReader();
+        lecteur.onload = () => fin(lecteur.result as string);
+        lecteur.readAsDataURL(fichier);
+      });
+      return { ok: true, adresse };
+    },
+  };
+});
 vi.mock('../core/structure', async (original) => {
   const vrai = await original<typeof import('../core/structure')>();
   return {
@@ -51,10 +75,8 @@ beforeEach(async () => {
   localStorage.clear();
   panne.enregistrement = null;
   panne.decodage = true;
+  panne.attente = null;
   dialogue.props = null;
-  HTMLImageElement.prototype.decode = function () {
-    return panne.decodage ? Promise.resolve() : Promise.reject(new DOMException('image illisible', 'EncodingError'));
-  };
 });
 afterEach(cleanup);
 
@@ -246,6 +268,34 @@ describe('les visuels A4', () => {
     expect(screen.queryByAltText(textesVisuels.apercuSignature)).toBeNull();
     expect((champ(textesVisuels.apposerSignature) as HTMLInputElement).checked).toBe(false);
     expect(await lireStructure()).toEqual(STRUCTURE_PAR_DEFAUT);
+  });
+
+  it('un fichier de plus de 40 Mo est refusé comme trop lourd, et rien ne change', async () => {
+    const { etat } = rendre();
+    const avant = etat.structure;
+    const lourd = new File([Buffer.from(PNG_1X1, 'base64')], 'photo.png', { type: 'image/png' });
+    Object.defineProperty(lourd, 'size', { value: OCTETS_MAX_FICHIER_VISUEL + 1 });
+    fireEvent.change(champ(textesVisuels.importerLogo), { target: { files: [lourd] } });
+    await attendreMessage(textesVisuels.tropLourd);
+    expect(textesVisuels.tropLourd).toBe('Image trop lourde : choisissez un fichier de moins de 40 Mo.');
+    expect(etat.structure).toBe(avant);
+    expect(await lireStructure()).toEqual(STRUCTURE_PAR_DEFAUT);
+  });
+
+  it('pendant la préparation de l’image, sa ligne le dit et aucune autre importation ne part', async () => {
+    let finir = () => undefined as void;
+    panne.attente = new Promise<void>((fin) => (finir = fin));
+    rendre();
+    fireEvent.change(champ(textesVisuels.importerCachet), { target: { files: [fichierPng()] } });
+    const enCours = await screen.findByText(textesVisuels.preparation);
+    expect(enCours.closest('[role="status"]')).not.toBeNull();
+    for (const bouton of [textesVisuels.importerLogo, textesVisuels.importerSignature, textesVisuels.importerCachet]) {
+      expect(screen.getByRole<HTMLButtonElement>('button', { name: bouton }).disabled).toBe(true);
+    }
+    await act(async () => finir());
+    await attendreMessage(textesVisuels.importe);
+    expect(screen.queryByText(textesVisuels.preparation)).toBeNull();
+    expect(screen.getByRole<HTMLButtonElement>('button', { name: textesVisuels.importerLogo }).disabled).toBe(false);
   });
 
   it('cocher ou décocher enregistre tous les réglages en cours avec le message par défaut', async () => {

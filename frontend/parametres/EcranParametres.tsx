@@ -8,7 +8,7 @@ import { SelecteurOrientation } from '../documents/SelecteurOrientation';
 import type { AffichageFormulaires } from '../ui/affichage-formulaires';
 import { CarteMessage } from '../ui/CarteMessage';
 import { CarteAffichage } from './CarteAffichage';
-import { CarteVisuels, type Visuel } from './CarteVisuels';
+import { CarteVisuels, type CleImage, type Visuel } from './CarteVisuels';
 import { DialogueSauvegarde, type ResultatSauvegarde } from './DialogueSauvegarde';
 import { lireImageDocument } from './image-document';
 import {
@@ -118,6 +118,8 @@ export function EcranParametres({
   const [stockee, setStockee] = useState(structure);
   const [orientations, setOrientations] = useState(lireOrientations);
   const [exemplesEnCours, setExemplesEnCours] = useState(false);
+  // the image whose imported picture is being redrawn
+  const [visuelEnCours, setVisuelEnCours] = useState<CleImage | null>(null);
   // the backup dialog, when open: an export, or the restore of the chosen file (which the
   // dialog reads off the page's thread)
   const [sauvegarde, setSauvegarde] = useState<{ mode: 'export' } | { mode: 'import'; fichier: File } | null>(null);
@@ -178,11 +180,13 @@ export function EcranParametres({
   }
 
   async function importerVisuel(visuel: Visuel, fichier: File) {
-    const adresse = await lireImageDocument(fichier);
-    if (!adresse) {
-      setMessage(textesVisuels.illisible);
+    setVisuelEnCours(visuel.image);
+    const lue = await lireImageDocument(fichier).finally(() => setVisuelEnCours(null));
+    if (!lue.ok) {
+      setMessage(lue.raison === 'trop-lourd' ? textesVisuels.tropLourd : textesVisuels.illisible);
       return;
     }
+    const adresse = lue.adresse;
     const avant = courante.current;
     const reussi = await enregistrer((s) => ({ ...s, [visuel.image]: adresse, [visuel.drapeau]: true }), textesVisuels.importe);
     if (!reussi) {
@@ -298,6 +302,7 @@ export function EcranParametres({
       <Carte rubrique="visuels" titre={textesVisuels.titre}>
         <CarteVisuels
           structure={structure}
+          enCours={visuelEnCours}
           surFichier={(visuel, fichier) => void importerVisuel(visuel, fichier)}
           surCase={(visuel, coche) => void enregistrer((s) => ({ ...s, [visuel.drapeau]: coche }))}
           surManuscrit={() =>

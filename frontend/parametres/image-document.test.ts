@@ -1,5 +1,7 @@
-import { describe, expect, it } from 'vitest';
-import { adresseDonnees, typeImageParSignature, type TypeImage } from './image-document';
+// @vitest-environment jsdom
+import { describe, expect, it, vi } from 'vitest';
+import { OCTETS_MAX_FICHIER_VISUEL } from '../core/visuels';
+import { lireImageDocument, typeImageParSignature, type TypeImage } from './image-document';
 
 const octets = (...parties: (number[] | string)[]) =>
   Uint8Array.from(parties.flatMap((p) => (typeof p === 'string' ? Array.from(p, (c) => c.charCodeAt(0)) : p)));
@@ -21,10 +23,28 @@ describe('typeImageParSignature', () => {
   });
 });
 
-describe('adresseDonnees', () => {
-  it('encodes every byte, across the slices it builds for large images', () => {
-    const grande = Uint8Array.from({ length: 0x8000 * 2 + 77 }, (_, i) => (i * 31 + (i >> 8)) % 256);
-    expect(adresseDonnees(grande, 'image/webp')).toBe(`data:image/webp;base64,${Buffer.from(grande).toString('base64')}`);
-    expect(adresseDonnees(octets([0xff, 0xd8, 0xff]), 'image/jpeg')).toBe('data:image/jpeg;base64,/9j/');
+describe('lireImageDocument', () => {
+  // A file of which only the first bytes can be read: nothing else is, before a verdict.
+  const fichier = (entete: Uint8Array, size: number) =>
+    ({
+      size,
+      slice: () => new Blob([entete as BlobPart]),
+      arrayBuffer: () => Promise.reject(new Error('lu en entier')),
+    }) as unknown as Blob;
+  const PNG = octets([0x89], 'PNG', [0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13], 'IHDR');
+
+  it('refuses by the first bytes or by the weight, without decoding', async () => {
+    const decoder = vi.fn(() => Promise.reject(new Error('décodé')));
+    vi.stubGlobal('createImageBitmap', decoder);
+    try {
+      expect(await lireImageDocument(fichier(octets('GIF89a', [1, 0, 1, 0]), 10))).toEqual({ ok: false, raison: 'illisible' });
+      expect(await lireImageDocument(fichier(PNG, OCTETS_MAX_FICHIER_VISUEL + 1))).toEqual({ ok: false, raison: 'trop-lourd' });
+      expect(decoder).not.toHaveBeenCalled();
+      // within the bound, a PNG goes to the platform, which here cannot decode it
+      expect(await lireImageDocument(new Blob([PNG as BlobPart]))).toEqual({ ok: false, raison: 'illisible' });
+      expect(decoder).toHaveBeenCalledTimes(1);
+    } finally {
+      vi.unstubAllGlobals();
+    }
   });
 });

@@ -1,9 +1,11 @@
-// The logo, signature and stamp images the organisation puts on its A4 documents. They
-// are kept in the settings as data addresses and drawn by the PDF builder and the
-// preview, so only formats both can draw are let in: PNG, JPEG and WebP. The format is
+// The logo, signature and stamp images the organisation puts on its A4 documents. Only
+// formats the platform draws everywhere are let in: PNG, JPEG and WebP. The format is
 // taken from the file's first bytes, never from its name or the type the browser guessed,
 // and the image must then decode: a renamed text file or a truncated picture is refused
-// here rather than breaking every document later.
+// here rather than breaking every document later. What is kept is the picture redrawn
+// at the size documents print (core/visuels), never the file as it came.
+
+import { redessinerVisuel, type ResultatVisuel } from '../core/visuels';
 
 export type TypeImage = 'image/png' | 'image/jpeg' | 'image/webp';
 
@@ -19,18 +21,6 @@ export function typeImageParSignature(octets: Uint8Array): TypeImage | null {
   return null;
 }
 
-// btoa takes a binary string; building it in slices keeps the argument list of
-// String.fromCharCode within what engines accept for large images.
-const TRANCHE = 0x8000;
-
-export function adresseDonnees(octets: Uint8Array, type: TypeImage): string {
-  let binaire = '';
-  for (let debut = 0; debut < octets.length; debut += TRANCHE) {
-    binaire += String.fromCharCode(...octets.subarray(debut, debut + TRANCHE));
-  }
-  return `data:${type};base64,${btoa(binaire)}`;
-}
-
 function lireOctets(fichier: Blob): Promise<Uint8Array> {
   return new Promise((resolve, reject) => {
     const lecteur = new FileReader();
@@ -40,27 +30,19 @@ function lireOctets(fichier: Blob): Promise<Uint8Array> {
   });
 }
 
-async function seDecode(adresse: string): Promise<boolean> {
-  const image = new Image();
-  image.src = adresse;
+/**
+ * The file redrawn at the bound of the settings' images (see core/visuels), or why it is
+ * refused: not a PNG, JPEG or WebP by its first bytes, heavier than the bound on files
+ * (not decoded), or not decodable.
+ */
+export async function lireImageDocument(fichier: Blob): Promise<ResultatVisuel> {
+  let tete: Uint8Array;
   try {
-    await image.decode();
-    return true;
+    tete = await lireOctets(fichier.slice(0, 16));
   } catch {
-    return false;
+    return { ok: false, raison: 'illisible' };
   }
-}
-
-/** The file as a data address, or null when it is not a readable PNG, JPEG or WebP image. */
-export async function lireImageDocument(fichier: Blob): Promise<string | null> {
-  let octets: Uint8Array;
-  try {
-    octets = await lireOctets(fichier);
-  } catch {
-    return null;
-  }
-  const type = typeImageParSignature(octets);
-  if (!type) return null;
-  const adresse = adresseDonnees(octets, type);
-  return (await seDecode(adresse)) ? adresse : null;
+  if (!typeImageParSignature(tete)) return { ok: false, raison: 'illisible' };
+  // the platform decodes by the bytes too, whatever type the browser guessed from the name
+  return redessinerVisuel(fichier);
 }

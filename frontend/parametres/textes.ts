@@ -1,4 +1,5 @@
 // Texts of the settings screen.
+import { OCTETS_MAX_FICHIER_VISUEL } from '../core/visuels';
 import { nomOrientation, type Orientation } from '../documents/document';
 
 const sansPointFinal = (texte: string) => texte.replace(/[.\s]+$/, '');
@@ -41,6 +42,8 @@ export const textesVisuels = {
   apercuCachet: 'Aperçu cachet',
   importe: 'Visuel importé et activé pour vos documents A4.',
   illisible: 'Impossible de charger ce fichier image.',
+  tropLourd: `Image trop lourde : choisissez un fichier de moins de ${OCTETS_MAX_FICHIER_VISUEL / 2 ** 20} Mo.`,
+  preparation: "Préparation de l'image à la taille des documents A4…",
   manuscrit: 'Retour au manuscrit',
   manuscritActive: 'Retour au manuscrit activé : vos documents laissent un espace libre pour signature manuelle.',
 } as const;

@@ -6,6 +6,7 @@
 // a PDF needs), and whatever cannot be read is left out, so that it is simply not drawn.
 // Only data addresses are taken: a document never fetches anything.
 
+import { dimensionsBornees } from '../../core/visuels';
 import type { StructureDocument } from '../document';
 import { base64EnOctets, octetsEnBase64 } from '../sortie-fichier';
 import type { ImagesDocument } from './mise-en-page';
@@ -24,9 +25,6 @@ export interface DecodeurImages {
   /** The picture redrawn as a PNG data address, or null when it does not decode. */
   enPng(image: ImageLue): Promise<string | null>;
 }
-
-/** The largest side of a redrawn picture, in pixels: about 300 dpi at the largest box. */
-export const COTE_MAX_PX = 600;
 
 const DATA_BASE64 = /^data:([^;,]*)(?:;[^,]*)?;base64,/i;
 
@@ -111,9 +109,7 @@ export function decodeurPlateforme(): DecodeurImages | null {
         return null;
       }
       try {
-        const echelle = Math.min(1, COTE_MAX_PX / Math.max(dessin.width, dessin.height, 1));
-        const largeur = Math.max(1, Math.round(dessin.width * echelle));
-        const hauteur = Math.max(1, Math.round(dessin.height * echelle));
+        const { largeur, hauteur } = dimensionsBornees(dessin.width, dessin.height);
         const toile = new OffscreenCanvas(largeur, hauteur);
         const contexte = toile.getContext('2d');
         if (!contexte) return null;
