@@ -7,6 +7,7 @@
 import { execFileSync } from 'node:child_process';
 import { createHash, pbkdf2, randomBytes, randomUUID } from 'node:crypto';
 import { readFileSync } from 'node:fs';
+import { createServer, type Server } from 'node:net';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import type { BrowserContext, Page } from 'playwright-core';
@@ -15,6 +16,7 @@ import { CLE_INVITATIONS, NOM_BASE } from '../../frontend/core/base';
 import { moduleExamensNotes } from '../../frontend/core/catalogue/examens-notes';
 import { identiteApplication } from '../../frontend/core/identite';
 import type { EntreeJournal } from '../../frontend/core/journal-chaine';
+import { textesInvitation, textesRejoindre } from '../../frontend/equipe/collaborateur/textes';
 import {
   textesComptes,
   textesCreation,
@@ -25,6 +27,7 @@ import {
 import { textesWifi } from '../../frontend/equipe/wifi/textes-wifi';
 import { textesJournal, textesMenus } from '../../frontend/shell/textes';
 import { premierDemarrage, type ShellModele } from '../modeles/application';
+import { creerCollaborateur, PageCollaborateur } from '../modeles/collaborateur';
 import { EcranModuleModele } from '../modeles/modules';
 import { lireStoresDansPage } from '../outils/base-page';
 import { bancNavigateur } from '../outils/banc-navigateur';
@@ -106,6 +109,21 @@ class EcranEquipeModele {
   invitation() {
     return this.page.getByRole('region', { name: textesInvitationCourante.region });
   }
+  codeInvitation() {
+    return this.invitation().locator('.velkor-code-invitation').textContent();
+  }
+  lienInvitation() {
+    return this.invitation().locator('.velkor-lien-invitation');
+  }
+  /** Whether each of "Copier le lien", "Copier l'invitation" and "Envoyer sur WhatsApp" is disabled. */
+  actionsDuLienDesactivees() {
+    const T = textesInvitationCourante;
+    return Promise.all(
+      [T.copierLien, T.copierInvitation, T.whatsapp].map((nom) =>
+        this.invitation().getByRole('button', { name: nom, exact: true }).isDisabled(),
+      ),
+    );
+  }
   appareils() {
     return this.page.locator('.velkor-appareils');
   }
@@ -119,16 +137,155 @@ class EcranEquipeModele {
 
 const lire = (page: Page, noms: string[]) => page.evaluate(lireStoresDansPage, { base: NOM_BASE, noms });
 
+/** A first start on a new page with the harness behind it, then the team screen. */
+async function ecranEquipe(harnais: HoteHarnais): Promise<{ page: Page; shell: ShellModele; ecran: EcranEquipeModele }> {
+  contexte = await nouveauContexte(banc.navigateur);
+  await harnais.relier(contexte);
+  const page = await contexte.newPage();
+  await page.goto(`${banc.serveur.adresse}/`);
+  const shell = await premierDemarrage(page);
+  const ecran = new EcranEquipeModele(page);
+  await ecran.ouvrir(shell);
+  return { page, shell, ecran };
+}
+
+/** The stored invitations' codes and links. */
+async function invitationsStockees(page: Page): Promise<[string, string][]> {
+  const meta = (await lire(page, ['meta'])).meta as { cle: string; valeur: { code: string; lien_local: string }[] }[];
+  return (meta.find((e) => e.cle === CLE_INVITATIONS)?.valeur ?? []).map((i) => [i.code, i.lien_local]);
+}
+
+/**
+ * A plain listening socket on a port, as another program holding it; null when the port
+ * is already held (by another run): it is busy all the same.
+ */
+function occuperPort(port: number): Promise<Server | null> {
+  const serveur = createServer();
+  return new Promise((fin) => {
+    serveur.once('error', () => fin(null));
+    serveur.listen(port, '0.0.0.0', () => fin(serveur));
+  });
+}
+
+/** As `occuperPort`, for a port a server just stopped is still releasing (within ~30 ms). */
+async function occuperPortLibere(port: number): Promise<Server | null> {
+  for (let essai = 0; essai < 40; essai++) {
+    const serveur = await occuperPort(port);
+    if (serveur) return serveur;
+    await new Promise((fin) => setTimeout(fin, 50));
+  }
+  return null;
+}
+
+/**
+ * Holds the first port of the server's usual range (47820 and the nine after it) that
+ * nothing holds yet (another run may hold some): a start then has to go past it.
+ */
+async function occuperPremierPortLibre(): Promise<{ serveur: Server; port: number }> {
+  for (let port = 47820; port < 47830; port++) {
+    const serveur = await occuperPort(port);
+    if (serveur) return { serveur, port };
+  }
+  throw new Error('Aucun port libre de 47820 à 47829');
+}
+
+const liberer = (serveur: Server | null) => new Promise<void>((fin) => (serveur ? serveur.close(() => fin()) : fin()));
+
+const portDe = (urlBase: string) => Number(new URL(urlBase).port);
+
 describe('équipe et partage Wi-Fi local', () => {
+  it('une invitation faite sans partage n’a de lien qu’une fois le partage lancé ; un code neuf sert aussitôt ; le port qui a marché revient ; une copie refusée sélectionne le lien', async () => {
+    // another program holds the usual port: the first start takes another one
+    const { serveur: premierOccupant, port: portOccupe } = await occuperPremierPortLibre();
+    let occupant: Server | null = premierOccupant;
+    let occupantDuPortRetenu: Server | null = null;
+    try {
+      hote = HoteHarnais.demarrer();
+      const { page, ecran } = await ecranEquipe(hote);
+
+      // Sharing off: the invitation has its code, no link anywhere, its link actions disabled.
+      const premierCode = await creerCollaborateur(page, 'Awa Mabiala', 'awa.m');
+      expect(await ecran.codeInvitation()).toBe(premierCode);
+      expect(await ecran.invitation().getByText(textesInvitationCourante.lienEnAttente).count()).toBe(1);
+      expect(await ecran.invitation().textContent()).not.toContain('rejoindre-equipe');
+      expect(await ecran.invitation().getByRole('img').count()).toBe(0);
+      expect(await ecran.actionsDuLienDesactivees()).toEqual([true, true, true]);
+      expect(await invitationsStockees(page)).toEqual([[premierCode, '']]);
+
+      // Started from the invitation block: the link and its QR code on the running server,
+      // and the stored record gets that link too.
+      await ecran.invitation().getByRole('button', { name: textesInvitationCourante.activerPourLien }).click();
+      await expect.poll(() => ecran.badge().textContent(), { timeout: 20_000 }).toMatch(/^Actif · /);
+      const urlBase = String(((await hote.resultat('etat_serveur_wifi')) as { url_base: string }).url_base);
+      const port = portDe(urlBase);
+      expect(port).not.toBe(portOccupe);
+      const lien = `${urlBase}/rejoindre-equipe?invite=${premierCode}`;
+      await expect.poll(() => ecran.lienInvitation().textContent()).toBe(lien);
+      expect(await ecran.actionsDuLienDesactivees()).toEqual([false, false, false]);
+      const image = ecran.invitation().getByRole('img', { name: textesInvitationCourante.qrAlt(premierCode) });
+      expect(lireQr((await image.getAttribute('src')) ?? '', hote.dossier)).toBe(lien);
+      await expect.poll(() => invitationsStockees(page)).toEqual([[premierCode, lien]]);
+
+      // A fresh code, used on a phone the moment it shows, is accepted: it is shown only
+      // once the server holds it (the publication is slowed down to make the gap show).
+      const telephone = new PageCollaborateur(await (await nouveauContexte(banc.navigateur, 390, 844)).newPage());
+      try {
+        await telephone.page.goto(`${adresseServeur(urlBase, 'velkor.lan')}/rejoindre-equipe`);
+        await telephone.titre().waitFor({ timeout: 20_000 });
+        hote.retarder('maj_snapshot_wifi', 1500);
+        await ecran.ligneCompte('awa.m').getByRole('button', { name: textesComptes.inviter, exact: true }).click();
+        await expect.poll(() => ecran.codeInvitation(), { timeout: 20_000, interval: 20 }).not.toBe(premierCode);
+        const codeNeuf = (await ecran.codeInvitation()) ?? '';
+        await telephone.champ(textesInvitation.champCode).fill(codeNeuf);
+        await telephone.bouton(textesInvitation.valider).click();
+        await expect.poll(() => telephone.titre().textContent(), { timeout: 10_000 }).toBe(textesRejoindre.titreConnexion);
+        expect(await telephone.erreur().count()).toBe(0);
+        expect(await ecran.message().textContent()).toBe(textesEquipe.nouvelleInvitation('Awa Mabiala', codeNeuf));
+      } finally {
+        hote.retarder('maj_snapshot_wifi', 0);
+        await telephone.page.context().close();
+      }
+
+      // Copying without the clipboard permission: the link is selected and the screen says
+      // to copy it by hand, rather than "copied". Chromium lets a click write whatever the
+      // permission says, so the refusal is given at the clipboard itself, as a browser that
+      // withholds the permission answers.
+      await page.evaluate(() => {
+        navigator.clipboard.writeText = () => Promise.reject(new DOMException('Write permission denied.', 'NotAllowedError'));
+      });
+      await ecran.invitation().getByRole('button', { name: textesInvitationCourante.copierLien, exact: true }).click();
+      await expect.poll(() => ecran.message().textContent()).toBe(textesInvitationCourante.lienSelectionne);
+      expect(await page.evaluate(() => window.getSelection()?.toString())).toBe(await ecran.lienInvitation().textContent());
+
+      // Stopped, the port before it freed, started again: the server comes back where the
+      // phones know it, and the screen has nothing to warn about.
+      await ecran.bouton(textesServeur.arreter).click();
+      await expect.poll(() => ecran.badge().textContent()).toBe(textesServeur.arrete);
+      await liberer(occupant);
+      occupant = null;
+      await ecran.bouton(textesServeur.activer).click();
+      await expect.poll(() => ecran.badge().textContent(), { timeout: 20_000 }).toBe(textesServeur.actif(urlBase));
+      expect(await page.locator('.velkor-avis-port').count()).toBe(0);
+
+      // Its port taken meanwhile: the server starts elsewhere and the screen says so.
+      await ecran.bouton(textesServeur.arreter).click();
+      await expect.poll(() => ecran.badge().textContent()).toBe(textesServeur.arrete);
+      occupantDuPortRetenu = await occuperPortLibere(port);
+      await ecran.bouton(textesServeur.activer).click();
+      await expect.poll(() => ecran.badge().textContent(), { timeout: 20_000 }).toMatch(/^Actif · /);
+      const nouvelleBase = String(((await hote.resultat('etat_serveur_wifi')) as { url_base: string }).url_base);
+      expect(portDe(nouvelleBase)).not.toBe(port);
+      expect(await page.locator('.velkor-avis-port').textContent()).toBe(textesServeur.portChange(port, nouvelleBase));
+      await capturer(page, 'equipe-wifi-port-change');
+    } finally {
+      await liberer(occupant);
+      await liberer(occupantDuPortRetenu);
+    }
+  });
+
   it('un collaborateur créé et invité se connecte, sa saisie arrive sur l’appareil maître, puis il est révoqué et le partage arrêté', async () => {
     hote = HoteHarnais.demarrer();
-    contexte = await nouveauContexte(banc.navigateur);
-    await hote.relier(contexte);
-    const page = await contexte.newPage();
-    await page.goto(`${banc.serveur.adresse}/`);
-    const shell = await premierDemarrage(page);
-    const ecran = new EcranEquipeModele(page);
-    await ecran.ouvrir(shell);
+    const { page, shell, ecran } = await ecranEquipe(hote);
     await expect.poll(() => ecran.badge().textContent()).toBe(textesServeur.arrete);
 
     // Start: the badge shows the address the real server reports.

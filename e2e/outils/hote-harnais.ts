@@ -76,6 +76,7 @@ export function adresseServeur(urlBase: string, nomHote: string): string {
 
 export class HoteHarnais {
   private file: Promise<unknown> = Promise.resolve();
+  private readonly retards = new Map<string, number>();
   private readonly attentes: { fin: (ligne: string) => void; echec: (e: Error) => void }[] = [];
   private sortie: Error | null = null;
   private readonly fin: Promise<void>;
@@ -152,11 +153,22 @@ export class HoteHarnais {
   }
 
   /**
+   * Holds every later call of `commande` from the pages for `ms` before it reaches the
+   * host (0: no more), as a slow machine would: what a page does meanwhile shows.
+   */
+  retarder(commande: string, ms: number): void {
+    if (ms > 0) this.retards.set(commande, ms);
+    else this.retards.delete(commande);
+  }
+
+  /**
    * Gives the pages of `cible` (every page of a context, or one page) the host bridge,
    * before any script of theirs runs: to be called before the first navigation.
    */
   async relier(cible: BrowserContext | Page): Promise<void> {
     await cible.exposeBinding(NOM_RELAIS, async (_source, commande: unknown, args: unknown) => {
+      const retard = this.retards.get(String(commande));
+      if (retard !== undefined) await new Promise((fin) => setTimeout(fin, retard));
       const reponse = await this.invoquer(String(commande), args).catch((erreur: unknown): Reponse => ({
         ok: false,
         erreur: erreur instanceof Error ? erreur.message : String(erreur),

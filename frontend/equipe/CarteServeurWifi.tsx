@@ -8,7 +8,7 @@ import type { EtatServeurWifi, SessionWifi } from './wifi/controle';
 
 // The Wi-Fi server card at the top of the team screen: state badge, start/stop button,
 // the screen's message line (handed in as `message`), and while the server runs the
-// devices signed in to it.
+// devices signed in to it, under a notice when it runs on another port than last time.
 
 function TableauAppareils({ sessions, surRevoquer }: { sessions: SessionWifi[]; surRevoquer: (session: SessionWifi) => void }) {
   const [collaborateur, role, appareil, activite, action] = T.colonnesAppareils;
@@ -35,6 +35,7 @@ export function CarteServeurWifi({
   etat,
   bascule,
   erreurPublication,
+  portPrecedent,
   message,
   surBasculer,
   surRevoquer,
@@ -44,6 +45,8 @@ export function CarteServeurWifi({
   /** A start or stop is under way. */
   bascule: boolean;
   erreurPublication: string | null;
+  /** The port of the last run, when this run is on another one. */
+  portPrecedent: number | null;
   message: ReactNode;
   surBasculer: () => void;
   surRevoquer: (session: SessionWifi) => void;
@@ -73,6 +76,7 @@ export function CarteServeurWifi({
         </button>
       </div>
       {message}
+      {etat.actif && portPrecedent !== null && <p className="velkor-avis-port">{T.portChange(portPrecedent, etat.url_base)}</p>}
       {surAideWifi && (
         <button type="button" className="velkor-lien-aide-wifi" onClick={surAideWifi}>
           {T.aideWifi}

@@ -22,7 +22,13 @@ import {
   textesServeur as S,
   textesVerification as V,
 } from './textes';
-import { ETAT_WIFI_PAR_DEFAUT, type ControleWifi, type EtatServeurWifi, type SessionWifi } from './wifi/controle';
+import {
+  ETAT_WIFI_PAR_DEFAUT,
+  type ControleWifi,
+  type EtatServeurWifi,
+  type ResultatPublication,
+  type SessionWifi,
+} from './wifi/controle';
 
 const PROPRIETAIRE: Compte = {
   id: 'p1',
@@ -37,7 +43,6 @@ const PROPRIETAIRE: Compte = {
 };
 
 const URL_SERVEUR = 'http://192.168.1.20:47820';
-const ORIGINE = window.location.origin;
 
 beforeEach(async () => {
   await baseNeuve();
@@ -59,11 +64,12 @@ function faux(etat: Partial<EtatServeurWifi> = {}, autres: Partial<FauxWifi> = {
     hoteDisponible: true,
     erreurPublication: null,
     revisionEquipe: 0,
+    portPrecedent: null,
     basculer: vi.fn<ControleWifi['basculer']>(async () => 'basculé'),
     revoquerAppareil: vi.fn<ControleWifi['revoquerAppareil']>(
       async (s) => `Appareil « ${s.identifiant} (${s.device_label}) » déconnecté et révoqué immédiatement.`,
     ),
-    publier: vi.fn<ControleWifi['publier']>(async () => undefined),
+    publier: vi.fn<ControleWifi['publier']>(async () => ({ ok: true })),
     synchroniser: vi.fn<ControleWifi['synchroniser']>(async () => undefined),
     ...autres,
   };
@@ -119,7 +125,7 @@ async function creerAwa(changes: Partial<typeof AWA> = {}): Promise<Invitation> 
 
 describe('la création d’un collaborateur', () => {
   it('écrit le compte et son invitation, montre l’invitation et la ligne du compte, vide les champs personnels', async () => {
-    const { wifi } = rendre();
+    const { wifi } = rendre(faux({ actif: true, url_base: URL_SERVEUR }));
     await ligneCompte('admin');
     fireEvent.change(champ(C.role), { target: { value: 'gestionnaire' } });
     remplir({ nomWifi: 'Box Campus' });
@@ -143,7 +149,7 @@ describe('la création d’un collaborateur', () => {
       identifiant: 'awa',
       nom_complet: 'Awa Diallo',
       telephone_whatsapp: '+242',
-      lien_local: `${ORIGINE}/rejoindre-equipe?invite=${invitation.code}`,
+      lien_local: `${URL_SERVEUR}/rejoindre-equipe?invite=${invitation.code}`,
       statut: 'active',
     });
     expect((await journalEnOrdre()).map((e) => [e.utilisateur, e.action, e.cible, e.details])).toEqual([
@@ -255,21 +261,44 @@ describe('la création d’un collaborateur', () => {
 });
 
 describe('l’invitation à l’écran', () => {
-  it('passe sur l’adresse du serveur quand il démarre ; l’invitation stockée garde son lien', async () => {
-    const { changer } = rendre();
+  const region = () => screen.getByRole('region', { name: I.region });
+  const actionsDuLien = () =>
+    [I.copierLien, I.copierInvitation, I.whatsapp].map((nom) =>
+      within(region()).getByRole<HTMLButtonElement>('button', { name: nom }),
+    );
+
+  it('sans partage : le code sans lien, ni QR ni message, actions désactivées ; le lien vient avec le serveur', async () => {
+    const open = vi.spyOn(window, 'open').mockReturnValue(null);
+    const { wifi, changer } = rendre();
     const invitation = await creerAwa();
-    const surServeur = `${URL_SERVEUR}/rejoindre-equipe?invite=${invitation.code}`;
+    // no address of this page is stored or published: none opens on a phone
+    expect(invitation.lien_local).toBe('');
+    expect(within(region()).getByText(invitation.code)).toBeTruthy();
+    expect(within(region()).getByText(I.lienEnAttente)).toBeTruthy();
+    expect(region().textContent).not.toContain('rejoindre-equipe');
+    expect(region().querySelector('pre')).toBeNull();
+    expect(within(region()).queryByRole('img')).toBeNull();
+    expect(actionsDuLien().map((b) => b.disabled)).toEqual([true, true, true]);
+    fireEvent.click(within(region()).getByRole('button', { name: I.whatsapp }));
+    expect(open).not.toHaveBeenCalled();
+
+    // the block offers to start sharing
+    fireEvent.click(within(region()).getByRole('button', { name: I.activerPourLien }));
+    await attendreMessage('basculé');
+    expect(wifi.basculer).toHaveBeenCalledTimes(1);
 
     changer(faux({ actif: true, url_base: `${URL_SERVEUR}/` }));
-    const bloc = screen.getByRole('region', { name: I.region });
-    expect(within(bloc).getByText(surServeur)).toBeTruthy();
-    expect(bloc.querySelector('pre')!.textContent).toContain(`\n${surServeur}\n`);
-    expect(within(bloc).getByAltText(I.qrAlt(invitation.code)).getAttribute('src')).toBe(qrCodeSvg(surServeur, 200));
-    expect((await invitationsStockees())[0]!.lien_local).toBe(`${ORIGINE}/rejoindre-equipe?invite=${invitation.code}`);
+    const surServeur = `${URL_SERVEUR}/rejoindre-equipe?invite=${invitation.code}`;
+    expect(within(region()).getByText(surServeur)).toBeTruthy();
+    expect(region().querySelector('pre')!.textContent).toContain(`\n${surServeur}\n`);
+    expect(within(region()).getByAltText(I.qrAlt(invitation.code)).getAttribute('src')).toBe(qrCodeSvg(surServeur, 200));
+    expect(within(region()).queryByText(I.lienEnAttente)).toBeNull();
+    expect(actionsDuLien().map((b) => b.disabled)).toEqual([false, false, false]);
 
-    // a server running without an address keeps the link on this page's origin
+    // a server that reports no address gives no link either
     changer(faux({ actif: true, url_base: '' }));
-    expect(within(bloc).getByText(invitation.lien_local)).toBeTruthy();
+    expect(within(region()).getByText(I.lienEnAttente)).toBeTruthy();
+    expect(region().textContent).not.toContain('rejoindre-equipe');
   });
 
   it('une invitation créée serveur actif est stockée avec le lien du serveur', async () => {
@@ -278,32 +307,107 @@ describe('l’invitation à l’écran', () => {
     expect(invitation.lien_local).toBe(`${URL_SERVEUR}/rejoindre-equipe?invite=${invitation.code}`);
   });
 
-  it('copie le lien et le message, et donne la confirmation même sans presse-papiers', async () => {
-    rendre();
-    const invitation = await creerAwa();
-    const texte = screen.getByRole('region', { name: I.region }).querySelector('pre')!.textContent;
+  it('ne montre le code qu’une fois l’invitation stockée reçue par le serveur', async () => {
+    let terminer!: (resultat: ResultatPublication) => void;
+    let stockeesALaPublication: Invitation[] = [];
+    const publier = vi.fn<ControleWifi['publier']>(async () => {
+      stockeesALaPublication = await invitationsStockees();
+      return new Promise<ResultatPublication>((fin) => (terminer = fin));
+    });
+    rendre(faux({ actif: true, url_base: URL_SERVEUR }, { publier }));
+    await ligneCompte('admin');
+    remplir(AWA);
+    fireEvent.click(bouton(C.creer));
+    await vi.waitFor(() => expect(terminer).toBeDefined(), { timeout: 20_000 });
+    const [invitation] = stockeesALaPublication;
+    expect(invitation).toMatchObject({ identifiant: 'awa', statut: 'active' });
+    // published, not yet received: nothing shows the code
+    await new Promise((fin) => setTimeout(fin, 50));
+    expect(screen.queryByRole('region', { name: I.region })).toBeNull();
+    expect(document.body.textContent).not.toContain(invitation!.code);
 
-    const writeText = vi.fn(async () => undefined);
-    vi.stubGlobal('navigator', { ...navigator, clipboard: { writeText } });
-    fireEvent.click(bouton(I.copierLien));
-    await attendreMessage(I.lienCopie);
-    fireEvent.click(bouton(I.copierInvitation));
-    await attendreMessage(I.messageCopie);
-    expect(writeText.mock.calls).toEqual([[invitation.lien_local], [texte]]);
+    terminer({ ok: true });
+    await attendreMessage(textesEquipe.collaborateurCree(invitation!.code));
+    expect(within(region()).getByText(invitation!.code)).toBeTruthy();
+  });
 
-    for (const presse of [undefined, { writeText: vi.fn(async () => Promise.reject(new Error('refusé'))) }]) {
-      vi.stubGlobal('navigator', { ...navigator, clipboard: presse });
-      fireEvent.click(bouton(textesEquipe.fermerMessage));
+  it.each<[string, (() => Promise<void>) | null, () => Promise<void>, string]>([
+    [
+      'la création d’un collaborateur',
+      null,
+      async () => {
+        remplir(AWA);
+        fireEvent.click(bouton(C.creer));
+      },
+      textesEquipe.collaborateurCreeSansInvitation('Snapshot refusé.'),
+    ],
+    [
+      '« Inviter (15 min) »',
+      () =>
+        ecrireBrut(STORE_COMPTES, { ...PROPRIETAIRE, id: 'c1', identifiant: 'awa', nom_complet: 'Awa Diallo', role: 'lecteur' }),
+      async () => {
+        fireEvent.click(within(await ligneCompte('awa')).getByRole('button', { name: textesComptes.inviter }));
+      },
+      textesEquipe.invitationNonTransmise('Awa Diallo', 'Snapshot refusé.'),
+    ],
+  ])(
+    '%s : un serveur qui n’a pas reçu l’invitation le fait dire, sans montrer le code',
+    async (_cas, preparer, agir, attendu) => {
+      await preparer?.();
+      const publier = vi.fn<ControleWifi['publier']>(async () => ({ ok: false, erreur: 'Snapshot refusé.' }));
+      rendre(faux({ actif: true, url_base: URL_SERVEUR }, { publier }));
+      await ligneCompte('admin');
+      await agir();
+      await attendreMessage(attendu);
+      expect(await invitationsStockees()).toHaveLength(1);
+      expect(screen.queryByRole('region', { name: I.region })).toBeNull();
+    },
+  );
+
+  describe('la copie', () => {
+    /** The server running, Awa invited; the link and the message on screen. */
+    async function invitationAffichee() {
+      rendre(faux({ actif: true, url_base: URL_SERVEUR }));
+      const invitation = await creerAwa();
+      return { lien: invitation.lien_local, texte: region().querySelector('pre')!.textContent };
+    }
+    const selection = () => window.getSelection()?.toString() ?? '';
+    afterEach(() => window.getSelection()?.removeAllRanges());
+
+    it('dit « copié » quand le presse-papiers a reçu le texte', async () => {
+      const { lien, texte } = await invitationAffichee();
+      const writeText = vi.fn(async () => undefined);
+      vi.stubGlobal('navigator', { ...navigator, clipboard: { writeText } });
       fireEvent.click(bouton(I.copierLien));
       await attendreMessage(I.lienCopie);
-    }
+      fireEvent.click(bouton(I.copierInvitation));
+      await attendreMessage(I.messageCopie);
+      expect(writeText.mock.calls).toEqual([[lien], [texte]]);
+      expect(selection()).toBe('');
+    });
+
+    it.each<[string, unknown]>([
+      ['sans presse-papiers (page hors contexte sécurisé)', undefined],
+      ['avec un presse-papiers qui n’écrit pas de texte', {}],
+      ['quand la permission est refusée', { writeText: () => Promise.reject(new DOMException('Refusé', 'NotAllowedError')) }],
+      ['quand l’écriture échoue', { writeText: () => Promise.reject(new Error('Document not focused')) }],
+    ])('%s : sélectionne le texte et demande de le copier à la main', async (_cas, presse) => {
+      const { lien, texte } = await invitationAffichee();
+      vi.stubGlobal('navigator', { ...navigator, clipboard: presse });
+      fireEvent.click(bouton(I.copierLien));
+      await attendreMessage(I.lienSelectionne);
+      expect(selection()).toBe(lien);
+      fireEvent.click(bouton(I.copierInvitation));
+      await attendreMessage(I.messageSelectionne);
+      expect(selection()).toBe(texte);
+    });
   });
 
   it('envoie le message sur WhatsApp au numéro du collaborateur, ou sans destinataire s’il n’a pas de chiffre', async () => {
     const open = vi.spyOn(window, 'open').mockReturnValue(null);
-    rendre();
+    rendre(faux({ actif: true, url_base: URL_SERVEUR }));
     await creerAwa();
-    const texte = screen.getByRole('region', { name: I.region }).querySelector('pre')!.textContent;
+    const texte = region().querySelector('pre')!.textContent;
     fireEvent.click(bouton(I.whatsapp));
     await vi.waitFor(() => expect(open).toHaveBeenCalledTimes(1), { timeout: 5000 });
     // the dialling code alone, as typed by default: its digits
@@ -311,7 +415,7 @@ describe('l’invitation à l’écran', () => {
 
     remplir({ whatsapp: '' });
     await creerAwa({ identifiant: 'paul' });
-    const autre = screen.getByRole('region', { name: I.region }).querySelector('pre')!.textContent;
+    const autre = region().querySelector('pre')!.textContent;
     fireEvent.click(bouton(I.whatsapp));
     await vi.waitFor(() => expect(open).toHaveBeenCalledTimes(2), { timeout: 5000 });
     expect(open).toHaveBeenLastCalledWith(`https://wa.me/?text=${encodeURIComponent(autre)}`, '_blank', 'noopener,noreferrer');
@@ -380,6 +484,16 @@ describe('la carte du serveur Wi-Fi', () => {
     expect(message()).toBe('Appareil « awa (Android · Chrome) » déconnecté et révoqué immédiatement.');
   });
 
+  it('dit quand le serveur a repris sur un autre port que la dernière fois, tant qu’il tourne', () => {
+    const { changer } = rendre(faux({ actif: true, url_base: URL_SERVEUR, port: 47820 }, { portPrecedent: 47821 }));
+    const avis = S.portChange(47821, URL_SERVEUR);
+    expect(screen.getByText(avis)).toBeTruthy();
+    changer(faux({ actif: true, url_base: URL_SERVEUR, port: 47820 }));
+    expect(screen.queryByText(avis)).toBeNull();
+    changer(faux({}, { portPrecedent: 47821 }));
+    expect(screen.queryByText(/n'est pas libre/)).toBeNull();
+  });
+
   it('montre l’erreur de publication du cycle', () => {
     rendre(faux({ actif: true, url_base: URL_SERVEUR }, { erreurPublication: 'Publication impossible : délai dépassé' }));
     expect(screen.getByRole('alert').textContent).toBe('Publication impossible : délai dépassé');
@@ -419,7 +533,10 @@ describe('les comptes', () => {
     const wifi = faux(
       {},
       {
-        publier: vi.fn(async () => void ordre.push('publier')),
+        publier: vi.fn(async () => {
+          ordre.push('publier');
+          return { ok: true as const };
+        }),
         synchroniser: vi.fn(async () => void ordre.push('synchroniser')),
       },
     );

@@ -33,7 +33,7 @@ import {
   saisieInitiale,
 } from './saisie-collaborateur';
 import { TableauComptes } from './TableauComptes';
-import { textesComptes, textesCreation, textesEquipe as T, textesInvitationCourante, textesVerification as V } from './textes';
+import { textesComptes, textesCreation, textesEquipe as T, textesVerification as V } from './textes';
 import type { ControleWifi, SessionWifi } from './wifi/controle';
 import { textesWifi } from './wifi/textes-wifi';
 import './equipe.css';
@@ -45,6 +45,10 @@ import './equipe.css';
 // Invitations are not kept in the screen's state: each creation and each confirmation
 // reads the stored list inside its own transaction, so a list the Wi-Fi cycle has just
 // pulled from the server is built upon rather than overwritten by an older copy.
+//
+// A new invitation is shown only once the running server holds it: its code, used at once
+// on a phone, must not be refused. Its link exists only while sharing runs (see the
+// invitation block).
 
 export interface ProprietesEcranEquipe {
   /** The signed-in account: the journal's user and the name signing the invitations. */
@@ -75,9 +79,10 @@ export function EcranEquipe({ compte, structure, wifi, cartePaquet, surAideWifi 
 
   const utilisateur = compte.identifiant || UTILISATEUR_PROPRIETAIRE;
   const { actif, url_base: urlBase } = wifi.etat;
-  // Collaborators reach this device at the server's address while it runs.
+  // Collaborators reach this device at the server's address while it runs, and at no
+  // other: this page's own address never opens on a phone.
   const surServeur = actif && urlBase !== '';
-  const baseUrlPartage = surServeur ? urlBase : window.location.origin;
+  const baseUrlPartage = surServeur ? urlBase : null;
 
   // Only the newest read lands: an older one finishing later would show a stale list.
   const lectures = useRef(0);
@@ -93,7 +98,12 @@ export function EcranEquipe({ compte, structure, wifi, cartePaquet, surAideWifi 
     rechargerComptes().catch((erreur: unknown) => setMessage(T.echecLecture(raison(erreur))));
   }, [revisionEquipe, rechargerComptes]);
 
-  async function nouvelleInvitation(pour: Compte): Promise<Invitation> {
+  /**
+   * Stores a new invitation and hands it to the server when sharing runs; shown once the
+   * server holds it. Gives the invitation, or the reason the server did not receive it
+   * (then it is not shown).
+   */
+  async function nouvelleInvitation(pour: Compte): Promise<{ invitation: Invitation; nonTransmise: string | null }> {
     const invitation = creerInvitation(
       pour.id,
       pour.identifiant,
@@ -102,8 +112,10 @@ export function EcranEquipe({ compte, structure, wifi, cartePaquet, surAideWifi 
       baseUrlPartage,
     );
     await modifierInvitations((liste) => ajouterInvitation(liste, invitation));
+    const publication = await wifi.publier();
+    if (!publication.ok) return { invitation, nonTransmise: publication.erreur };
     setCourante(invitation);
-    return invitation;
+    return { invitation, nonTransmise: null };
   }
 
   async function creer() {
@@ -145,11 +157,10 @@ export function EcranEquipe({ compte, structure, wifi, cartePaquet, surAideWifi 
         await rechargerComptes();
         return;
       }
-      const invitation = await nouvelleInvitation(resultat.compte);
       setSaisie(saisieApresCreation);
+      const { invitation, nonTransmise } = await nouvelleInvitation(resultat.compte);
       await rechargerComptes();
-      await wifi.publier();
-      setMessage(T.collaborateurCree(invitation.code));
+      setMessage(nonTransmise === null ? T.collaborateurCree(invitation.code) : T.collaborateurCreeSansInvitation(nonTransmise));
     } catch (erreur) {
       setMessage(T.echecEnregistrement(raison(erreur)));
     } finally {
@@ -172,9 +183,10 @@ export function EcranEquipe({ compte, structure, wifi, cartePaquet, surAideWifi 
 
   const inviter = (cible: Compte) =>
     actionCompte(cible, async () => {
-      const invitation = await nouvelleInvitation(cible);
-      await wifi.publier();
-      return T.nouvelleInvitation(cible.nom_complet, invitation.code);
+      const { invitation, nonTransmise } = await nouvelleInvitation(cible);
+      return nonTransmise === null
+        ? T.nouvelleInvitation(cible.nom_complet, invitation.code)
+        : T.invitationNonTransmise(cible.nom_complet, nonTransmise);
     });
 
   const changerActivite = (cible: Compte, voulu: boolean) =>
@@ -227,22 +239,13 @@ export function EcranEquipe({ compte, structure, wifi, cartePaquet, surAideWifi 
     if (texte !== null) setMessage(texte);
   }
 
-  async function copier(texte: string, confirmation: string) {
-    try {
-      await navigator.clipboard?.writeText(texte);
-    } catch {
-      // refused by the platform: the confirmation is shown as when there is no clipboard
-    }
-    setMessage(confirmation);
-  }
-
-  // While the server runs, the invitation on screen points at it; the stored record keeps
-  // the link it was created with.
-  const affichee = courante && {
-    ...courante,
-    lien_local: surServeur ? lienInvitation(urlBase, courante.code) : courante.lien_local,
+  // The invitation on screen points at the server running now (it may have come back on
+  // another address since the invitation was made); without a server it has no link.
+  const affichee = courante && surServeur ? { ...courante, lien_local: lienInvitation(urlBase, courante.code) } : null;
+  const partage = affichee && {
+    lien: affichee.lien_local,
+    message: messageInvitation(identiteApplication.nom, affichee, saisie.nomWifi, compte.nom_complet),
   };
-  const texteInvitation = affichee && messageInvitation(identiteApplication.nom, affichee, saisie.nomWifi, compte.nom_complet);
 
   return (
     <section className="velkor-ecran-equipe">
@@ -252,6 +255,7 @@ export function EcranEquipe({ compte, structure, wifi, cartePaquet, surAideWifi 
         etat={wifi.etat}
         bascule={bascule}
         erreurPublication={wifi.erreurPublication}
+        portPrecedent={wifi.portPrecedent}
         message={message && <CarteMessage message={message} surFermer={() => setMessage('')} libelleFermer={T.fermerMessage} />}
         surBasculer={() => void basculer()}
         surRevoquer={(session) => void revoquerAppareil(session)}
@@ -261,14 +265,14 @@ export function EcranEquipe({ compte, structure, wifi, cartePaquet, surAideWifi 
       <section className="velkor-carte-equipe" aria-labelledby="equipe-creation-titre">
         <h2 id="equipe-creation-titre">{textesCreation.titre}</h2>
         <FormulaireCollaborateur saisie={saisie} occupe={creation} surSaisie={setSaisie} surCreer={() => void creer()} />
-        {affichee && texteInvitation && (
+        {courante && (
           <BlocInvitation
-            code={affichee.code}
-            lien={affichee.lien_local}
-            message={texteInvitation}
-            surCopierLien={() => void copier(affichee.lien_local, textesInvitationCourante.lienCopie)}
-            surCopierMessage={() => void copier(texteInvitation, textesInvitationCourante.messageCopie)}
-            surWhatsApp={() => void partagerWhatsApp(texteInvitation, affichee.telephone_whatsapp).catch(() => undefined)}
+            code={courante.code}
+            partage={partage}
+            bascule={bascule}
+            surActiverPartage={() => void basculer()}
+            surWhatsApp={(texte) => void partagerWhatsApp(texte, courante.telephone_whatsapp).catch(() => undefined)}
+            surMessage={setMessage}
           />
         )}
       </section>

@@ -73,6 +73,11 @@ describe('creerInvitation', () => {
     tirages(123_456);
     expect(creerInvitation('c', 'i', 'N', '', base, CREATION).lien_local).toBe(lien);
   });
+
+  it('sans serveur en marche, l’invitation n’a pas de lien (aucune adresse ne s’ouvrirait sur un téléphone)', () => {
+    tirages(123_456);
+    expect(creerInvitation('c', 'i', 'N', '', null, CREATION)).toMatchObject({ code: '123456', lien_local: '' });
+  });
 });
 
 function invitation(numero: number, changes: Partial<Invitation> = {}): Invitation {

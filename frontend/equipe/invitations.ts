@@ -21,12 +21,17 @@ export function lienInvitation(base: string, code: string): string {
   return `${base.replace(/\/+$/, '')}${CHEMIN_REJOINDRE}${code}`;
 }
 
+/**
+ * A new invitation. `baseUrl` is the running sharing server's address; null while sharing
+ * is off, when no address could open on a phone: the record then has no link
+ * (`lien_local` empty) until sharing starts (see `relierInvitations`).
+ */
 export function creerInvitation(
   collaborateur_id: string,
   identifiant: string,
   nom_complet: string,
   telephone_whatsapp: string,
-  baseUrl: string,
+  baseUrl: string | null,
   maintenantMs: number = horloge(),
 ): Invitation {
   const code = genererCodeInvitation();
@@ -37,7 +42,7 @@ export function creerInvitation(
     identifiant,
     nom_complet,
     telephone_whatsapp,
-    lien_local: lienInvitation(baseUrl, code),
+    lien_local: baseUrl === null ? '' : lienInvitation(baseUrl, code),
     cree_le: isoDepuisMs(maintenantMs),
     expire_le: isoDepuisMs(expire_le_ms),
     expire_le_ms,
@@ -70,6 +75,24 @@ export function verifierInvitation(invitation: Invitation, codeSaisi: string, ma
   if (maintenantMs > instantExpiration(invitation)) return { valide: false, raison: raisonsInvitation.expiree };
   if (invitation.code !== codeSaisi.trim()) return { valide: false, raison: raisonsInvitation.incorrecte };
   return { valide: true };
+}
+
+/**
+ * The list with the link of every invitation still usable (active, not expired) made on
+ * the server now running at `base`: those created while sharing was off have none, and
+ * one made on an earlier run may point at an address that no longer answers. Null when
+ * every link is already right (nothing to write).
+ */
+export function relierInvitations(liste: readonly Invitation[], base: string, maintenantMs: number): Invitation[] | null {
+  let change = false;
+  const reliee = liste.map((invitation) => {
+    if (!verifierInvitation(invitation, invitation.code, maintenantMs).valide) return invitation;
+    const lien = lienInvitation(base, invitation.code);
+    if (invitation.lien_local === lien) return invitation;
+    change = true;
+    return { ...invitation, lien_local: lien };
+  });
+  return change ? reliee : null;
 }
 
 const deuxChiffres = (n: number) => String(n).padStart(2, '0');

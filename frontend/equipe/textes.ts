@@ -14,6 +14,12 @@ export const textesEquipe = {
   collaborateurCree: (code: string) => `Collaborateur créé (premier accès protégé). Invitation ${code} valable 15 minutes prête.`,
   nouvelleInvitation: (nomComplet: string, code: string) =>
     `Nouvelle invitation 15 minutes générée pour ${nomComplet} : code ${code}.`,
+  // not among the screen's fixed texts: the server did not receive the new invitation, so
+  // its code is not shown (it would be refused)
+  collaborateurCreeSansInvitation: (raison: string) =>
+    `Collaborateur créé (premier accès protégé), mais son invitation n'a pas pu être transmise au serveur Wi-Fi (${sansPointFinal(raison)}). Générez-en une autre avec « Inviter (15 min) ».`,
+  invitationNonTransmise: (nomComplet: string, raison: string) =>
+    `L'invitation pour ${nomComplet} n'a pas pu être transmise au serveur Wi-Fi (${sansPointFinal(raison)}). Réessayez « Inviter (15 min) ».`,
   revoque: (identifiant: string) => `Accès de ${identifiant} révoqué immédiatement.`,
   reactive: (identifiant: string) => `Compte ${identifiant} réactivé.`,
   // not among the screen's fixed texts: a store that refuses a write
@@ -37,6 +43,9 @@ export const textesServeur = {
   collaborateur: (nomComplet: string, identifiant: string) => `${nomComplet} (${identifiant})`,
   revoquerAppareil: 'Révoquer cet appareil',
   aideWifi: 'Un téléphone ne se connecte pas ? Voir l’aide « Partager en Wi-Fi »',
+  // not among the card's fixed texts: the server could not come back on its last port
+  portChange: (ancien: number, urlBase: string) =>
+    `Le port ${ancien} utilisé la dernière fois n'est pas libre : le partage écoute maintenant sur ${urlBase}. Les téléphones doivent ouvrir cette nouvelle adresse ou scanner le nouveau QR Code ; leurs anciens favoris ne fonctionnent plus.`,
 } as const;
 
 export const textesCreation = {
@@ -63,6 +72,12 @@ export const textesInvitationCourante = {
   whatsapp: 'Envoyer sur WhatsApp',
   lienCopie: "Lien d'invitation exact copié dans le presse-papiers.",
   messageCopie: "Message d'invitation copié dans le presse-papiers.",
+  // not among the block's fixed texts: no link while sharing is off (none would open on a
+  // phone), and a copy the platform refused
+  lienEnAttente: "Le lien d'invitation et son QR Code apparaîtront dès que le partage Wi-Fi local sera actif.",
+  activerPourLien: 'Activer le partage pour créer le lien',
+  lienSelectionne: 'Copie impossible ici : le lien est sélectionné, copiez-le avec Ctrl+C (ou un appui long).',
+  messageSelectionne: 'Copie impossible ici : le message est sélectionné, copiez-le avec Ctrl+C (ou un appui long).',
   qrAlt: (code: string) => `QR Code invitation ${code}`,
   qrLegende: 'Scanner pour rejoindre',
 } as const;

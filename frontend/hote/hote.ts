@@ -23,7 +23,12 @@ export interface CommandesHote {
   preparer_impression: { args: { orientation: 'portrait' | 'landscape'; margeMm: number }; resultat: null };
   // The sharing server's commands: their results are JSON values (or their text), read
   // by the Wi-Fi control. A snapshot, megabytes long, may come in parts like a file.
-  demarrer_serveur_wifi: { args: { port: number; snapshotJson: string | readonly string[] }; resultat: ValeurJson };
+  // `portPrefere`, when given, is tried before `port` and the ports after it (the port the
+  // server ran on last time).
+  demarrer_serveur_wifi: {
+    args: { port: number; portPrefere?: number; snapshotJson: string | readonly string[] };
+    resultat: ValeurJson;
+  };
   arreter_serveur_wifi: { args: Record<string, never>; resultat: ValeurJson };
   etat_serveur_wifi: { args: Record<string, never>; resultat: ValeurJson };
   maj_snapshot_wifi: { args: { snapshotJson: string | readonly string[] }; resultat: ValeurJson };

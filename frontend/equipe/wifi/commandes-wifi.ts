@@ -65,9 +65,13 @@ export async function etatServeurWifi(): Promise<EtatServeurWifi> {
   }
 }
 
-/** Starts the server with the snapshot; fails with the host's text (ErreurHote). */
-export async function demarrerServeurWifi(snapshot: readonly string[]): Promise<EtatServeurWifi> {
-  return lireEtatWifi(await invoquer('demarrer_serveur_wifi', { port: PORT_WIFI, snapshotJson: snapshot }));
+/**
+ * Starts the server with the snapshot, on `portPrefere` when it is free, else in the usual
+ * order from PORT_WIFI; fails with the host's text (ErreurHote).
+ */
+export async function demarrerServeurWifi(snapshot: readonly string[], portPrefere: number | null): Promise<EtatServeurWifi> {
+  const args = { port: PORT_WIFI, ...(portPrefere === null ? {} : { portPrefere }), snapshotJson: snapshot };
+  return lireEtatWifi(await invoquer('demarrer_serveur_wifi', args));
 }
 
 export async function arreterServeurWifi(): Promise<void> {

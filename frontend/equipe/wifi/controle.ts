@@ -29,6 +29,9 @@ export const ETAT_WIFI_PAR_DEFAUT: EtatServeurWifi = {
   revision: 0,
 };
 
+/** A publication's outcome: the server holds the snapshot, or the host's reason it does not. */
+export type ResultatPublication = { ok: true } | { ok: false; erreur: string };
+
 export interface ControleWifi {
   etat: EtatServeurWifi;
   /** The desktop window's host bridge is there (sharing is possible). */
@@ -40,12 +43,21 @@ export interface ControleWifi {
   erreurPublication: string | null;
   /** Bumped whenever a cycle wrote accounts or invitations pulled from the server: reload them. */
   revisionEquipe: number;
+  /**
+   * The port the server ran on last time, when this run had to take another one (the
+   * phones must open the new address); null otherwise.
+   */
+  portPrecedent: number | null;
   /** Starts or stops the server; resolves to the message to show. */
   basculer(): Promise<string>;
   /** Revokes one connected device; the message to show, or null when the host refused (no message). */
   revoquerAppareil(session: SessionWifi): Promise<string | null>;
-  /** Builds and publishes a snapshot now (no pull), after any running cycle. Does nothing when stopped. */
-  publier(): Promise<void>;
+  /**
+   * Pulls what the server changed, then builds and publishes a snapshot, after any running
+   * cycle; resolves once the server holds it, or with the reason it could not. Does
+   * nothing when stopped.
+   */
+  publier(): Promise<ResultatPublication>;
   /** Runs one cycle now (dropped when one is running). Does nothing when stopped. */
   synchroniser(): Promise<void>;
 }

@@ -1,9 +1,12 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { lireInvitations, modifierInvitations } from '../../core/equipe';
 import { enregistrerFiche } from '../../core/fiches';
 import { baseNeuve, contenuStore, journalEnOrdre } from '../../core/outils-test';
+import { creerInvitation } from '../invitations';
 import { ControleurWifi } from './controleur-wifi';
 import type { SessionWifi } from './controle';
+import { CLE_PORT_WIFI } from './port-retenu';
 
 const UE = 'unites_enseignement';
 
@@ -16,7 +19,12 @@ const session: SessionWifi = {
   derniere_activite_ms: 0,
 };
 
-/** A host whose sharing server is a few fields and a queue; every command is logged. */
+/**
+ * A host whose sharing server is a few fields and a queue; every command is logged. Like
+ * the real server, it takes the preferred port when free, else the requested port or one
+ * of the nine after it; and it keeps an invitation list it changed itself (a code used)
+ * until that list is pulled, taking none from a snapshot meanwhile.
+ */
 function hoteFactice() {
   const hote = {
     actif: false,
@@ -25,12 +33,17 @@ function hoteFactice() {
     file: [] as unknown[],
     refus: {} as Record<string, string>,
     tirage: undefined as Promise<void> | undefined,
+    demarrages: [] as { port: number; portPrefere?: number }[],
+    portsPris: new Set([47820]),
+    port: 47821,
+    invitations: [] as { code: string; statut?: string }[],
+    invitationsModifiees: false,
   };
   const statut = () => ({
     actif: hote.actif,
     ip: '192.168.1.20',
-    port: 47821,
-    url_base: hote.actif ? 'http://192.168.1.20:47821' : '',
+    port: hote.port,
+    url_base: hote.actif ? `http://192.168.1.20:${hote.port}` : '',
     sessions: hote.actif ? [session] : [],
     revision: hote.publies.length,
   });
@@ -39,12 +52,20 @@ function hoteFactice() {
       hote.appels.push(commande);
       if (hote.refus[commande]) throw new Error(hote.refus[commande]);
       const snapshot = (args as { snapshotJson?: string | string[] }).snapshotJson;
-      if (snapshot !== undefined)
-        hote.publies.push(JSON.parse(typeof snapshot === 'string' ? snapshot : snapshot.join('')) as Record<string, unknown>);
+      if (snapshot !== undefined) {
+        const publie = JSON.parse(typeof snapshot === 'string' ? snapshot : snapshot.join('')) as Record<string, unknown>;
+        hote.publies.push(publie);
+        if (!hote.invitationsModifiees) hote.invitations = publie.invitations as typeof hote.invitations;
+      }
       switch (commande) {
-        case 'demarrer_serveur_wifi':
+        case 'demarrer_serveur_wifi': {
+          const { port, portPrefere } = args as { port: number; portPrefere?: number };
+          hote.demarrages.push(portPrefere === undefined ? { port } : { port, portPrefere });
+          const ordre = [...(portPrefere === undefined ? [] : [portPrefere]), ...Array.from({ length: 10 }, (_, i) => port + i)];
+          hote.port = ordre.find((p) => !hote.portsPris.has(p))!;
           hote.actif = true;
           return statut();
+        }
         case 'arreter_serveur_wifi':
           hote.actif = false;
           return null;
@@ -53,7 +74,9 @@ function hoteFactice() {
         case 'tirer_mutations_wifi': {
           await hote.tirage;
           const mutations = hote.file.splice(0);
-          return { mutations, sessions: [session], revision: 7, comptes_maj: null, invitations_maj: null };
+          const invitations_maj = hote.invitationsModifiees ? hote.invitations : null;
+          hote.invitationsModifiees = false;
+          return { mutations, sessions: [session], revision: 7, comptes_maj: null, invitations_maj };
         }
         default:
           return { ok: true };
@@ -66,6 +89,7 @@ function hoteFactice() {
 let controleur: ControleurWifi;
 beforeEach(async () => {
   await baseNeuve();
+  localStorage.clear();
   // no timer of its own: the tests run the cycles
   controleur = new ControleurWifi(60 * 60 * 1000);
   controleur.definirContexte({ utilisateur: 'moi' });
@@ -167,10 +191,23 @@ describe('the cycle', () => {
     expect(hote.appels).toEqual(['tirer_mutations_wifi']);
     liberer();
     await Promise.all([premier, second, publication]);
-    // one pull; the publication (and the cycle's own, if any) after it
+    // the cycle's pull (the second cycle dropped), then the publication's own pull and its
+    // snapshot, last
     expect(hote.appels[0]).toBe('tirer_mutations_wifi');
-    expect(hote.appels.slice(1)).toContain('maj_snapshot_wifi');
-    expect(hote.appels.slice(1).every((appel) => appel === 'maj_snapshot_wifi')).toBe(true);
+    expect(hote.appels.filter((appel) => appel === 'tirer_mutations_wifi')).toHaveLength(2);
+    expect(hote.appels.at(-1)).toBe('maj_snapshot_wifi');
+  });
+
+  it('a publication reaches a server that holds an invitation list it changed: pulled first, then published', async () => {
+    const hote = hoteFactice();
+    await controleur.basculer();
+    // a collaborator has just used a code: the server keeps its own list until it is pulled
+    hote.invitations = [{ ...creerInvitation('c0', 'ama', 'Ama', '', null), statut: 'consommee' }];
+    hote.invitationsModifiees = true;
+    const nouvelle = creerInvitation('c1', 'awa', 'Awa', '', 'http://192.168.1.20:47821');
+    await modifierInvitations((liste) => [nouvelle, ...liste]);
+    expect(await controleur.publier()).toEqual({ ok: true });
+    expect(hote.invitations.map((i) => i.code)).toContain(nouvelle.code);
   });
 
   it('says on the card when a publication fails, keeps cycling and clears it once one goes out', async () => {
@@ -178,6 +215,8 @@ describe('the cycle', () => {
     await controleur.basculer();
     await enregistrerFiche(UE, { id: 'm1' }, 'moi');
     hote.refus.maj_snapshot_wifi = 'Snapshot JSON invalide : trop profond';
+    // the team screen is told, so that it does not show a code the server lacks
+    expect(await controleur.publier()).toEqual({ ok: false, erreur: 'Snapshot JSON invalide : trop profond' });
     await controleur.synchroniser();
     expect(controleur.erreurPublication).toBe(
       "Les dernières modifications n'ont pas pu être transmises au serveur Wi-Fi (Snapshot JSON invalide : trop profond). Nouvel essai dans 2 secondes.",
@@ -186,6 +225,65 @@ describe('the cycle', () => {
     await controleur.synchroniser();
     expect(controleur.erreurPublication).toBeNull();
     expect((hote.publies.at(-1)!.tables as Record<string, unknown[]>)[UE]).toHaveLength(1);
+  });
+});
+
+describe('the port and the links of a start', () => {
+  const dernierDemarrage = (hote: ReturnType<typeof hoteFactice>) => hote.demarrages.at(-1);
+
+  it('asks first for the port of the last run, and says which one it left when it had to change', async () => {
+    const hote = hoteFactice();
+    // something that is not a port is no preference
+    localStorage.setItem(CLE_PORT_WIFI, '47821abc');
+    await controleur.basculer();
+    expect(dernierDemarrage(hote)).toEqual({ port: 47820 });
+    expect([controleur.etat.port, controleur.portPrecedent]).toEqual([47821, null]);
+    await controleur.basculer();
+
+    // 47820 is free again: the server stays where the phones know it
+    hote.portsPris.clear();
+    await controleur.basculer();
+    expect(dernierDemarrage(hote)).toEqual({ port: 47820, portPrefere: 47821 });
+    expect([controleur.etat.port, controleur.portPrecedent]).toEqual([47821, null]);
+    await controleur.basculer();
+
+    // its port taken meanwhile: the usual order, and the port left is told until the stop
+    hote.portsPris.add(47821);
+    await controleur.basculer();
+    expect([controleur.etat.port, controleur.portPrecedent]).toEqual([47820, 47821]);
+    await controleur.basculer();
+    expect(controleur.portPrecedent).toBeNull();
+
+    // the page reloaded: the port is remembered by this device's storage
+    const apresRechargement = new ControleurWifi(60 * 60 * 1000);
+    await apresRechargement.basculer();
+    apresRechargement.arreterMinuterie();
+    expect(dernierDemarrage(hote)).toEqual({ port: 47820, portPrefere: 47820 });
+  });
+
+  it('remembers the port of a server found running after a reload', async () => {
+    const hote = hoteFactice();
+    hote.actif = true;
+    hote.port = 47823;
+    await controleur.lireEtatInitial();
+    expect(localStorage.getItem(CLE_PORT_WIFI)).toBe('47823');
+  });
+
+  it('gives every invitation still usable the running server’s link, and the next cycle publishes them', async () => {
+    const hote = hoteFactice();
+    const maintenant = Date.now();
+    const horsPartage = creerInvitation('c1', 'awa', 'Awa', '', null, maintenant);
+    const ancienServeur = creerInvitation('c2', 'paul', 'Paul', '', 'http://192.168.1.20:47825', maintenant);
+    const expiree = creerInvitation('c3', 'ama', 'Ama', '', null, maintenant - 900_001);
+    const utilisee = { ...creerInvitation('c4', 'koffi', 'Koffi', '', null, maintenant), statut: 'consommee' };
+    await modifierInvitations(() => [horsPartage, ancienServeur, expiree, utilisee]);
+
+    await controleur.basculer();
+    const lien = (code: string) => `http://192.168.1.20:47821/rejoindre-equipe?invite=${code}`;
+    const liens = [lien(horsPartage.code), lien(ancienServeur.code), '', ''];
+    expect((await lireInvitations()).map((i) => i.lien_local)).toEqual(liens);
+    await controleur.synchroniser();
+    expect((hote.publies.at(-1)!.invitations as { lien_local: string }[]).map((i) => i.lien_local)).toEqual(liens);
   });
 });
 

@@ -8,7 +8,13 @@
 // with its pull. A cycle asked while another runs (or waits) is dropped: the next tick
 // does its work. A snapshot is built and sent only when the database was written since
 // the last one went out (or when one is asked for explicitly).
+//
+// A start asks first for the port the server ran on last time (kept in browser storage),
+// so that the phones' addresses stay valid; when the server had to take another one, the
+// port it left is kept in `portPrecedent` for the team screen to say so.
 
+import { lireInvitations, modifierInvitations } from '../../core/equipe';
+import { maintenantMs } from '../../core/horloge';
 import { ajouterJournal } from '../../core/journal';
 import { UTILISATEUR_PROPRIETAIRE } from '../../core/journal-chaine';
 import { generationEcritures } from '../../core/generation-ecritures';
@@ -20,6 +26,7 @@ import {
   fusionnerInvitationsTirees,
 } from '../../core/synchro-wifi';
 import { hoteDisponible } from '../../hote/hote';
+import { relierInvitations } from '../invitations';
 import {
   arreterServeurWifi,
   demarrerServeurWifi,
@@ -28,7 +35,8 @@ import {
   revoquerSessionWifi,
   tirerMutationsWifi,
 } from './commandes-wifi';
-import { ETAT_WIFI_PAR_DEFAUT, type EtatServeurWifi, type SessionWifi } from './controle';
+import { ETAT_WIFI_PAR_DEFAUT, type EtatServeurWifi, type ResultatPublication, type SessionWifi } from './controle';
+import { lirePortRetenu, retenirPort } from './port-retenu';
 import { textesWifi } from './textes-wifi';
 
 /** Time between two cycles while the server runs. */
@@ -49,6 +57,7 @@ export class ControleurWifi {
   etat: EtatServeurWifi = { ...ETAT_WIFI_PAR_DEFAUT, sessions: [] };
   erreurPublication: string | null = null;
   revisionEquipe = 0;
+  portPrecedent: number | null = null;
 
   private contexte: ContexteWifi = {
     utilisateur: UTILISATEUR_PROPRIETAIRE,
@@ -107,7 +116,9 @@ export class ControleurWifi {
   async lireEtatInitial(): Promise<void> {
     if (this.etatLu || !this.hoteDisponible) return;
     this.etatLu = true;
-    this.changerEtat(await etatServeurWifi());
+    const etat = await etatServeurWifi();
+    if (etat.actif) retenirPort(etat.port);
+    this.changerEtat(etat);
   }
 
   private async construireSnapshot(): Promise<{ parties: string[]; generation: number }> {
@@ -117,26 +128,39 @@ export class ControleurWifi {
     return { parties, generation };
   }
 
-  private async publierMaintenant(): Promise<void> {
-    const { parties, generation } = await this.construireSnapshot();
+  private async publierMaintenant(): Promise<ResultatPublication> {
     try {
+      const { parties, generation } = await this.construireSnapshot();
       await publierSnapshotWifi(parties);
+      this.generationPubliee = generation;
     } catch (erreur) {
       this.erreurPublication = textesWifi.echecPublication(texteErreur(erreur));
       this.signaler();
-      return;
+      return { ok: false, erreur: texteErreur(erreur) };
     }
-    this.generationPubliee = generation;
     if (this.erreurPublication !== null) {
       this.erreurPublication = null;
       this.signaler();
     }
+    return { ok: true };
   }
 
-  /** Builds and publishes a snapshot now (after a running cycle). Nothing while stopped. */
-  publier(): Promise<void> {
-    return this.enFile(async () => {
-      if (this.etat.actif) await this.publierMaintenant();
+  /**
+   * Pulls, then builds and publishes a snapshot now (after a running cycle); resolves once
+   * the server holds it. The pull comes first because the server keeps the team lists it
+   * changed itself (a code just used, a first sign-in) until the main device has pulled
+   * them, and takes no list from a snapshot meanwhile: an invitation published without it
+   * could be missing on the server when the screen shows its code. Nothing while stopped.
+   */
+  publier(): Promise<ResultatPublication> {
+    return this.enFile(async (): Promise<ResultatPublication> => {
+      if (!this.etat.actif) return { ok: true };
+      try {
+        await this.tirer();
+      } catch {
+        // a failed pull is the cycle's to retry; the publication is still tried
+      }
+      return this.publierMaintenant();
     });
   }
 
@@ -156,6 +180,12 @@ export class ControleurWifi {
   }
 
   private async cycle(): Promise<void> {
+    await this.tirer();
+    if (generationEcritures() !== this.generationPubliee) await this.publierMaintenant();
+  }
+
+  /** Pulls the collaborators' changes and writes them; the status takes the batch's sessions. */
+  private async tirer(): Promise<void> {
     const lot = await tirerMutationsWifi();
     const bilan = await appliquerMutationsTirees(lot.mutations);
     let equipe = false;
@@ -170,7 +200,6 @@ export class ControleurWifi {
       this.etat.actif && (revision !== this.etat.revision || JSON.stringify(sessions) !== JSON.stringify(this.etat.sessions));
     if (change) this.etat = { ...this.etat, sessions, revision };
     if (change || equipe) this.signaler();
-    if (generationEcritures() !== this.generationPubliee) await this.publierMaintenant();
   }
 
   /** Starts or stops the server; resolves to the message to show. */
@@ -181,14 +210,20 @@ export class ControleurWifi {
       try {
         if (this.etat.actif) {
           await arreterServeurWifi();
+          this.portPrecedent = null;
           this.changerEtat({ ...ETAT_WIFI_PAR_DEFAUT, sessions: [] });
           await ajouterJournal(utilisateur, 'ARRET_WIFI_LOCAL', 'serveur_lan', 'arrete').catch(() => undefined);
           return textesWifi.arrete;
         }
         const { parties, generation } = await this.construireSnapshot();
-        const etat = await demarrerServeurWifi(parties);
+        const retenu = lirePortRetenu();
+        const etat = await demarrerServeurWifi(parties, retenu);
         this.generationPubliee = generation;
         this.erreurPublication = null;
+        if (etat.actif) retenirPort(etat.port);
+        this.portPrecedent = etat.actif && retenu !== null && etat.port !== retenu ? retenu : null;
+        // links written before the change reach the server with the next cycle
+        await this.relierInvitationsStockees(etat.url_base).catch(() => undefined);
         this.changerEtat(etat);
         await ajouterJournal(utilisateur, 'DEMARRAGE_WIFI_LOCAL', etat.url_base, 'actif').catch(() => undefined);
         return textesWifi.actif(etat.url_base);
@@ -196,6 +231,15 @@ export class ControleurWifi {
         return textesWifi.echecBascule(texteErreur(erreur));
       }
     });
+  }
+
+  /** Gives the stored invitations still usable their link on the server now running. */
+  private async relierInvitationsStockees(urlBase: string): Promise<void> {
+    if (urlBase === '') return;
+    const maintenant = maintenantMs();
+    // read first: a write would send the whole snapshot again for nothing
+    if (relierInvitations(await lireInvitations(), urlBase, maintenant) === null) return;
+    await modifierInvitations((liste) => relierInvitations(liste, urlBase, maintenant) ?? liste);
   }
 
   /** Revokes one device; the message to show, or null when the host refused (nothing changes). */

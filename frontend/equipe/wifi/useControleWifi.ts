@@ -13,6 +13,7 @@ export function useControleWifi(): ControleWifi {
       hoteDisponible: controleur.hoteDisponible,
       erreurPublication: controleur.erreurPublication,
       revisionEquipe: controleur.revisionEquipe,
+      portPrecedent: controleur.portPrecedent,
       basculer: () => controleur.basculer(),
       revoquerAppareil: (session) => controleur.revoquerAppareil(session),
       publier: () => controleur.publier(),
