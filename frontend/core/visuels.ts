@@ -42,20 +42,21 @@ export function encodageRetenu<T extends { size: number }>(png: T, jpeg: T | nul
 type Toile = HTMLCanvasElement | OffscreenCanvas;
 type Contexte2d = CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D;
 
-function nouvelleToile(largeur: number, hauteur: number): { toile: Toile; contexte: Contexte2d } | null {
-  let dessin: { toile: Toile; contexte: Contexte2d | null };
-  if (typeof OffscreenCanvas === 'function') {
-    const toile = new OffscreenCanvas(largeur, hauteur);
-    dessin = { toile, contexte: toile.getContext('2d') };
-  } else {
-    const toile = Object.assign(document.createElement('canvas'), { width: largeur, height: hauteur });
-    dessin = { toile, contexte: toile.getContext('2d') };
-  }
-  const { toile, contexte } = dessin;
-  if (!contexte) return null;
+function lisse(toile: Toile, contexte: Contexte2d): { toile: Toile; contexte: Contexte2d } {
   contexte.imageSmoothingEnabled = true;
   contexte.imageSmoothingQuality = 'high';
   return { toile, contexte };
+}
+
+/** An off-screen canvas where there is one with a 2D context, else a page's canvas. */
+function nouvelleToile(largeur: number, hauteur: number): { toile: Toile; contexte: Contexte2d } | null {
+  const horsPage = typeof OffscreenCanvas === 'function' ? new OffscreenCanvas(largeur, hauteur) : null;
+  const contexteHorsPage = horsPage?.getContext('2d');
+  if (horsPage && contexteHorsPage) return lisse(horsPage, contexteHorsPage);
+  if (typeof document === 'undefined') return null;
+  const toile = Object.assign(document.createElement('canvas'), { width: largeur, height: hauteur });
+  const contexte = toile.getContext('2d');
+  return contexte ? lisse(toile, contexte) : null;
 }
 
 function encoder(toile: Toile, type: string, qualite?: number): Promise<Blob | null> {
