@@ -7,7 +7,7 @@ import type { Page } from 'playwright-core';
 import { afterEach, describe, expect, it } from 'vitest';
 import { COTE_MAX_VISUEL_PX, LONGUEUR_MAX_VISUEL } from '../../frontend/core/visuels';
 import { textesBanniere } from '../../frontend/equipe/collaborateur/textes';
-import { bancCollaborateur, PageCollaborateur, proprietaireAvecInvitation } from '../modeles/collaborateur';
+import { bancCollaborateur, fichesStockees, PageCollaborateur, proprietaireAvecInvitation } from '../modeles/collaborateur';
 import { EcranModuleModele } from '../modeles/modules';
 import { dessinerPng, lireImage } from '../modeles/visuels';
 import {
@@ -80,8 +80,30 @@ describe('un collaborateur inactif', () => {
       return sondages().at(-1)!;
     };
 
-    // Sign-in reads in full, and so does the next poll while the owner takes the new
-    // account's first access back and publishes; then the answers are headers alone.
+    // Sign-in reads in full, and so does a poll after the owner took the new account's
+    // first access back and published; then the answers are headers alone. The owner is
+    // done once the account is stored and the server's revision holds over a full cycle.
+    await expect
+      .poll(
+        async () => (await fichesStockees(proprietaire.page, 'comptes')).find((x) => x.identifiant === 'awa.m')?.premier_acces,
+        {
+          timeout: 20_000,
+        },
+      )
+      .toBe(false);
+    const revision = async () => ((await banc.hote.resultat('etat_serveur_wifi')) as { revision: number }).revision;
+    let precedente = -1;
+    await expect
+      .poll(
+        async () => {
+          const lue = await revision();
+          const stable = lue === precedente;
+          precedente = lue;
+          return stable;
+        },
+        { interval: 2500, timeout: 30_000 },
+      )
+      .toBe(true);
     let sondage = await sonder();
     for (let i = 0; i < 5 && statutEchange(sondage) !== 304; i++) sondage = await sonder();
     expect(statutEchange(sondage)).toBe(304);
