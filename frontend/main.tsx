@@ -3,6 +3,7 @@ import { createRoot } from 'react-dom/client';
 import { Application } from './Application';
 import './shell/polices.css';
 import './styles.css';
+import './ui/cibles-tactiles.css';
 
 const racine = document.getElementById('root');
 if (racine) {

@@ -77,6 +77,8 @@ async function proprietaireEtDeuxCollaborateurs() {
 describe('deux collaborateurs et le propriétaire sur les mêmes fiches', () => {
   it('conflit arbitré sur le téléphone, modifications hors ligne rejouées au retour du serveur, déconnexion après 5 minutes', async () => {
     const { proprietaire, awa, koffi, contexteKoffi } = await proprietaireEtDeuxCollaborateurs();
+    // the phone's dashboard opens at its top, not where the sign-in form was scrolled to its button
+    expect(await awa.page.evaluate(() => window.scrollY)).toBe(0);
 
     // Both open the same unit; Koffi saves first, Awa's save is refused by the server.
     const titre = 'Intitulé matière';

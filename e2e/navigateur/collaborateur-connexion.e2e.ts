@@ -19,6 +19,7 @@ import { textesServeur } from '../../frontend/equipe/textes';
 import { textesBarre, textesMenus } from '../../frontend/shell/textes';
 import { ShellModele } from '../modeles/application';
 import { bancCollaborateur, DELAI_HACHAGE, PageCollaborateur, proprietaireAvecInvitation } from '../modeles/collaborateur';
+import { verifierAccessibilite } from '../outils/accessibilite';
 import { capturer } from '../outils/captures';
 import { adresseServeur } from '../outils/hote-harnais';
 
@@ -50,6 +51,7 @@ describe('connexion d’un collaborateur dans son navigateur', () => {
     expect(await c.titre().textContent()).toBe(TR.titreInvitation);
     expect(await page.getByText(`VELKOR Studelio Pro${TR.separateur}Mon Entreprise`).count()).toBe(1);
     expect(await c.champ(TI.champCode).inputValue()).toBe(proprietaire.code);
+    await verifierAccessibilite(page, 'rejoindre l’équipe (code)');
 
     // The code, then the first access: the initial credentials and the personal ones.
     await c.bouton(TI.valider).click();
@@ -58,6 +60,7 @@ describe('connexion d’un collaborateur dans son navigateur', () => {
     expect(await c.champ(TC.identifiant).inputValue()).toBe('awa.m');
     await c.remplirPremierAcces();
     await capturer(page, 'collaborateur-premier-acces');
+    await verifierAccessibilite(page, 'rejoindre l’équipe (premier accès)');
     await c.bouton(TC.enregistrerEtOuvrir).click();
 
     // The shell in collaborator mode, without the settings button.
@@ -73,6 +76,7 @@ describe('connexion d’un collaborateur dans son navigateur', () => {
       ((await banc.hote.resultat('etat_serveur_wifi')) as { sessions: { identifiant: string; device_label: string }[] }).sessions;
     expect(await sessions()).toEqual([expect.objectContaining({ identifiant: 'awa.m', device_label: libellesAppareil.autre })]);
     await capturer(page, 'collaborateur-tableau-de-bord');
+    await verifierAccessibilite(page, 'tableau de bord du collaborateur');
 
     // A reload keeps the session (the token is in the tab).
     await page.reload();
@@ -114,6 +118,8 @@ describe('connexion d’un collaborateur dans son navigateur', () => {
     // The owner revokes the device, once the list shows this new session; the collaborator's
     // next poll of the snapshot ends the session with the server's reason, without a reload.
     await ligne.waitFor({ timeout: 10_000 });
+    // the owner's team screen while sharing runs, a device signed in
+    await verifierAccessibilite(proprietaire.page, 'équipe et Wi-Fi (partage actif)');
     await ligne.getByRole('button', { name: textesServeur.revoquerAppareil }).click({ timeout: 10_000 });
     await expect.poll(sessions).toEqual([]);
     await c.titre().waitFor({ timeout: 20_000 });

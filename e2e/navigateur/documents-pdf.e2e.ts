@@ -13,6 +13,7 @@ import { fileURLToPath } from 'node:url';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Orientation } from '../../frontend/documents/document';
+import { formesDansColonne, type FormeDessinee } from '../outils/cases-pdf';
 import { lancerChromium, nouveauContexte } from '../outils/chromium';
 import { construireEtServir, type PageServie } from '../pages/construire-page';
 import type {} from '../pages/documents/page';
@@ -184,8 +185,13 @@ describe('les PDF dans Chromium', () => {
     const texteVierge = vierge.texte();
     expect(texteVierge).toContain('FICHE DE SAISIE VIERGE — FRAIS, INSCRIPTION ET DOSSIERS');
     expect(texteVierge).toMatch(/Repère\s+Réf\. quittance/);
-    // pdftotext closes up the narrow space of "[ ]"
-    expect(texteVierge.match(/^ \d+ +\[ ?\]$/gm)).toHaveLength(10);
+    // ten rows, each with a box to tick drawn in "Reporté": a hollow square of about 4 mm
+    expect(texteVierge.match(/^ \d+\s*$/gm)).toHaveLength(10);
+    expect(texteVierge).not.toMatch(/\[ ?\]/);
+    const cases = formesDansColonne(join(dossier, 'vierge.pdf'), 'Reporté', 'Réf.');
+    expect(cases).toHaveLength(10);
+    const aCocher = (c: FormeDessinee) => c.creuse && [c.largeur, c.hauteur].every((cote) => cote >= 11 && cote <= 14);
+    expect(cases.every(aCocher), JSON.stringify(cases)).toBe(true);
     expect(texteVierge).not.toContain('Fait à');
     expect(texteVierge).toContain('A4 Paysage · Page 1 sur 1');
     await onglet.context().close();

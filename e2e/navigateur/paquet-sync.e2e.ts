@@ -16,6 +16,7 @@ import { textesTableauDeBord } from '../../frontend/shell/textes';
 import { textesConflits as C, textesPaquet as P } from '../../frontend/synchro/textes';
 import { premierDemarrage, textesMenus, type ShellModele } from '../modeles/application';
 import { EcranModuleModele } from '../modeles/modules';
+import { verifierAccessibilite } from '../outils/accessibilite';
 import { lireStoresDansPage } from '../outils/base-page';
 import { argumentsChromium, cheminChromium } from '../outils/chromium';
 import { servirDist, type ServeurStatique } from '../outils/serveur-statique';
@@ -136,6 +137,7 @@ describe('the synchronisation package between two devices', () => {
     await fenetre.waitFor();
     expect(await fenetre.getByRole('heading').textContent()).toBe(C.titre(1));
     expect(await fenetre.getByText(C.badgePaquet).count()).toBe(1);
+    await verifierAccessibilite(b.page, 'fenêtre des conflits');
     const ligne = fenetre.locator('tr.velkor-ligne-differente');
     expect(await ligne.locator('th, td').allTextContents()).toEqual([
       'Professeur & Amphi',

@@ -28,6 +28,19 @@ export async function lancerChromium(options: LaunchOptions = {}): Promise<Brows
   });
 }
 
-export async function nouveauContexte(navigateur: Browser, largeur = 1280, hauteur = 800): Promise<BrowserContext> {
-  return navigateur.newContext({ viewport: { width: largeur, height: hauteur }, locale: 'fr-FR' });
+/**
+ * A window of the given size; `tactile` makes it a phone's (touch, coarse pointer, the
+ * page's own viewport width), which Chromium tells the page as `pointer: coarse`.
+ */
+export async function nouveauContexte(
+  navigateur: Browser,
+  largeur = 1280,
+  hauteur = 800,
+  { tactile = false }: { tactile?: boolean } = {},
+): Promise<BrowserContext> {
+  return navigateur.newContext({
+    viewport: { width: largeur, height: hauteur },
+    locale: 'fr-FR',
+    ...(tactile && { hasTouch: true, isMobile: true }),
+  });
 }

@@ -1,5 +1,5 @@
 import { editeur } from '../core/editeur';
-import { identiteApplication } from '../core/identite';
+import { iconeApplication, identiteApplication } from '../core/identite';
 import { textesAPropos as T } from './textes';
 import './aide.css';
 
@@ -9,7 +9,7 @@ export function EcranAPropos() {
   return (
     <section className="velkor-carte velkor-apropos">
       <div className="velkor-apropos-tete">
-        <img className="velkor-apropos-icone" src={editeur.logo} alt={T.iconeApplication(nom)} width={58} height={58} />
+        <img className="velkor-apropos-icone" src={iconeApplication} alt={T.iconeApplication(nom)} width={58} height={58} />
         <span className="velkor-apropos-tuile">
           <img src={editeur.logo} alt={T.logoMarque} height={40} />
         </span>

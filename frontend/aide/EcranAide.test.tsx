@@ -2,10 +2,11 @@
 import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { catalogueModules } from '../core/catalogue';
-import { identiteApplication } from '../core/identite';
+import { editeur } from '../core/editeur';
+import { iconeApplication, identiteApplication } from '../core/identite';
 import { EcranAide, libellesObligatoires } from './EcranAide';
 import { EcranAPropos } from './EcranAPropos';
-import { textesAide, textesAideWifi } from './textes';
+import { textesAide, textesAideWifi, textesAPropos } from './textes';
 
 afterEach(cleanup);
 
@@ -76,5 +77,13 @@ describe('à propos', () => {
     expect(screen.getByText(identiteApplication.finalite)).toBeTruthy();
     expect(screen.getAllByText(identiteApplication.version, { exact: false }).length).toBeGreaterThanOrEqual(2);
     expect(screen.getByRole('heading', { level: 2 }).textContent).toBe('Éditeur officiel');
+  });
+
+  it("montre l'icône de l'application puis, sur sa tuile, le logo de la marque (pas l'icône une seconde fois)", () => {
+    render(<EcranAPropos />);
+    const source = (nom: string) => screen.getByRole('img', { name: nom }).getAttribute('src');
+    expect(source(textesAPropos.iconeApplication(identiteApplication.nom))).toBe(iconeApplication);
+    expect(source(textesAPropos.logoMarque)).toBe(editeur.logo);
+    expect(editeur.logo).not.toBe(iconeApplication);
   });
 });

@@ -14,7 +14,8 @@ export const editeur = {
   nomSignataire: 'Service pédagogique VELKOR',
   /** The support number as people read it. */
   supportAffiche: `+${NUMERO_SUPPORT_WHATSAPP.slice(0, 3)} ${NUMERO_SUPPORT_WHATSAPP.slice(3)}`,
-  logo: '/medias/logos/logo-studelio.svg',
+  /** The brand logo (emblem and word VELKOR), never the application's icon. */
+  logo: '/medias/logos/logo-velkor.svg',
   signature: '/medias/editeur/signature.svg',
   cachet: '/medias/editeur/cachet.svg',
 } as const;

@@ -8,6 +8,9 @@ export const identiteApplication = {
   version: '1.0.1',
 } as const;
 
+/** The application's icon (the brand logo is the publisher's: core/editeur.ts). */
+export const iconeApplication = '/medias/logos/logo-studelio.svg';
+
 // Three-letter short code: upper case in certificate references, lower case in the
 // names of backup files and synchronisation packages.
 export const codeCourtApplication = 'SDX';

@@ -1,6 +1,7 @@
-import { useCallback, useEffect, useLayoutEffect, useRef, useState, type Ref } from 'react';
+import { useCallback, useLayoutEffect, useRef, useState, type Ref } from 'react';
 import { useTelephone } from '../ui/appareil';
 import { useCouche } from '../ui/PileRetour';
+import { usePiegeFocus } from '../ui/piege-focus';
 import {
   decouperEnPages,
   densiteDocument,
@@ -30,7 +31,8 @@ import './apercu.css';
 // The A4 preview: a dialog over the whole screen with an on-screen mock-up of the
 // document (record sheet or statement) page by page, zoom, orientation, and the print,
 // save, share and open-externally actions. It is one layer of the back stack, so a back
-// request (or Escape) closes it before anything behind it.
+// request (or Escape) closes it before anything behind it; the keyboard stays inside while
+// it is open.
 //
 // The dialog draws and reports; the module screen that opens it does the work: each
 // action is one of its callbacks, and its own message line stands as the dialog's status
@@ -57,6 +59,7 @@ export const textesApercu = {
   precedente: 'Préc.',
   suivante: 'Suiv.',
   numeroPage: (n: number, total: number) => `Page ${n} / ${total}`,
+  zone: 'Pages du document',
   imprimer: 'Imprimer',
   impressionEnCours: (orientation: Orientation) => `Ouverture de la boîte d'impression A4 ${nomOrientation(orientation)}…`,
   enregistrer: 'Enregistrer PDF',
@@ -142,7 +145,7 @@ export function ApercuDocument(props: ProprietesApercuDocument) {
   const { donnees, titre, type, orientation, messageModule } = props;
   const telephone = useTelephone();
 
-  // ---- closing: the back stack, Escape, and the focus given back -----------------------
+  // ---- closing: the back stack, Escape, and the focus held and given back --------------
 
   const surFermer = useDernier(props.surFermer);
   const fermer = useCallback(() => {
@@ -151,21 +154,7 @@ export function ApercuDocument(props: ProprietesApercuDocument) {
   }, [surFermer]);
   useCouche('apercu', true, fermer);
 
-  const dialogue = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    const avant = document.activeElement;
-    dialogue.current?.focus();
-    const touche = (e: KeyboardEvent) => {
-      if (e.key !== 'Escape') return;
-      e.preventDefault();
-      fermer();
-    };
-    document.addEventListener('keydown', touche);
-    return () => {
-      document.removeEventListener('keydown', touche);
-      if (avant instanceof HTMLElement && avant.isConnected) avant.focus();
-    };
-  }, [fermer]);
+  const dialogue = usePiegeFocus<HTMLDivElement>(fermer);
 
   // ---- pages and zoom ------------------------------------------------------------------
 
@@ -259,7 +248,7 @@ export function ApercuDocument(props: ProprietesApercuDocument) {
   const plein = pleinEcran || telephone;
   return (
     <div className="velkor-apercu-voile" data-plein={plein || undefined}>
-      <div ref={dialogue} className="velkor-apercu" role="dialog" aria-modal="true" aria-label={T.dialogue(titre)} tabIndex={-1}>
+      <div ref={dialogue} className="velkor-apercu" role="dialog" aria-modal="true" aria-label={T.dialogue(titre)}>
         <div className="velkor-apercu-haut velkor-non-imprime">
           <button type="button" className="velkor-bouton" aria-label={T.retourLibelle} onClick={fermer}>
             {T.retour}
@@ -327,7 +316,8 @@ export function ApercuDocument(props: ProprietesApercuDocument) {
           </div>
         </div>
 
-        <div ref={scene} className="velkor-apercu-scene">
+        {/* scrolled by the keyboard too: a stop of the Tab order, named */}
+        <div ref={scene} className="velkor-apercu-scene" tabIndex={0} role="region" aria-label={T.zone}>
           <div className="velkor-apercu-cadre" style={{ width: `${cadre.largeur}px`, height: `${cadre.hauteur}px` }}>
             <FeuilleA4
               refFeuille={feuille}

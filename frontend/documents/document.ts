@@ -11,6 +11,9 @@ import type { Structure } from '../core/structure';
 
 export type { Alignement };
 export type Orientation = 'portrait' | 'landscape';
+
+/** The cell text of a box to tick by hand (the blank sheet's "Reporté"), drawn as a box on paper. */
+export const CASE_A_COCHER = '[ ]';
 export type AlignementVertical = 'top' | 'middle' | 'bottom';
 export type Densite = 'compact' | 'normal' | 'confort';
 

@@ -8,7 +8,7 @@ import { champParCle, enTexte, estMontantAffiche, valeurAffichee, valeurTitreFic
 import { enNombre, formaterMontant } from '../core/montants';
 import type { Structure } from '../core/structure';
 import { ID_ENTETE, resoudreAlignement, type ReglagesAlignement } from './alignement';
-import { geometrie, type DonneesDocument, type Orientation, type StructureDocument } from './document';
+import { CASE_A_COCHER, geometrie, type DonneesDocument, type Orientation, type StructureDocument } from './document';
 
 export const textesDocuments = {
   rubrique: 'Rubrique',
@@ -17,7 +17,7 @@ export const textesDocuments = {
   repere: 'Repère',
   reporte: 'Reporté',
   refApp: 'Réf. app',
-  caseACocher: '[ ]',
+  caseACocher: CASE_A_COCHER,
   vide: '—',
   total: (n: number) => `TOTAL (${n})`,
   titreEtat: (module: DefinitionModule) => `État — ${module.nom}`,

@@ -67,7 +67,8 @@ export function BlocInvitation({
                 {partage.lien}
               </span>
             </p>
-            <pre ref={refMessage} className="velkor-message-invitation">
+            {/* a long message scrolls: the keyboard can reach and scroll it */}
+            <pre ref={refMessage} className="velkor-message-invitation" tabIndex={0} role="region" aria-label={T.message}>
               {partage.message}
             </pre>
           </>

@@ -65,6 +65,7 @@ export const textesCreation = {
 
 export const textesInvitationCourante = {
   region: 'Invitation en cours',
+  message: "Message d'invitation",
   code: "Code d'invitation 15 minutes : ",
   lien: 'Lien exact : ',
   copierLien: 'Copier le lien',

@@ -76,7 +76,7 @@ describe("l'écran Formation", () => {
 });
 
 describe('la fenêtre du titre', () => {
-  it('montre la progression du PDF puis le message de la sortie de fichier', async () => {
+  it('montre la progression du PDF puis le message de la sortie de fichier, dans la fenêtre', async () => {
     const surMessage = vi.fn();
     const enregistres: string[] = [];
     let avancer!: () => void;
@@ -114,5 +114,24 @@ describe('la fenêtre du titre', () => {
       { timeout: 5000 },
     );
     expect(enregistres).toEqual(['Diplome-VELKOR-DIPL-SDX-0042.pdf']);
+    expect(within(screen.getByRole('dialog')).getByRole('status').textContent).toBe(
+      'Fichier enregistré dans : /docs/Diplome-VELKOR-DIPL-SDX-0042.pdf',
+    );
+  });
+
+  it('prend le focus sur son titre, et Échap la ferme comme « Fermer »', () => {
+    const surFermer = vi.fn();
+    render(
+      <FournisseurCouches>
+        <FenetreTitre
+          titre={{ typeTitre: 'diplome', apprenant: 'Awa', dateReussite: '', dateDelivrance: '', reference: 'DIPL-SDX-0042' }}
+          surFermer={surFermer}
+          surMessage={() => undefined}
+        />
+      </FournisseurCouches>,
+    );
+    expect(document.activeElement).toBe(screen.getByRole('heading', { name: textesFenetreTitre.diplome }));
+    fireEvent.keyDown(document.activeElement!, { key: 'Escape' });
+    expect(surFermer).toHaveBeenCalledOnce();
   });
 });

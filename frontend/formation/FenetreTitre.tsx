@@ -1,11 +1,13 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { editeur } from '../core/editeur';
 import { useCouche } from '../ui/PileRetour';
+import { usePiegeFocus } from '../ui/piege-focus';
 import { textesFenetreTitre as T } from './textes';
 import { genererTitrePdf, type DonneesTitre, type OptionsTitre } from './titres';
 
 // The title window: an on-screen preview of the certificate or the diploma and its
-// download as the official PDF, whose progress shows while it is built.
+// download as the official PDF, whose progress shows while it is built and whose message
+// shows in the window (and in the screen's message box, for after it closes).
 
 export interface ProprietesFenetreTitre {
   titre: DonneesTitre;
@@ -17,11 +19,13 @@ export interface ProprietesFenetreTitre {
 
 export function FenetreTitre({ titre, surFermer, surMessage, options }: ProprietesFenetreTitre) {
   const [pourcent, setPourcent] = useState<number | null>(null);
+  const [message, setMessage] = useState('');
   const fermer = useCallback(() => {
     surFermer();
     return true;
   }, [surFermer]);
   useCouche('apercu', true, fermer);
+  const dialogue = usePiegeFocus<HTMLDivElement>(fermer);
   const monte = useRef(true);
   useEffect(
     () => () => {
@@ -36,18 +40,29 @@ export function FenetreTitre({ titre, surFermer, surMessage, options }: Propriet
     : T.enonceCertificat(titre.apprenant, titre.moduleNom ?? '', titre.note ?? 0);
 
   async function telecharger() {
+    setMessage('');
     setPourcent(0);
     const resultat = await genererTitrePdf(titre, {
       ...options,
       progression: (p) => monte.current && setPourcent(Math.round(p.part * 100)),
     });
-    if (monte.current) setPourcent(null);
-    surMessage(resultat.message || T.genere);
+    const texte = resultat.message || T.genere;
+    if (monte.current) {
+      setPourcent(null);
+      setMessage(texte);
+    }
+    surMessage(texte);
   }
 
   return (
     <div className="velkor-voile">
-      <div className="velkor-dialogue velkor-fenetre-titre" role="dialog" aria-modal="true" aria-labelledby="titre-formation">
+      <div
+        ref={dialogue}
+        className="velkor-dialogue velkor-fenetre-titre"
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="titre-formation"
+      >
         <div className="velkor-fenetre-titre-tete">
           <h2 id="titre-formation">{diplome ? T.diplome : T.certificat}</h2>
           <button type="button" className="velkor-bouton" onClick={fermer}>
@@ -89,7 +104,7 @@ export function FenetreTitre({ titre, surFermer, surMessage, options }: Propriet
           >
             {T.telecharger}
           </button>
-          <span aria-live="polite">{pourcent === null ? '' : T.enCours(pourcent)}</span>
+          <span role="status">{pourcent === null ? message : T.enCours(pourcent)}</span>
         </div>
       </div>
     </div>

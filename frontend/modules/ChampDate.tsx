@@ -2,6 +2,7 @@ import { useCallback, useEffect, useRef, useState, type ChangeEvent } from 'reac
 import { aujourdhuiFr, dateIsoVersFr, lireDateFr, masquerDate, segmentDate, verifierDateSaisie } from '../core/dates';
 import { Icone } from '../ui/Icone';
 import { useCouche } from '../ui/PileRetour';
+import { usePiegeFocus } from '../ui/piege-focus';
 import { textesDate as T } from './textes';
 
 // A date entered two ways, typed (masked and checked as it is typed) or picked in a
@@ -66,20 +67,15 @@ export function ChampDate({
     return true;
   }, []);
   useCouche('calendrier', ouvert, fermer);
+  // the keyboard stays in the open calendar, and Escape closes it (and it alone)
+  const calendrier = usePiegeFocus<HTMLDivElement>(fermer, { actif: ouvert });
   useEffect(() => {
     if (!ouvert) return;
-    const surTouche = (e: KeyboardEvent) => {
-      if (e.key === 'Escape') fermer();
-    };
     const surPointeur = (e: PointerEvent) => {
       if (racine.current && !racine.current.contains(e.target as Node)) fermer();
     };
-    document.addEventListener('keydown', surTouche);
     document.addEventListener('pointerdown', surPointeur);
-    return () => {
-      document.removeEventListener('keydown', surTouche);
-      document.removeEventListener('pointerdown', surPointeur);
-    };
+    return () => document.removeEventListener('pointerdown', surPointeur);
   }, [ouvert, fermer]);
 
   function stocker(texte: string, verifier: (t: string) => { valide: boolean; erreur?: string }) {
@@ -171,8 +167,10 @@ export function ChampDate({
       </div>
       {vue && (
         <div
+          ref={calendrier}
           className={versGauche ? 'velkor-calendrier velkor-calendrier-gauche' : 'velkor-calendrier'}
           role="dialog"
+          aria-modal="true"
           aria-label={T.ouvrirCalendrier(libelle)}
         >
           <div className="velkor-calendrier-tete">

@@ -1,6 +1,7 @@
 import { useState } from 'react';
 import { appliquerCalcules, valeursInitiales, type DefinitionModule, type ValeursFiche } from '../core/catalogue';
 import { lireDateFr } from '../core/dates';
+import { usePiegeFocus } from '../ui/piege-focus';
 import { ChampFormulaire, GrilleChamps, useDisposition } from './Champs';
 import { enTexte } from '../core/catalogue/presentation';
 import { textesCreationRapide as T, textesFormulaire } from './textes';
@@ -44,6 +45,7 @@ export function CreationRapide({
   const [valeurs, setValeurs] = useState<ValeursFiche>(() => valeursInitiales(module));
   const [erreur, setErreur] = useState('');
   const [enCours, setEnCours] = useState(false);
+  const dialogue = usePiegeFocus<HTMLDivElement>(surFermer);
 
   async function creer() {
     if (refus) return setErreur(refus);
@@ -58,6 +60,7 @@ export function CreationRapide({
   return (
     <div className="velkor-voile">
       <div
+        ref={dialogue}
         className="velkor-dialogue velkor-dialogue-large"
         role="dialog"
         aria-modal="true"

@@ -1,5 +1,6 @@
 import { Question } from '../ui/Question';
 import { Icone } from '../ui/Icone';
+import { usePiegeFocus } from '../ui/piege-focus';
 import { textesListe as L, textesOutils as O, textesSuppression as T } from './textes';
 
 // The deletion question (the only way to delete) and the phones' action sheet of a row.
@@ -17,6 +18,7 @@ export function QuestionSuppression({
     <Question
       id="suppression"
       titre={T.titre}
+      surFermer={surAnnuler}
       texte={
         <>
           {T.avant}
@@ -60,15 +62,24 @@ export function FeuilleActions({
   surConsulterPdf: () => void;
   surImprimer: () => void;
 }) {
+  const feuille = usePiegeFocus<HTMLDivElement>(surFermer);
   return (
     <div className="velkor-voile velkor-voile-feuille" onClick={(e) => e.target === e.currentTarget && surFermer()}>
-      <div className="velkor-feuille-actions" role="dialog" aria-modal="true" aria-label={titre}>
+      <div
+        ref={feuille}
+        className="velkor-feuille-actions"
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="feuille-actions-titre"
+      >
         <div className="velkor-barre-feuille">
           <button type="button" className="velkor-bouton-contexte" onClick={surFermer}>
             <Icone nom="chevron-gauche" />
             {L.retour}
           </button>
-          <strong className="velkor-titre-contexte">{titre}</strong>
+          <strong id="feuille-actions-titre" className="velkor-titre-contexte">
+            {titre}
+          </strong>
           <button type="button" className="velkor-bouton-contexte" onClick={surFermer}>
             {L.fermer}
           </button>

@@ -42,6 +42,8 @@ describe('le formulaire d’une nouvelle fiche', () => {
     fireEvent.click(await screen.findByRole('button', { name: textesListe.creerPremier }));
     expect(rappels.surSousVue).toHaveBeenLastCalledWith('formulaire', "Nouveau — Unité d'enseignement (UE)");
     expect(champ(/^Code UE/).value).toMatch(/^UNI-\d{4}-\d{4}$/);
+    // the keyboard starts on the first field
+    expect(document.activeElement).toBe(champ(/^Code UE/));
     expect(champ(/^Niveau \/ Semestre/).value).toBe('Licence 1 — S1');
     expect(champ(/^Reste supports/).value).toBe('0 FCFA');
 
@@ -223,6 +225,22 @@ describe('la liste', () => {
     expect(marqueurs.map((x) => x.id).sort()).toEqual([a!.id, b!.id].sort());
     expect(rappels.surDonneesChangees).toHaveBeenCalled();
     expect(screen.queryByRole('button', { name: /^Supprimer \(/ })).toBeNull();
+  });
+
+  it('au clavier : Échap annule la question de suppression et rend le focus à son bouton', async () => {
+    await troisFiches();
+    ouvrir();
+    await screen.findByText('3 éléments');
+    fireEvent.click(screen.getByLabelText('Sélectionner UE-A'));
+    const supprimer = bouton('Supprimer (1)');
+    supprimer.focus();
+    fireEvent.click(supprimer);
+    const question = screen.getByRole('alertdialog', { name: textesSuppression.titre });
+    expect(document.activeElement).toBe(within(question).getByRole('heading'));
+    fireEvent.keyDown(document.activeElement!, { key: 'Escape' });
+    expect(screen.queryByRole('alertdialog')).toBeNull();
+    expect(document.activeElement).toBe(supprimer);
+    expect(await lireFiches(ue.table)).toHaveLength(3);
   });
 
   it('une fiche abîmée dont l’id est un nombre part vraiment avec la sélection', async () => {

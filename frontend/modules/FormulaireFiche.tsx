@@ -1,7 +1,8 @@
-import type { FormEvent } from 'react';
+import { useEffect, useRef, type FormEvent } from 'react';
 import type { DefinitionChamp, DefinitionModule } from '../core/catalogue';
 import { moduleParTable } from '../core/catalogue';
 import { Icone } from '../ui/Icone';
+import { entrerDans } from '../ui/piege-focus';
 import { Question } from '../ui/Question';
 import { ChampFormulaire, GrilleChamps, useDisposition } from './Champs';
 import type { EtatFormulaire } from './etat-formulaire';
@@ -54,6 +55,11 @@ function ContenuFormulaire({
 }) {
   const disposition = useDisposition();
   const edition = etat.idEdition !== null;
+  // a keyboard starts typing where the form begins
+  const formulaire = useRef<HTMLFormElement>(null);
+  useEffect(() => {
+    if (formulaire.current) entrerDans(formulaire.current);
+  }, []);
 
   function soumettre(e: FormEvent) {
     e.preventDefault();
@@ -61,7 +67,7 @@ function ContenuFormulaire({
   }
 
   return (
-    <form className="velkor-carte-formulaire" noValidate onSubmit={soumettre} aria-labelledby="formulaire-titre">
+    <form ref={formulaire} className="velkor-carte-formulaire" noValidate onSubmit={soumettre} aria-labelledby="formulaire-titre">
       <div className="velkor-tete-formulaire">
         <h2 id="formulaire-titre">{edition ? T.modifierTitre(module.objetCentral) : T.enregistrerTitre(module.objetCentral)}</h2>
         {!edition && !formation && (
@@ -125,6 +131,7 @@ function QuestionFormulaire({
     <Question
       id="question-formulaire"
       titre={Q.titre}
+      surFermer={surContinuer}
       texte={Q.texte}
       boutons={
         <>

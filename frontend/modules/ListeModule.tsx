@@ -78,7 +78,13 @@ export function ListeModule({
     return telephone && !alignement.actif ? (
       <TableauEtroit {...communs} surActions={surActions} />
     ) : (
-      <TableauLarge {...communs} peutEcrire={capacites.peutEcrire} surModifier={surModifier} alignement={alignement} />
+      <TableauLarge
+        {...communs}
+        fichesMesurees={liste.fiches ?? visibles}
+        peutEcrire={capacites.peutEcrire}
+        surModifier={surModifier}
+        alignement={alignement}
+      />
     );
   }
 

@@ -5,6 +5,7 @@ import { cleCellule, ID_ENTETE } from '../documents/alignement';
 import type { AlignementCellule } from '../documents/document';
 import { Icone } from '../ui/Icone';
 import { useFenetreLignes } from './fenetre-lignes';
+import { colonnesSouplesLarges } from './largeurs-larges';
 import { largeursEtroites, mesureDe, type Mesure } from './largeurs-etroites';
 import { LimiteFiche } from './LimiteFiche';
 import {
@@ -20,11 +21,12 @@ import { stylePlacement } from './regles-alignement';
 import { totauxEtroits, type Sens } from './regles-liste';
 import { textesAlignement, textesListe as T } from './textes';
 import type { AlignementListe } from './useAlignementListe';
+import { CLASSE_SOUPLE, usePlafondsLarges } from './usePlafondsLarges';
 
-// The two tables of the list: the wide one (six catalogue columns, sticky actions
-// column, each header and cell placed by the module's alignment settings) and the
-// phones' narrow one (three columns, totals, an action sheet per row). Both render only
-// the rows near the window.
+// The two tables of the list: the wide one (six catalogue columns, text cut only when the
+// window has no more room for it, sticky actions column, each header and cell placed by
+// the module's alignment settings) and the phones' narrow one (three columns, totals, an
+// action sheet per row). Both render only the rows near the window.
 
 export function BadgeStatut({ statut }: { statut: unknown }) {
   return <span className={`velkor-badge-statut velkor-badge-${couleurBadge(statut)}`}>{enTexte(statut)}</span>;
@@ -199,15 +201,25 @@ function CorpsVirtuel({
 }
 
 export function TableauLarge(
-  props: ProprietesTableau & { peutEcrire: boolean; surModifier: (fiche: Fiche) => void; alignement: AlignementListe },
+  props: ProprietesTableau & {
+    /** The records whose texts size the columns: all of the module's, so that a search does not move them. */
+    fichesMesurees?: readonly Fiche[];
+    peutEcrire: boolean;
+    surModifier: (fiche: Fiche) => void;
+    alignement: AlignementListe;
+  },
 ) {
   const { fiches, devise, selection, tri, alignement } = props;
   const { colonnes, actif, cible } = alignement;
   const estCible = (idLigne: string, cle: string) => actif && cible?.idLigne === idLigne && cible.cle === cle;
   const classes = ['velkor-tableau', 'velkor-tableau-fiches', 'velkor-tableau-large'];
   if (actif) classes.push('velkor-tableau-alignement');
+  const defilement = useRef<HTMLDivElement>(null);
+  const plafonds = usePlafondsLarges(defilement, colonnes, props.fichesMesurees ?? fiches, devise);
+  // marked from the first frame: the first measure must leave their texts out already
+  const souples = useMemo(() => new Set(colonnesSouplesLarges(colonnes).map((c) => c.cle)), [colonnes]);
   return (
-    <div className="velkor-defilement-tableau">
+    <div ref={defilement} className="velkor-defilement-tableau">
       <table className={classes.join(' ')} data-densite={alignement.reglages.densiteGlobale}>
         <thead>
           <tr>
@@ -264,7 +276,11 @@ export function TableauLarge(
                       {champ?.type === 'statut' ? (
                         <BadgeStatut statut={fiche[cle]} />
                       ) : (
-                        <span className="velkor-contenu-cellule" title={enTexte(fiche[cle])}>
+                        <span
+                          className={souples.has(cle) ? `velkor-contenu-cellule ${CLASSE_SOUPLE}` : 'velkor-contenu-cellule'}
+                          style={plafonds.has(cle) ? { maxWidth: plafonds.get(cle) } : undefined}
+                          title={enTexte(fiche[cle])}
+                        >
                           {valeurAffichee(champ, fiche[cle], devise)}
                         </span>
                       )}

@@ -15,6 +15,8 @@ describe('largeursEtroites', () => {
     );
     // teaching units: code, title, cost; timetable: reference, date, UE code; fees: reference, date, amount
     expect(souples).toEqual({ module1: [1], module2: [2], module4: [0], module5: [2] });
+    // exams: reference, date and mark: the reference takes what is left
+    expect(colonnesSouples(colonnesEtroites(module('module3')))).toEqual([0]);
   });
 
   it('sizes a date by its widest digits, an amount by the widest of its values and total, the first column by its codes', () => {
@@ -32,17 +34,33 @@ describe('largeursEtroites', () => {
     expect(montant).toBe(Math.ceil(mesurer('-1 200 000 FCFA'.replace(/ /g, '\u00a0')) + 7));
 
     const planning = module('module2');
-    const sansExemple = largeursEtroites(colonnesEtroites(planning), [{ code_seance: 'TD-1' }], 'FCFA', null, mesurer);
+    const sansExemple = largeursEtroites(colonnesEtroites(planning), [{ code_seance: 'TD-12345' }], 'FCFA', null, mesurer);
     const avecExemple = largeursEtroites(
       colonnesEtroites(planning),
-      [{ code_seance: 'TD-1', est_exemple: true }],
+      [{ code_seance: 'TD-12345', est_exemple: true }],
       'FCFA',
       null,
       mesurer,
     );
-    expect(sansExemple[0]).toBe(4 * 7 + 7);
+    expect(sansExemple[0]).toBe(8 * 7 + 7);
     expect(avecExemple[0]!).toBeGreaterThan(sansExemple[0]!); // room for the "EX" badge
     const long = largeursEtroites(colonnesEtroites(planning), [{ code_seance: 'X'.repeat(80) }], 'FCFA', null, mesurer);
     expect(long[0]).toBe(150 + 7); // a very long code is cut rather than squeezing the others
+  });
+
+  it('sizes a mark by its widest value, its heading and the sort button under a finger', () => {
+    const colonnes = colonnesEtroites(module('module3'));
+    const largeurNote = (notes: unknown[]) =>
+      largeursEtroites(
+        colonnes,
+        notes.map((n) => ({ note_obtenue: n })),
+        'FCFA',
+        null,
+        mesurer,
+      )[2];
+    // never narrower than the sort button a finger taps (44 px)
+    expect(largeurNote([1, 8])).toBe(44 + 7);
+    expect(largeurNote([14.25, 8])).toBe(44 + 7);
+    expect(largeurNote([1, 1234567.25])).toBe(mesurer('1234567.25') + 7);
   });
 });

@@ -1,6 +1,6 @@
 // Widths of the narrow table's columns (phones), from what each column holds, so that the
 // reference, a date and an amount read in full at 360 px: the first column (the record's
-// reference or code), a date, an amount and a status take exactly their room; the other
+// reference or code), a date, an amount, a mark and a status take exactly their room; the other
 // text columns share what is left and are cut, with their tooltip, when a value is longer
 // (with none, the first column takes the rest). Widths come from the data, measured in the
 // table's own font, rather than from the rows on screen, which change while the list
@@ -26,6 +26,8 @@ const TAILLE_BADGE_STATUT = 0.85;
 const BORDS_BADGE_STATUT_PX = 20;
 // A code or a reference longer than this is cut rather than squeezing the other columns.
 const MAX_PREMIERE_COLONNE_PX = 150;
+// Every heading is a sort button, which a finger must be able to hit (44 px, cibles-tactiles.css).
+const CIBLE_TACTILE_PX = 44;
 // A date in its widest form: every digit the widest one of the font.
 const chiffres = '0123456789'.split('');
 const dateLaPlusLarge = (mesurer: Mesure) => {
@@ -57,12 +59,15 @@ export function largeursEtroites(
       contenu =
         plusLarge([...(colonne.champ?.options ?? []), ...fiches.map((f) => enTexte(f[colonne.cle]))]) * TAILLE_BADGE_STATUT +
         BORDS_BADGE_STATUT_PX;
+    // a number (a mark) is shorter than its heading, which it must not squeeze to a letter a line
+    else if (type === 'entier' || type === 'decimal')
+      contenu = Math.min(plusLarge([colonne.libelle, ...fiches.map((f) => enTexte(f[colonne.cle]))]), MAX_PREMIERE_COLONNE_PX);
     else {
       const badge =
         i === 0 && fiches.some((f) => f.est_exemple === true) ? mesurer('EX') * TAILLE_BADGE_EXEMPLE + BORDS_BADGE_EXEMPLE_PX : 0;
       contenu = Math.min(plusLarge(fiches.map((f) => enTexte(f[colonne.cle]))) + badge, MAX_PREMIERE_COLONNE_PX);
     }
-    return Math.ceil(contenu + MARGES_CELLULE_PX);
+    return Math.ceil(Math.max(contenu, CIBLE_TACTILE_PX) + MARGES_CELLULE_PX);
   });
 }
 

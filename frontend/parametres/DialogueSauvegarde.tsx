@@ -10,6 +10,7 @@ import {
 import { structureSurDefauts, type Structure } from '../core/structure';
 import { enregistrerFichier } from '../documents/sortie-fichier';
 import { useCouche } from '../ui/PileRetour';
+import { usePiegeFocus } from '../ui/piege-focus';
 import '../ui/ui.css';
 
 // The encrypted backup's dialog: one passphrase, then either the export (the settings as
@@ -118,29 +119,11 @@ export function DialogueSauvegarde(props: ProprietesDialogueSauvegarde) {
   }, []);
   useCouche('sauvegarde', true, fermer);
 
-  // Escape closes, wherever the focus is.
-  useEffect(() => {
-    const touche = (e: KeyboardEvent) => {
-      if (e.key === 'Escape') {
-        e.preventDefault();
-        fermer();
-      }
-    };
-    document.addEventListener('keydown', touche);
-    return () => document.removeEventListener('keydown', touche);
-  }, [fermer]);
-
-  // The field (or, without one, "Annuler") has the focus from the start; what had it
-  // before gets it back when the dialog goes.
+  // The field (or, without one, the title) has the focus from the start, Tab stays in the
+  // dialog, Escape closes it as a back request does, and what had the focus before gets
+  // it back when the dialog goes.
+  const dialogue = usePiegeFocus<HTMLFormElement>(fermer);
   const champ = useRef<HTMLInputElement>(null);
-  const annuler = useRef<HTMLButtonElement>(null);
-  useEffect(() => {
-    const avant = document.activeElement;
-    (champ.current ?? annuler.current)?.focus();
-    return () => {
-      if (avant instanceof HTMLElement && avant.isConnected) avant.focus();
-    };
-  }, []);
 
   function terminer(resultat: ResultatSauvegarde) {
     occupe.current = false;
@@ -213,6 +196,7 @@ export function DialogueSauvegarde(props: ProprietesDialogueSauvegarde) {
   return (
     <div className="velkor-voile">
       <form
+        ref={dialogue}
         className="velkor-dialogue velkor-dialogue-sauvegarde"
         role="dialog"
         aria-modal="true"
@@ -253,7 +237,7 @@ export function DialogueSauvegarde(props: ProprietesDialogueSauvegarde) {
           </>
         )}
         <div className="velkor-actions-dialogue">
-          <button ref={annuler} type="button" className="velkor-bouton" disabled={enCours} onClick={fermer}>
+          <button type="button" className="velkor-bouton" disabled={enCours} onClick={fermer}>
             {T.annuler}
           </button>
           {disponible && (

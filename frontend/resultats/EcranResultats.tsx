@@ -2,6 +2,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { enregistrerStructure, type Structure } from '../core/structure';
 import { exporterPdf, type ConstruireBase64, type Sauvegarder } from '../documents/export-pdf';
 import { enregistrerFichier } from '../documents/sortie-fichier';
+import { useTelephone } from '../ui/appareil';
 import { CarteMessage } from '../ui/CarteMessage';
 import { formaterNote, resumeRegles, texteCredits } from './affichage';
 import { BlocAVerifier } from './BlocAVerifier';
@@ -42,6 +43,7 @@ export function EcranResultats({
   documents,
 }: ProprietesEcranResultats) {
   const { donnees, erreur } = useDonneesResultats(source);
+  const telephone = useTelephone();
   const regles = useMemo(() => lireRegles(structure), [structure]);
   // by unit record id, which may be any text ("constructor" too): a Map, never a plain object
   const [saisies, setSaisies] = useState<ReadonlyMap<string, string>>(() => new Map());
@@ -143,7 +145,7 @@ export function EcranResultats({
                   <span>{texteCredits(a.creditsAcquis, a.creditsTotal)}</span>
                 </h2>
                 {a.periodes.map((p) => (
-                  <TableauSemestre key={p.libelle} periode={p} saisies={saisies} surSaisie={surSaisie} />
+                  <TableauSemestre key={p.libelle} periode={p} saisies={saisies} surSaisie={surSaisie} enCartes={telephone} />
                 ))}
               </div>
             )),

@@ -1,4 +1,5 @@
 import { useLayoutEffect, useRef } from 'react';
+import { editeur } from '../core/editeur';
 import { identiteApplication } from '../core/identite';
 import { ajusterTitre } from './telephone';
 import { Icone } from '../ui/Icone';
@@ -68,7 +69,7 @@ export function BarreSuperieure(p: ProprietesBarreSuperieure) {
       </button>
       <img className="velkor-logo-app" src="/medias/logos/logo-studelio.svg" alt={T.logoApplication(identiteApplication.nom)} />
       <span className="velkor-logo-marque velkor-seulement-bureau">
-        <img src="/favicon.svg" alt={T.logoMarque} />
+        <img src={editeur.logo} alt={T.logoMarque} />
       </span>
       <div className="velkor-boite-titre">
         <span ref={titre} className="velkor-titre-app">

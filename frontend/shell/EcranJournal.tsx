@@ -53,7 +53,8 @@ export function EcranJournal() {
         </div>
       )}
       {erreur && <p className="velkor-erreur">{erreur}</p>}
-      <div className="velkor-defilement-tableau">
+      {/* on a phone the table scrolls sideways: the keyboard can reach and scroll it */}
+      <div className="velkor-defilement-tableau" tabIndex={0} role="region" aria-label={T.tableau}>
         <table className="velkor-tableau">
           <thead>
             <tr>

@@ -6,7 +6,8 @@ import { textesBarre, textesMenus as T } from './textes';
 import type { Theme } from './theme';
 
 // The side menu, the modules menu, the Plus menu and the bottom bar: four ways to the
-// same places, each showing only what the signed-in role may open.
+// same places, each showing only what the signed-in role may open. Before them all, the
+// keyboard's way past them to the screen.
 
 export interface ActionsNavigation {
   // whether the signed-in user may open this screen (the menus show only those)
@@ -276,6 +277,25 @@ export function BarreInferieure(props: Contexte & { actions: ActionsNavigation; 
         <span>{textesBarre.plus}</span>
       </button>
     </nav>
+  );
+}
+
+/**
+ * "Aller au contenu": the shell's first Tab stop, shown only while it has the focus; it
+ * moves the focus to the main area (whose id is `cible`) without touching the address.
+ */
+export function LienEvitement({ cible }: { cible: string }) {
+  return (
+    <a
+      className="velkor-lien-evitement velkor-non-imprime"
+      href={`#${cible}`}
+      onClick={(e) => {
+        e.preventDefault();
+        document.getElementById(cible)?.focus();
+      }}
+    >
+      {textesBarre.allerAuContenu}
+    </a>
   );
 }
 

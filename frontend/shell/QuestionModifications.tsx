@@ -7,6 +7,7 @@ export function QuestionModifications({ surContinuer, surQuitter }: { surContinu
     <Question
       id="question-shell"
       titre={T.titre}
+      surFermer={surContinuer}
       texte={T.texte}
       boutons={
         <>

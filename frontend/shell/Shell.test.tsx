@@ -4,8 +4,9 @@ import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import type { Compte } from '../core/comptes';
 import type { ProprietesEcranModule } from '../modules/EcranModule';
+import { elementsAtteignables } from '../ui/piege-focus';
 import { Shell } from './Shell';
-import { textesQuestion } from './textes';
+import { textesBarre, textesQuestion } from './textes';
 
 // A module screen that only reports an unsaved form, as the real record form does.
 vi.mock('../modules/EcranModule', () => ({
@@ -93,5 +94,56 @@ describe('les écrans Aide, À propos et Formation', () => {
     await menu('Formation');
     await menu('Aide');
     expect(await screen.findByRole('button', { name: 'Prise en main', pressed: true })).toBeTruthy();
+  });
+});
+
+describe('le clavier et les largeurs', () => {
+  it('« Aller au contenu » est le premier arrêt de tabulation et mène le focus à la zone principale', async () => {
+    const { container } = render(<Shell compte={proprietaire} surVerrouiller={() => undefined} />);
+    await titre();
+    const lien = screen.getByRole('link', { name: textesBarre.allerAuContenu });
+    expect(elementsAtteignables(container)[0]).toBe(lien);
+    fireEvent.click(lien);
+    expect(document.activeElement).toBe(screen.getByRole('main'));
+  });
+
+  it('un menu ouvert se ferme quand la fenêtre quitte la disposition téléphone, puis atteint la bande bureau', async () => {
+    // a window whose width and desktop query are set by hand (jsdom has no matchMedia)
+    const ecouteurs = new Set<(e: { matches: boolean }) => void>();
+    window.matchMedia = (requete: string) =>
+      ({
+        matches: false,
+        media: requete,
+        addEventListener: (_type: string, f: (e: { matches: boolean }) => void) =>
+          requete === '(min-width: 1024px)' && ecouteurs.add(f),
+        removeEventListener: (_type: string, f: (e: { matches: boolean }) => void) => ecouteurs.delete(f),
+      }) as unknown as MediaQueryList;
+    const largeur = (px: number) =>
+      act(() => {
+        window.innerWidth = px;
+        window.dispatchEvent(new Event('resize'));
+      });
+    const menuModules = () => screen.queryByRole('navigation', { name: textesBarre.modules });
+    const largeurInitiale = window.innerWidth;
+    try {
+      largeur(360);
+      render(<Shell compte={proprietaire} surVerrouiller={() => undefined} />);
+      await titre();
+      fireEvent.click(screen.getByRole('button', { name: textesBarre.modules }));
+      largeur(380);
+      expect(menuModules()).toBeTruthy();
+      largeur(700);
+      expect(menuModules()).toBeNull();
+
+      // between 640 and 1023 px the menu stays open; the desktop band hides its button
+      fireEvent.click(screen.getByRole('button', { name: textesBarre.modules }));
+      largeur(900);
+      expect(menuModules()).toBeTruthy();
+      act(() => ecouteurs.forEach((f) => f({ matches: true })));
+      expect(menuModules()).toBeNull();
+    } finally {
+      largeur(largeurInitiale);
+      Reflect.deleteProperty(window, 'matchMedia');
+    }
   });
 });

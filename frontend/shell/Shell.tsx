@@ -27,8 +27,17 @@ import { EcranJournal } from './EcranJournal';
 import { EcranProvisoire } from './EcranProvisoire';
 import { tableEcrans, type IdEcran } from './ecrans';
 import { ecranPermis, naviguer, navigationInitiale } from './navigation';
-import { BarreContextuelle, BarreInferieure, MenuLateral, MenuModules, MenuPlus, type ActionsNavigation } from './Navigation';
+import {
+  BarreContextuelle,
+  BarreInferieure,
+  LienEvitement,
+  MenuLateral,
+  MenuModules,
+  MenuPlus,
+  type ActionsNavigation,
+} from './Navigation';
 import { QuestionModifications } from './QuestionModifications';
+import { useFermetureMenusEnElargissant } from './bandes';
 import { TableauDeBord } from './TableauDeBord';
 import { useClasseClavier } from './telephone';
 import { textesFormation, textesSecours } from './textes';
@@ -55,6 +64,8 @@ interface ProprietesShell {
 }
 
 const premierModule = catalogueModules[0]!.id;
+/** The main area, where the skip link leads. */
+const ID_CONTENU = 'contenu-principal';
 
 // The team screen, drawn again at each change of the sharing server's status (and only
 // it: the rest of the shell does not follow the 2-second cycle).
@@ -150,12 +161,13 @@ function CadreShell({
     if (!modeCollaborateur) void controleurWifi().synchroniser();
   }, [modeCollaborateur]);
 
-  // After every screen switch (and at the start, on the dashboard): back to the top, and
-  // fresh counts when the switch led to the dashboard.
+  // After every screen switch and at the start: back to the top (the page that led here,
+  // a collaborator's sign-in form scrolled down to its button, leaves its scroll behind),
+  // and fresh counts when the switch led to the dashboard.
   const { bascules } = navigation;
   const surAccueil = navigation.ecran === 'accueil';
   useEffect(() => {
-    if (bascules > 0) window.scrollTo(0, 0);
+    window.scrollTo(0, 0);
     if (surAccueil) recompter();
   }, [bascules, surAccueil, recompter]);
 
@@ -166,6 +178,8 @@ function CadreShell({
     return true;
   }, [envoyer]);
   useCouche('menus', menuOuvert, fermerMenus);
+  // a menu whose button the wider window hides (the side menu takes over) closes
+  useFermetureMenusEnElargissant(menuOuvert, telephone, fermerMenus);
   const fermerQuestion = useCallback(() => {
     envoyer({ type: 'continuer' });
     return true;
@@ -360,6 +374,7 @@ function CadreShell({
       data-appareil={telephone ? 'telephone' : 'large'}
       data-ecran={ecran}
     >
+      <LienEvitement cible={ID_CONTENU} />
       {formation && (
         <div className="velkor-banniere-formation velkor-non-imprime" role="status">
           <span>{textesFormation.banniere}</span>
@@ -397,7 +412,7 @@ function CadreShell({
               surAccueil={() => actions.allerA('accueil', true)}
             />
           )}
-          <main className="velkor-principal">
+          <main id={ID_CONTENU} className="velkor-principal" tabIndex={-1}>
             {structure ? (
               <LimiteErreur cle={`${bascules}|${formation}`} niveauTitre={1} actions={secours}>
                 {contenu()}
@@ -421,6 +436,7 @@ function CadreShell({
           utilisateur={compte.identifiant}
           avecConflitsStockes={!modeCollaborateur}
           surResolu={apresEcriture}
+          devise={structureCourante.devise}
         />
       </LimiteErreur>
     </div>

@@ -2,6 +2,7 @@
 // screen.
 
 export const textesBarre = {
+  allerAuContenu: 'Aller au contenu',
   retour: 'Retour',
   modules: 'Modules',
   masquerMenu: 'Masquer menu',
@@ -89,5 +90,6 @@ export const textesJournal = {
   intact: (total: number) => `Chaîne SHA-256 intacte (${total} entrées).`,
   anomalie: (index: number) => `Anomalie détectée à l'index ${index}.`,
   colonnes: ['Horodatage UTC', 'Utilisateur', 'Action', 'Cible', 'Empreinte'],
+  tableau: 'Entrées du journal',
   echecLecture: 'Lecture du journal impossible : ',
 } as const;

@@ -15,6 +15,8 @@ export interface ProprietesFenetreConflits {
   avecConflitsStockes: boolean;
   /** A record was written (the dashboard recounts, the sharing server hears of it). */
   surResolu: () => void;
+  /** The organisation's currency, for the amounts. */
+  devise?: string;
   liste?: ListeConflits;
 }
 
@@ -22,6 +24,7 @@ export function FenetreConflitsSync({
   utilisateur,
   avecConflitsStockes,
   surResolu,
+  devise,
   liste = listeDeLaPage,
 }: ProprietesFenetreConflits) {
   const entrees = useConflits(liste);
@@ -69,6 +72,7 @@ export function FenetreConflitsSync({
       entrees={entrees}
       occupe={occupe}
       avis={avis && entrees[0] === avis.entree ? avis.texte : null}
+      devise={devise}
       surChoix={(choix) => void choisir(choix)}
       surReporter={() => void reporter()}
     />

@@ -65,15 +65,46 @@ describe('ModaleConflitsSync', () => {
   });
 
   it.each<['paquet' | 'wifi', string, string]>([
-    ['paquet', UE, `Module : ${moduleParTable(UE)!.nom} · Fiche 0123456789ab · Conflit paquet local (.json)`],
-    ['wifi', UE, `Module : ${moduleParTable(UE)!.nom} · Fiche 0123456789ab · Conflit Wi-Fi (HTTP 409)`],
-    ['paquet', 'table_inconnue', 'Module : table_inconnue · Fiche 0123456789ab · Conflit paquet local (.json)'],
-  ])('names the module, the record and the source (%s, %s)', (source, table, ligne) => {
+    ['paquet', UE, `Module : ${moduleParTable(UE)!.nom} · Fiche UE1 · Conflit paquet local (.json)`],
+    ['wifi', UE, `Module : ${moduleParTable(UE)!.nom} · Fiche UE1 · Conflit Wi-Fi (HTTP 409)`],
+  ])('names the module, the record by its reference and the source (%s, %s)', (source, table, ligne) => {
     afficher([entree(source, table)]);
     const contexte = screen.getByText(T.module, { exact: false });
     expect(contexte.textContent).toBe(ligne);
-    expect(within(contexte).getByText('0123456789ab').tagName).toBe('CODE');
+    expect(contexte.querySelector('code')).toBeNull();
     expect(screen.getByText(T.explication)).toBeTruthy();
+  });
+
+  it.each<[string, EntreeConflit, string]>([
+    ['an unknown table', entree('paquet', 'table_inconnue'), 'Module : table_inconnue · Fiche 0123456789ab'],
+    [
+      'a record without a reference on either side',
+      { ...entree(), local: { ...entree().local, code_ue: '' }, distant: { ...entree().distant, code_ue: ' ' } },
+      `Module : ${moduleParTable(UE)!.nom} · Fiche 0123456789ab`,
+    ],
+    [
+      'a reference on the other side only',
+      { ...entree(), local: undefined, distant: { ...entree().distant, code_ue: 'UE-L2-302' } },
+      `Module : ${moduleParTable(UE)!.nom} · Fiche UE-L2-302`,
+    ],
+  ])('%s: names the record by what it has', (_cas, conflit, debut) => {
+    afficher([conflit]);
+    const contexte = screen.getByText(T.module, { exact: false });
+    expect(contexte.textContent).toMatch(new RegExp(`^${debut} · `));
+    if (debut.endsWith('0123456789ab')) expect(within(contexte).getByText('0123456789ab').tagName).toBe('CODE');
+  });
+
+  it('writes versions, amounts and other numbers in French format', () => {
+    const local = { ...entree().local, version_enregistrement: 12345, montant_attendu: 8500, credits_ects: 1200, taux: 12.5 };
+    afficher([{ ...entree(), local, distant: { ...entree().distant, montant_attendu: 1234567 } }]);
+    expect(screen.getByRole('columnheader', { name: 'Ma version locale (v12\u202f345)' })).toBeTruthy();
+    const cellules = (nom: string) =>
+      within(screen.getByRole('row', { name: new RegExp(`^${nom} `) }))
+        .getAllByRole('cell')
+        .map((c) => c.textContent);
+    expect(cellules(libelle('montant_attendu'))).toEqual(['8\u00a0500 FCFA', '1\u00a0234\u00a0567 FCFA']);
+    expect(cellules(libelle('credits_ects'))).toEqual(['1\u202f200', '6']);
+    expect(cellules('taux')).toEqual(['12,5', T.vide]);
   });
 
   it('compares the fields with their labels, hides the envelope and highlights what differs', () => {
@@ -106,6 +137,23 @@ describe('ModaleConflitsSync', () => {
       expect(screen.getByRole<HTMLButtonElement>('button', { name: nom }).disabled).toBe(true);
     }
     expect(screen.getByRole('button', { name: T.garderLocale }).className).toContain('velkor-bouton-primaire');
+  });
+
+  it('opens at its top with the focus on its title, again for the next entry; Escape postpones', () => {
+    const surReporter = vi.fn();
+    const proprietes = { occupe: false, avis: null, surChoix: vi.fn(), surReporter };
+    const deux = [entree(), { ...entree(), id: 'autre' }];
+    const { rerender } = render(<ModaleConflitsSync entrees={deux} {...proprietes} />);
+    const fenetre = screen.getByRole('dialog');
+    expect(document.activeElement).toBe(screen.getByRole('heading'));
+    fenetre.scrollTop = 300;
+    screen.getByRole('button', { name: T.garderLocale }).focus();
+
+    rerender(<ModaleConflitsSync entrees={deux.slice(1)} {...proprietes} />);
+    expect(document.activeElement).toBe(screen.getByRole('heading'));
+    expect(fenetre.scrollTop).toBe(0);
+    fireEvent.keyDown(document.activeElement!, { key: 'Escape' });
+    expect(surReporter).toHaveBeenCalledOnce();
   });
 
   it('says that the other side is a deletion, and by whom', () => {

@@ -1,7 +1,9 @@
-import { useEffect, useRef } from 'react';
-import { moduleParTable, type ValeursFiche } from '../core/catalogue';
+import { moduleParTable, type DefinitionChamp, type ValeursFiche } from '../core/catalogue';
+import { afficherNombre, estMontantAffiche, estNumerique, referenceFiche } from '../core/catalogue/presentation';
+import { DEVISE_PAR_DEFAUT, formaterMontant } from '../core/montants';
 import { membrePropre } from '../core/objet';
 import type { ChoixConflit, EntreeConflit } from '../core/paquet-sync';
+import { usePiegeFocus } from '../ui/piege-focus';
 import { textesConflits as T } from './textes';
 import '../ui/ui.css';
 import './synchro.css';
@@ -22,7 +24,8 @@ export const CHAMPS_ENVELOPPE_CACHES = [
 
 const caches = new Set<string>(CHAMPS_ENVELOPPE_CACHES);
 
-function texteValeur(valeur: unknown): string {
+/** A stored value as text, as it is: what tells the two versions apart. */
+function texteBrut(valeur: unknown): string {
   if (valeur === undefined || valeur === null || valeur === '') return T.vide;
   switch (typeof valeur) {
     case 'string':
@@ -35,7 +38,18 @@ function texteValeur(valeur: unknown): string {
   }
 }
 
-const texteVersion = (fiche: ValeursFiche | undefined) => texteValeur(fiche?.version_enregistrement ?? 1);
+/** A value as the window shows it: numbers in French format, amounts as the record sheet shows them. */
+function texteAffiche(champ: DefinitionChamp | undefined, valeur: unknown, devise: string): string {
+  if (typeof valeur !== 'number' || !Number.isFinite(valeur)) return texteBrut(valeur);
+  if (estMontantAffiche(champ)) return formaterMontant(valeur, devise);
+  return afficherNombre(valeur, champ && estNumerique(champ.type) ? champ.type : 'decimal');
+}
+
+/** A version number in French format (1 when absent). */
+function texteVersion(fiche: ValeursFiche | undefined): string {
+  const version = fiche?.version_enregistrement ?? 1;
+  return typeof version === 'number' && Number.isFinite(version) ? afficherNombre(version, 'entier') : texteBrut(version);
+}
 
 export interface LigneConflit {
   cle: string;
@@ -46,20 +60,30 @@ export interface LigneConflit {
 }
 
 /** The rows of the field table: the local record's fields first, then those only the other has. */
-export function lignesConflit(entree: EntreeConflit): LigneConflit[] {
+export function lignesConflit(entree: EntreeConflit, devise = DEVISE_PAR_DEFAUT): LigneConflit[] {
   const local = entree.local ?? {};
   const noms = [...new Set([...Object.keys(local), ...Object.keys(entree.distant)])].filter((nom) => !caches.has(nom));
   const champs = moduleParTable(entree.table)?.champs ?? [];
   return noms.map((cle) => {
-    const ligne = {
-      cle,
-      libelle: champs.find((c) => c.cle === cle)?.libelle ?? cle,
-      local: texteValeur(membrePropre(local, cle)),
-    };
+    const champ = champs.find((c) => c.cle === cle);
     // a field only one side has (any name, "__proto__" too) reads as empty on the other
-    const distant = texteValeur(membrePropre(entree.distant, cle));
-    return { ...ligne, distant, differente: ligne.local !== distant };
+    const valeurLocale = membrePropre(local, cle);
+    const valeurDistante = membrePropre(entree.distant, cle);
+    return {
+      cle,
+      libelle: champ?.libelle ?? cle,
+      local: texteAffiche(champ, valeurLocale, devise),
+      distant: texteAffiche(champ, valeurDistante, devise),
+      differente: texteBrut(valeurLocale) !== texteBrut(valeurDistante),
+    };
   });
+}
+
+/** What names the record: its reference on this side, else on the other, else ''. */
+function referenceConflit(entree: EntreeConflit): string {
+  const module = moduleParTable(entree.table);
+  if (!module) return '';
+  return [entree.local, entree.distant].map((fiche) => (fiche ? referenceFiche(module, fiche) : '')).find(Boolean) ?? '';
 }
 
 export interface ProprietesModaleConflits {
@@ -68,19 +92,31 @@ export interface ProprietesModaleConflits {
   occupe: boolean;
   /** A line above the table (the record changed while the window was open), or null. */
   avis: string | null;
+  /** The organisation's currency, for the amounts. */
+  devise?: string;
   surChoix: (choix: ChoixConflit) => void;
   surReporter: () => void;
 }
 
-export function ModaleConflitsSync({ entrees, occupe, avis, surChoix, surReporter }: ProprietesModaleConflits) {
+export function ModaleConflitsSync({
+  entrees,
+  occupe,
+  avis,
+  devise = DEVISE_PAR_DEFAUT,
+  surChoix,
+  surReporter,
+}: ProprietesModaleConflits) {
   const entree = entrees[0];
-  const garder = useRef<HTMLButtonElement>(null);
-  useEffect(() => garder.current?.focus(), [entree]);
+  // Each entry is read from its top, the focus on the title (Escape postpones, as
+  // "Reporter" does).
+  const dialogue = usePiegeFocus<HTMLDivElement>(surReporter, { actif: entree !== undefined, cle: entree });
   if (!entree) return null;
   const module = moduleParTable(entree.table);
+  const reference = referenceConflit(entree);
   return (
     <div className="velkor-voile velkor-voile-conflits">
       <div
+        ref={dialogue}
         className="velkor-dialogue velkor-dialogue-conflits"
         role="dialog"
         aria-modal="true"
@@ -97,7 +133,7 @@ export function ModaleConflitsSync({ entrees, occupe, avis, surChoix, surReporte
           {T.module}
           {module?.nom ?? entree.table}
           {T.fiche}
-          <code className="velkor-empreinte">{entree.id.slice(0, 12)}</code>
+          {reference || <code className="velkor-empreinte">{entree.id.slice(0, 12)}</code>}
           {T.separateur}
           <span className={`velkor-badge-conflit velkor-badge-conflit-${entree.source}`}>
             {entree.source === 'wifi' ? T.badgeWifi : T.badgePaquet}
@@ -123,7 +159,7 @@ export function ModaleConflitsSync({ entrees, occupe, avis, surChoix, surReporte
               </tr>
             </thead>
             <tbody>
-              {lignesConflit(entree).map((ligne) => (
+              {lignesConflit(entree, devise).map((ligne) => (
                 <tr key={ligne.cle} className={ligne.differente ? 'velkor-ligne-differente' : undefined}>
                   <th scope="row">{ligne.libelle}</th>
                   <td>{ligne.local}</td>
@@ -138,7 +174,6 @@ export function ModaleConflitsSync({ entrees, occupe, avis, surChoix, surReporte
             {T.prendreDistante}
           </button>
           <button
-            ref={garder}
             type="button"
             className="velkor-bouton velkor-bouton-primaire"
             disabled={occupe}

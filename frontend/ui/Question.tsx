@@ -1,15 +1,29 @@
-import { useEffect, useRef, type ReactNode } from 'react';
+import type { ReactNode } from 'react';
+import { usePiegeFocus } from './piege-focus';
 import './ui.css';
 
 // The application's own question (never the browser's boxes): a modal card with a title,
-// a text and its buttons; the first button has the focus, so Enter never confirms a
-// destructive choice by accident.
-export function Question({ id, titre, texte, boutons }: { id: string; titre: string; texte: ReactNode; boutons: ReactNode }) {
-  const actions = useRef<HTMLDivElement>(null);
-  useEffect(() => actions.current?.querySelector('button')?.focus(), []);
+// a text and its buttons. The focus goes to the title, so Enter never confirms a
+// destructive choice by accident; Escape does what `surFermer` does (the question's
+// cancelling button).
+export function Question({
+  id,
+  titre,
+  texte,
+  boutons,
+  surFermer,
+}: {
+  id: string;
+  titre: string;
+  texte: ReactNode;
+  boutons: ReactNode;
+  surFermer: () => void;
+}) {
+  const dialogue = usePiegeFocus<HTMLDivElement>(surFermer);
   return (
     <div className="velkor-voile">
       <div
+        ref={dialogue}
         className="velkor-dialogue"
         role="alertdialog"
         aria-modal="true"
@@ -18,9 +32,7 @@ export function Question({ id, titre, texte, boutons }: { id: string; titre: str
       >
         <h2 id={`${id}-titre`}>{titre}</h2>
         <p id={`${id}-texte`}>{texte}</p>
-        <div ref={actions} className="velkor-actions-dialogue">
-          {boutons}
-        </div>
+        <div className="velkor-actions-dialogue">{boutons}</div>
       </div>
     </div>
   );

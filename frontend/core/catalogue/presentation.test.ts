@@ -38,10 +38,33 @@ describe('les colonnes', () => {
     expect(etroites).toEqual([
       ['Code UE:left', 'Intitulé:left', 'Coût:right'],
       ['Réf. séance:left', 'Date:center', 'Code UE:left'],
-      ['Réf. épreuve:left', 'Date:center', 'Code UE:left'],
+      ['Réf. épreuve:left', 'Date:center', 'Note:right'],
       ['Réf.:left', 'Date:center', 'Montant:right'],
       ['Réf. pièce:left', 'Date:center', 'Sens flux:left'],
     ]);
+  });
+
+  it('sans argent, une note garde sa colonne à la place de la dernière ; l’argent passe avant une note', () => {
+    const examens = m('module3');
+    const frais: DefinitionChamp = { cle: 'frais_session', libelle: 'Frais de session', type: 'montant' };
+    const cas: [readonly string[], DefinitionChamp[], string[]][] = [
+      // the mark is the list's fifth column: it takes the third place
+      [examens.colonnes, [], ['code_examen', 'date_examen', 'note_obtenue']],
+      // with a status, two columns before it: the mark second
+      [['code_examen', 'statut', 'code_ue', 'note_obtenue'], [], ['code_examen', 'note_obtenue', 'statut']],
+      // a text whose key only begins like a mark is none
+      [
+        ['code_examen', 'date_examen', 'code_ue', 'notation'],
+        [{ cle: 'notation', libelle: 'Notation', type: 'texte' }],
+        ['code_examen', 'date_examen', 'code_ue'],
+      ],
+      [['code_examen', 'date_examen', 'note_obtenue', 'frais_session'], [frais], ['code_examen', 'date_examen', 'frais_session']],
+    ];
+    for (const [colonnes, champs, attendu] of cas)
+      expect(
+        colonnesEtroites({ ...examens, champs: [...examens.champs, ...champs], colonnes }).map((c) => c.cle),
+        colonnes.join(),
+      ).toEqual(attendu);
   });
 
   it('une colonne de statut passe en dernier, l’argent juste avant', () => {

@@ -147,11 +147,15 @@ export function libelleFiche(module: DefinitionModule, fiche: ValeursFiche): str
   return enTexte(fiche.id);
 }
 
+/** The record's reference: its value of the first list column (the one a sheet prints), or ''. */
+export function referenceFiche(module: DefinitionModule, fiche: ValeursFiche): string {
+  const premiere = module.colonnes[0];
+  return premiere !== undefined ? enTexte(fiche[premiere]).trim() : '';
+}
+
 /** The value a sheet's heading names the record by. */
 export function valeurTitreFiche(module: DefinitionModule, fiche: ValeursFiche): string {
-  const premiere = module.colonnes[0];
-  const valeur = premiere !== undefined ? enTexte(fiche[premiere]).trim() : '';
-  return valeur || enTexte(fiche.id).slice(0, 8);
+  return referenceFiche(module, fiche) || enTexte(fiche.id).slice(0, 8);
 }
 
 // ---- field labels, placeholders and hints ------------------------------------------
@@ -314,6 +318,13 @@ function estArgentEtroit(champ: DefinitionChamp | undefined): boolean {
   return champ.type === 'calcule' && contientUn(cle, MOTS_ARGENT) && !contientUn(cle, ['moyenne', 'pct']);
 }
 
+// A mark (an examination's note) is what a list of marks is read for: on a phone its
+// column stays, in the place money takes in the other lists.
+function estNoteEtroite(champ: DefinitionChamp | undefined): boolean {
+  if (!champ || (champ.type !== 'decimal' && champ.type !== 'entier')) return false;
+  return /^note(_|$)/.test(champ.cle.toLowerCase());
+}
+
 const LIBELLES_COURTS: [RegExp, string][] = [
   [/^immatriculation/, 'Véhicule'],
   [/^numero|n°/, 'Réf.'],
@@ -328,6 +339,7 @@ const LIBELLES_COURTS: [RegExp, string][] = [
   [/^cout total/, 'Coût'],
   [/^montant/, 'Montant'],
   [/^prix/, 'Prix'],
+  [/^note\b/, 'Note'],
 ];
 
 export function libelleCourt(libelle: string): string {
@@ -343,22 +355,26 @@ export function libelleCourt(libelle: string): string {
   return sansParentheses.slice(0, 12);
 }
 
-/** At most three columns for phones: the first, then the others, money and status last. */
+/**
+ * At most three columns for phones: the first, then the others, money (or, in a list
+ * without money, a mark) and status last.
+ */
 export function colonnesEtroites(module: DefinitionModule): ColonneEtroite[] {
   const cles = module.colonnes.length > 0 ? [...module.colonnes] : module.champs.slice(0, 3).map((c) => c.cle);
   const [premiere, ...reste] = cles;
   if (premiere === undefined) return [];
   const statut = cles.find((c) => champParCle(module, c)?.type === 'statut');
-  const argent = reste.find((c) => estArgentEtroit(champParCle(module, c)));
+  const valeur =
+    reste.find((c) => estArgentEtroit(champParCle(module, c))) ?? reste.find((c) => estNoteEtroite(champParCle(module, c)));
   const limite = statut !== undefined ? 2 : 3;
   const prises = [premiere];
   for (const cle of reste) {
     if (prises.length >= limite) break;
-    if (cle !== statut && cle !== argent) prises.push(cle);
+    if (cle !== statut && cle !== valeur) prises.push(cle);
   }
-  if (argent !== undefined && !prises.includes(argent)) {
-    if (prises.length >= 2) prises[prises.length - 1] = argent;
-    else prises.push(argent);
+  if (valeur !== undefined && !prises.includes(valeur)) {
+    if (prises.length >= 2) prises[prises.length - 1] = valeur;
+    else prises.push(valeur);
   }
   if (statut !== undefined && !prises.includes(statut)) prises.push(statut);
   return prises.map((cle) => {

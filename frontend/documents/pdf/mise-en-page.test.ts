@@ -3,6 +3,7 @@ import { describe, expect, it } from 'vitest';
 import { STRUCTURE_PAR_DEFAUT } from '../../core/structure';
 import type { AlignementCellule, DonneesDocument, Orientation } from '../document';
 import {
+  COTE_CASE,
   COULEURS,
   definitionDocument,
   MARGES_PAGE,
@@ -208,6 +209,25 @@ describe('le tableau', () => {
     expect(l1![0]).toEqual({ text: 'A-1', alignment: 'left', margin: [0, 0, 0, 8] });
     expect(l1![1]).toEqual({ text: 'Inscription', alignment: 'right', margin: [0, 4, 0, 4] });
     expect(l2![1]).toMatchObject({ text: 'Carte', alignment: 'left' });
+  });
+});
+
+describe('la case à cocher de la fiche vierge', () => {
+  it('est dessinée en carré d’environ 4 mm, cadre #64748B, sur la teinte des lignes paires ; un texte qui la contient reste un texte', () => {
+    const t = tableau(
+      donnees({
+        entetes: ['Repère', 'Libellé', 'Reporté'],
+        lignes: [
+          ['1', '', '[ ]'],
+          ['2', 'coché : [ ] non', '[ ]'],
+        ],
+      }),
+    );
+    const [, l1, l2] = corps(t);
+    const carre = { type: 'rect', x: 0, y: 0, w: COTE_CASE, h: COTE_CASE, lineWidth: 0.9, lineColor: '#64748B' };
+    expect(l1![2]).toEqual({ canvas: [carre] });
+    expect(l2![2]).toEqual({ canvas: [carre], fillColor: '#F8FAFC' });
+    expect(l2![1]).toMatchObject({ text: 'coché : [ ] non' });
   });
 });
 

@@ -8,8 +8,9 @@
 // so the table's widths are given as percentages, which pdfmake takes as shares of the
 // whole usable width, padding and rules included.
 
-import type { Column, Content, ContentTable, TableCell, TDocumentDefinitions } from 'pdfmake/interfaces';
+import type { Column, Content, ContentCanvas, ContentTable, TableCell, TDocumentDefinitions } from 'pdfmake/interfaces';
 import {
+  CASE_A_COCHER,
   geometrie,
   libelleOrientationPied,
   type Alignement,
@@ -52,6 +53,8 @@ export const MARGES_PAGE: [number, number, number, number] = [28, 28, 28, 42];
 
 const TRAIT_CADRE = 0.9;
 const TRAIT_INTERIEUR = 0.65;
+/** The side of a box to tick by hand: about 4 mm, room for a pen's tick or cross. */
+export const COTE_CASE = 12;
 
 /** The images a document may draw, each already checked and readable; absent otherwise. */
 export interface ImagesDocument {
@@ -108,6 +111,13 @@ function celluleTableau(texte: string, h: Alignement, placement: Partial<Alignem
   return cellule;
 }
 
+// A box to tick is drawn, not written: brackets in the text's size leave no room for a pen.
+function caseACocher(): ContentCanvas {
+  return {
+    canvas: [{ type: 'rect', x: 0, y: 0, w: COTE_CASE, h: COTE_CASE, lineWidth: TRAIT_CADRE, lineColor: COULEURS.cadre }],
+  };
+}
+
 function largeurs(donnees: DonneesDocument): string[] {
   const n = donnees.entetes.length;
   const donnes = donnees.largeursColonnes;
@@ -130,7 +140,8 @@ export function tableau(donnees: DonneesDocument): ContentTable {
   const corps: TableCell[][] = donnees.lignes.map((ligne, r) =>
     entetes.map((_, i) => {
       const placement = donnees.alignementsCellules?.[r]?.[i];
-      const cellule = celluleTableau(ligne[i] ?? '', placement?.h ?? colonne(i), placement);
+      const cellule =
+        ligne[i] === CASE_A_COCHER ? caseACocher() : celluleTableau(ligne[i] ?? '', placement?.h ?? colonne(i), placement);
       return r % 2 === 1 ? { ...cellule, fillColor: COULEURS.zebre } : cellule;
     }),
   );

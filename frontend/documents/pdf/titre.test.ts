@@ -1,11 +1,11 @@
 // A certificate and a diploma written by the real engine in Node, read back with poppler.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, describe, expect, it } from 'vitest';
 import type { ReponsePdf } from './protocole';
-import { nomFichierTitre, textesTitre, type DonneesTitre } from './titre';
+import { definitionTitre, nomFichierTitre, textesTitre, type DonneesTitre } from './titre';
 import { traiterDemande } from './travailleur-pdf';
 
 const dossier = mkdtempSync(join(tmpdir(), 'velkor-titre-'));
@@ -66,5 +66,24 @@ describe('les titres de la formation en PDF', () => {
     expect(texte).toContain(textesTitre.titreDiplome);
     expect(texte).toContain('Intégralité des 5 modules métier');
     expect(texte).toContain("l'ensemble des 5 modules de la formation officielle");
+  });
+
+  it("porte au milieu de l'en-tête le logo de la marque, pas l'icône de l'application", () => {
+    const logo = (nom: string) => readFileSync(new URL(`../../public/medias/logos/${nom}`, import.meta.url), 'utf8');
+    const images: string[] = [];
+    const parcourir = (noeud: unknown): void => {
+      if (Array.isArray(noeud)) noeud.forEach(parcourir);
+      else if (noeud && typeof noeud === 'object') {
+        const { svg } = noeud as { svg?: unknown };
+        if (typeof svg === 'string') images.push(svg);
+        Object.values(noeud).forEach(parcourir);
+      }
+    };
+    for (const typeTitre of ['certificat', 'diplome'] as const) {
+      images.length = 0;
+      parcourir(definitionTitre({ typeTitre, apprenant: 'A', dateReussite: '', dateDelivrance: '', reference: 'R' }).content);
+      expect(images).toContain(logo('logo-velkor.svg'));
+      expect(images).not.toContain(logo('logo-studelio.svg'));
+    }
   });
 });

@@ -7,7 +7,7 @@
 import type { Content, TDocumentDefinitions } from 'pdfmake/interfaces';
 import { editeur } from '../../core/editeur';
 import { identiteApplication } from '../../core/identite';
-import logo from '../../public/medias/logos/logo-studelio.svg?raw';
+import logo from '../../public/medias/logos/logo-velkor.svg?raw';
 import cachet from '../../public/medias/editeur/cachet.svg?raw';
 import signature from '../../public/medias/editeur/signature.svg?raw';
 

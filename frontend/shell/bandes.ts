@@ -1,0 +1,32 @@
+// The menus of a narrow window when it grows. The Plus menu opens from the bottom bar
+// and the modules menu from the "Modules" button: once the window leaves the phone layout
+// (the side menu shows and the bottom bar goes, ui/appareil.ts) or reaches the desktop
+// band (from 1024 px, where "Modules" goes; shell.css), an open menu would stay with
+// nothing to close it, so it closes.
+import { useEffect, useRef } from 'react';
+
+export const LARGEUR_BUREAU_MIN = 1024;
+
+/** Calls `fermer` when, with a menu `ouvert`, the window leaves the phone layout or enters the desktop band. */
+export function useFermetureMenusEnElargissant(ouvert: boolean, telephone: boolean, fermer: () => void): void {
+  const rappel = useRef(fermer);
+  useEffect(() => {
+    rappel.current = fermer;
+  });
+
+  const etaitTelephone = useRef(telephone);
+  useEffect(() => {
+    if (ouvert && etaitTelephone.current && !telephone) rappel.current();
+    etaitTelephone.current = telephone;
+  }, [ouvert, telephone]);
+
+  useEffect(() => {
+    if (!ouvert || typeof window.matchMedia !== 'function') return;
+    const bureau = window.matchMedia(`(min-width: ${LARGEUR_BUREAU_MIN}px)`);
+    const surChangement = (e: MediaQueryListEvent) => {
+      if (e.matches) rappel.current();
+    };
+    bureau.addEventListener('change', surChangement);
+    return () => bureau.removeEventListener('change', surChangement);
+  }, [ouvert]);
+}
