@@ -4,12 +4,15 @@
 //
 // A page built from the front end's sources (a production build, as the application
 // ships) imports an exported file of 5 000 teaching units through the module screen's
-// write function on the main device, and writes the same 5 000 records by as many calls
-// of the record store's write (enregistrerFiche). The browser keeps its profile on disk,
-// so the writes reach the disk as in the application.
-//   - time of the import / time of the 5 000 writes, round by round (goal ≤ 1.2);
-//   - the longest main-thread task during the import (tasks over 50 ms are reported):
-//     the page keeps answering while the rows go in;
+// write functions on the main device (all rows in one transaction), puts the same 5 000
+// records and their 5 000 chained journal entries by one transaction's requests (the
+// storage's own pace), and, as the earlier baseline, writes them by as many calls of the
+// record store's write (enregistrerFiche). The browser keeps its profile on disk, so the
+// writes reach the disk as in the application.
+//   - time of the import / time of the one-transaction put, round by round (goal ≤ 2),
+//     and / time of the 5 000 single writes (the earlier figure);
+//   - the longest main-thread task during the import (tasks over 50 ms are reported;
+//     goal: none over 100 ms): the page keeps answering while the rows go in;
 //   - the import's own work, with a write that stores nothing: what it adds per row.
 // VELKOR_TOURS sets the number of rounds (5).
 
@@ -44,12 +47,15 @@ it('import CSV de 5 000 lignes (Chromium)', async () => {
     const parSeconde = (ms: number) => ((LIGNES / ms) * 1000).toFixed(0);
     const tache = (ms: number) => (ms === 0 ? 'aucune > 50 ms' : `${ms.toFixed(0)} ms`);
     const lignes = [
-      `tours : ${TOURS} (médianes; ratio calculé tour par tour, mesure et référence voisines)`,
+      `tours : ${TOURS} (médianes; ratios calculés tour par tour, mesure et références voisines)`,
       `fichier                          : ${LIGNES} lignes, ${(m.octets / 1024).toFixed(0)} Kio`,
+      `une transaction (fiches+journal) : ${mediane(m.transaction).toFixed(0)} ms, ${parSeconde(mediane(m.transaction))} fiches/s` +
+        ` (plus longue tâche : ${tache(Math.max(...m.plusLonguesTransaction))})`,
       `enregistrerFiche ×${LIGNES}          : ${mediane(m.reference).toFixed(0)} ms, ${parSeconde(mediane(m.reference))} fiches/s`,
       `import CSV de ${LIGNES} lignes       : ${mediane(m.importation).toFixed(0)} ms, ${parSeconde(mediane(m.importation))} lignes/s`,
-      `  ratio temps                    : ${ratios(m.importation, m.reference)} (objectif ≤ 1.2)`,
-      `  plus longue tâche (import)     : ${tache(Math.max(...m.plusLongues))}` +
+      `  ratio / une transaction        : ${ratios(m.importation, m.transaction)} (objectif ≤ 2)`,
+      `  ratio / ${LIGNES} écritures       : ${ratios(m.importation, m.reference)} (ancienne référence)`,
+      `  plus longue tâche (import)     : ${tache(Math.max(...m.plusLongues))} (objectif ≤ 100 ms)` +
         ` (écritures seules : ${tache(Math.max(...m.plusLonguesReference))})`,
       `  travail propre de l'import   : ${mediane(m.travailPropre).toFixed(0)} ms (écriture qui ne stocke rien ;` +
         ` plus longue tâche : ${tache(Math.max(...m.plusLonguesPropre))})`,

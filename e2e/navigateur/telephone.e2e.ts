@@ -94,7 +94,7 @@ describe('à 360 px', () => {
     await ecran.ouvrir(EXAMENS.nom);
     const table = page.locator('table.velkor-tableau-etroit');
     expect(await table.locator('thead th').allTextContents()).toContain('Note');
-    expect(await table.getByRole('row', { name: /EXM-SDX-201/ }).textContent()).toMatch(/14[.,]5/);
+    expect(await table.getByRole('row', { name: /EXM-SDX-201/ }).textContent()).toContain('14.5');
 
     await ecran.nouveau();
     const date = ecran.champ('Date épreuve');

@@ -68,7 +68,7 @@ export function exempleApresEcriture(ecrit: unknown, stockee: ValeursFiche | und
   return stockee?.est_exemple === true && ecrit !== false;
 }
 
-function nouvelleFiche(
+export function nouvelleFiche(
   stockee: ValeursFiche | undefined,
   valeurs: ValeursFiche,
   envelope: { id: string; operation: string; instant: string; formation: boolean },
@@ -86,7 +86,7 @@ function nouvelleFiche(
   };
 }
 
-const contenuEcriture = (table: string, fiche: Fiche, existait: boolean, utilisateur: string): ContenuJournal => ({
+export const contenuEcriture = (table: string, fiche: Fiche, existait: boolean, utilisateur: string): ContenuJournal => ({
   utilisateur,
   action: existait ? 'MODIFICATION' : 'CREATION',
   cible: `${table}:${fiche.id}`,

@@ -1,9 +1,10 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { enregistrerFiche } from '../core/fiches';
 import { moduleParId, type ValeursFiche } from '../core/catalogue';
-import { baseNeuve, contenuStore } from '../core/outils-test';
+import { baseNeuve, contenuStore, journalEnOrdre } from '../core/outils-test';
+import { sourceLocale } from '../modules/source';
 import { exporterCsv, type SauvegarderFichier } from './csv-ecriture';
-import { importerCsv, MAX_OCTETS_CSV, type EcrireFiche, type ProgressionImport } from './csv-import';
+import { importerCsv, MAX_OCTETS_CSV, type EcrireFiche, type EcrireLot, type ProgressionImport } from './csv-import';
 import { textesCsv } from './csv-textes';
 
 const ue = moduleParId('module1')!;
@@ -200,5 +201,64 @@ describe('l’import CSV', () => {
     expect(progression.length).toBeGreaterThan(2);
     const traitees = progression.map((p) => p.traitees);
     expect(traitees).toEqual([...traitees].sort((a, b) => a - b));
+  });
+
+  describe('sur l’appareil principal : tout le fichier en une écriture, ou rien', () => {
+    const source = sourceLocale('admin', false);
+    const ecrireLot: EcrireLot = (table, lignes, progression) => source.ecrireLot!(table, lignes, progression);
+    const nonAppele: EcrireFiche = () => Promise.reject(new Error('écriture ligne à ligne inattendue'));
+
+    it('écrit toutes les lignes, chacune avec son entrée de journal, et en donne la progression', async () => {
+      const progression: ProgressionImport[] = [];
+      const resultat = await importerCsv(ue, utf8(lignesUe(300)), nonAppele, {
+        ecrireLot,
+        surProgression: (p) => progression.push(p),
+      });
+      expect(resultat).toEqual({ ok: true, message: textesCsv.importees(300), ecrites: 300, total: 300, encodage: 'utf-8' });
+      expect(await contenuStore(ue.table)).toHaveLength(300);
+      expect((await journalEnOrdre()).map((e) => e.action)).toEqual(Array(300).fill('CREATION'));
+      expect(progression[0]).toEqual({ traitees: 0, total: 300 });
+      expect(progression.some((p) => p.traitees > 0 && p.traitees < 300)).toBe(true);
+      expect(progression.at(-1)).toEqual({ traitees: 300, total: 300 });
+    });
+
+    it('une écriture qui échoue en cours de route ne laisse aucune ligne du fichier', async () => {
+      await enregistrerFiche(ue.table, { code_ue: 'UE-0' }, 'admin');
+      let appels = 0;
+      const resultat = await importerCsv(ue, utf8(lignesUe(300)), nonAppele, {
+        ecrireLot,
+        // the store fails once a first slice is written
+        surProgression: ({ traitees }) => {
+          if (traitees > 0 && ++appels === 1) throw new Error('Quota de stockage dépassé.');
+        },
+      });
+      expect(resultat).toEqual({
+        ok: false,
+        message:
+          "Import CSV annulé : Quota de stockage dépassé. Aucune ligne n'a été importée ; le fichier peut être importé de nouveau.",
+        ecrites: 0,
+        total: 300,
+        encodage: 'utf-8',
+      });
+      expect((await contenuStore<{ code_ue: string }>(ue.table)).map((f) => f.code_ue)).toEqual(['UE-0']);
+      expect(await journalEnOrdre()).toHaveLength(1);
+    });
+
+    it('une ligne refusée est nommée par sa ligne dans le fichier', async () => {
+      const refus: EcrireLot = async () => ({
+        ok: false,
+        rang: 2,
+        message: 'une valeur de la ligne ne peut pas être enregistrée',
+      });
+      // a quoted line break and a blank line before the row at fault
+      const texte = 'Code UE;Intitulé matière\r\nUE-1;"Droit\r\npublic"\r\n\r\nUE-2;Économie\r\nUE-3;Stats';
+      const resultat = await importerCsv(ue, utf8(texte), nonAppele, { ecrireLot: refus });
+      expect(resultat).toMatchObject({
+        ok: false,
+        message: textesCsv.annule('une valeur de la ligne ne peut pas être enregistrée', 6),
+        ligneArret: 6,
+        ecrites: 0,
+      });
+    });
   });
 });

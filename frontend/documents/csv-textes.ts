@@ -28,6 +28,11 @@ export const textesCsv = {
   interrompu: (ecrites: number, ligne: number, raison: string) =>
     `Import CSV interrompu à la ligne ${ligne} du fichier : ${raison}. ` +
     `${ecrites} ligne(s) importée(s) avant l'arrêt ; les lignes suivantes n'ont pas été importées.`,
+  // An import written all at once (on the main device) that failed: nothing of it is kept,
+  // so the same file can be imported again once the fault is mended.
+  annule: (raison: string, ligne?: number) =>
+    `Import CSV annulé${ligne === undefined ? '' : ` à la ligne ${ligne} du fichier`} : ${raison}. ` +
+    "Aucune ligne n'a été importée ; le fichier peut être importé de nouveau.",
   raisonInconnue: 'erreur inattendue',
   refusee: 'enregistrement refusé',
 } as const;

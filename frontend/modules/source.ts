@@ -18,11 +18,18 @@ import {
 } from '../core';
 import type { DemandeMutation, ResultatMutation } from '../core/echange-wifi';
 import { suivreEcritures } from '../core/generation-ecritures';
+import { enregistrerNouvellesFiches, LigneInvalide } from '../core/fiches-lot';
 import { enregistrerDepuisBase } from '../core/synchro-wifi';
 import { versionExacte } from '../core/versions';
 import { textesEcriture } from './textes';
 
 export type ResultatEcriture = { ok: true; fiche: Fiche; message?: string } | { ok: false; conflit: boolean; message?: string };
+
+/**
+ * Many new records written all or none: the number written, or why none was (with the
+ * rank from 0 of the row at fault when one was).
+ */
+export type ResultatEcritureLot = { ok: true; ecrites: number } | { ok: false; message?: string; rang?: number };
 
 /**
  * A deletion that ran answers with the ids that are gone and those still stored (a
@@ -46,6 +53,17 @@ export interface SourceFiches {
    * version is the record's version when editing began, 0 for a new record.
    */
   ecrire(table: string, valeurs: ValeursFiche, versionBase: number): Promise<ResultatEcriture>;
+  /**
+   * New records written together, all or none (a CSV import on this device): faster than
+   * as many single writes, and a failure leaves nothing half imported. A source without
+   * it (a collaborator's, whose changes go one by one to the main device) writes them
+   * through `ecrire`.
+   */
+  ecrireLot?(
+    table: string,
+    lignes: readonly ValeursFiche[],
+    surProgression?: (ecrites: number, total: number) => void,
+  ): Promise<ResultatEcritureLot>;
   supprimer(table: string, ids: readonly string[]): Promise<ResultatSuppression>;
   /**
    * Calls `surChangement` after records of these tables were written from anywhere (a
@@ -100,6 +118,16 @@ export function sourceLocale(identifiant: string, formation: boolean): SourceFic
         return { ok: true, fiche: await enregistrerFiche(table, valeurs, identifiant, formation) };
       } catch (erreur) {
         return { ok: false, conflit: false, message: texteEchec(erreur) };
+      }
+    },
+    async ecrireLot(table, lignes, surProgression) {
+      try {
+        return {
+          ok: true,
+          ecrites: (await enregistrerNouvellesFiches(table, lignes, identifiant, { formation, surProgression })).length,
+        };
+      } catch (erreur) {
+        return { ok: false, message: texteEchec(erreur), rang: erreur instanceof LigneInvalide ? erreur.rang : undefined };
       }
     },
     async supprimer(table, ids) {

@@ -191,6 +191,7 @@ export const textesOutils = {
   // what long work shows while it runs
   pdfEnCours: (orientation: Orientation) => `Création du PDF A4 ${nomOrientation(orientation)}…`,
   lectureCsv: 'Lecture du fichier CSV…',
-  importEnCours: (traitees: number, total: number) => `Import CSV : ${traitees} / ${total} ligne(s)…`,
+  importEnCours: (traitees: number, total: number) =>
+    `Import CSV : ${traitees.toLocaleString('fr-FR')} / ${total.toLocaleString('fr-FR')} ligne(s)…`,
   progression: 'Travail en cours',
 } as const;

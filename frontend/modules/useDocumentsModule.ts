@@ -180,6 +180,7 @@ export function useDocumentsModule({ module, structure, source, fiches, reglages
   async function importerFichierCsv(fichier: Blob) {
     const resultat = await enTravail(T.lectureCsv, () =>
       importerCsv(module, fichier, (table, valeurs, versionBase) => source.ecrire(table, valeurs, versionBase), {
+        ecrireLot: source.ecrireLot && ((table, lignes, surProgression) => source.ecrireLot!(table, lignes, surProgression)),
         surProgression: ({ traitees, total }) =>
           setTravail({ texte: T.importEnCours(traitees, total), part: total > 0 ? traitees / total : null }),
       }),

@@ -1,12 +1,17 @@
-// The CSV import measured inside the browser against its baseline in the same page and
-// run: the same records written by as many calls of the record store's write. The two
-// alternate round by round (and which goes first alternates too), each on emptied stores.
+// The CSV import measured inside the browser against its baselines in the same page and
+// run: the same records and their chained journal entries put in one transaction (what
+// the storage itself takes), and, as before, the same records written by as many calls of
+// the record store's write. They alternate round by round (which goes first rotates
+// too), each on emptied stores.
 
 import * as core from '../../../frontend/core';
 import { texteCsv } from '../../../frontend/documents/csv-ecriture';
-import { importerCsv, type EcrireFiche } from '../../../frontend/documents/csv-import';
+import { importerCsv, type EcrireFiche, type EcrireLot } from '../../../frontend/documents/csv-import';
 import { fichesCsv } from '../../../frontend/documents/csv-lecture';
 import { sourceLocale } from '../../../frontend/modules/source';
+import { lireDernierMaillon, preparerEntree } from '../../../frontend/core/journal';
+import type { EntreeJournal } from '../../../frontend/core/journal-chaine';
+import { ensemble } from '../../../frontend/core/requetes';
 import { dansTransaction } from '../../../frontend/core/transaction';
 
 const ue = core.catalogueModules[0]!;
@@ -65,26 +70,64 @@ export async function importCsv(nombre: number, tours: number) {
   const source = sourceLocale('admin', false);
   const ecrire: EcrireFiche = (table, valeurs, versionBase) => source.ecrire(table, valeurs, versionBase);
 
+  const ecrireLot: EcrireLot = (table, lignes, progression) => source.ecrireLot!(table, lignes, progression);
   const importer = async () => {
-    const r = await importerCsv(ue, fichier, ecrire);
+    const r = await importerCsv(ue, fichier, ecrire, { ecrireLot });
     if (!r.ok || r.ecrites !== nombre) throw new Error(r.message);
   };
   // The import's own work (reading, splitting, parsing, building the records, pausing)
   // with a write that stores nothing: what the import adds to the writes.
   const importerSansEcrire = async () => {
-    const r = await importerCsv(ue, fichier, async () => ({ ok: true }));
+    const r = await importerCsv(ue, fichier, async () => ({ ok: true }), {
+      ecrireLot: async (_table, lignes) => ({ ok: true, ecrites: lignes.length }),
+    });
     if (!r.ok || r.ecrites !== nombre) throw new Error(r.message);
   };
   const ecrireToutes = async () => {
     for (const valeurs of fiches) await core.enregistrerFiche(ue.table, valeurs, 'admin');
   };
+  // The storage's own pace: the same records, with what a save gives them, and their
+  // "CREATION" entries chained, all put by one transaction's requests issued at once.
+  const mettreEnUneTransaction = () =>
+    dansTransaction(STORES, async (tx) => {
+      const instant = core.maintenantIso();
+      let precedente: Partial<EntreeJournal> | undefined = await lireDernierMaillon(tx);
+      const requetes: (() => Promise<unknown>)[] = [];
+      for (const valeurs of fiches) {
+        const fiche = {
+          ...valeurs,
+          id: core.uuidV4(),
+          op_uuid: core.uuidV4(),
+          version_enregistrement: 1,
+          cree_le: instant,
+          modifie_le: instant,
+          est_exemple: false,
+          est_formation: false,
+        };
+        const entree = preparerEntree(precedente, {
+          utilisateur: 'admin',
+          action: 'CREATION',
+          cible: `${ue.table}:${fiche.id}`,
+          details: 'version=1',
+        });
+        precedente = entree;
+        requetes.push(
+          () => tx.objectStore(ue.table).put(fiche),
+          () => tx.objectStore(core.STORE_JOURNAL).add(entree),
+        );
+      }
+      await ensemble(requetes);
+    });
 
   // Untimed warm-up, so that compiling the code paths is not charged to the first round.
   const echauffement = new File([texteCsv(ue, fiches.slice(0, 200))], 'e.csv');
-  await importerCsv(ue, echauffement, ecrire);
+  await importerCsv(ue, echauffement, ecrire, { ecrireLot });
   for (const valeurs of fiches.slice(0, 200)) await core.enregistrerFiche(ue.table, valeurs, 'admin');
+  await mettreEnUneTransaction();
 
   const importation: number[] = [];
+  const transaction: number[] = [];
+  const plusLonguesTransaction: number[] = [];
   const reference: number[] = [];
   const plusLongues: number[] = [];
   const plusLonguesReference: number[] = [];
@@ -108,17 +151,29 @@ export async function importCsv(nombre: number, tours: number) {
     const propre = await chronometrer(importerSansEcrire);
     travailPropre.push(propre.duree);
     plusLonguesPropre.push(propre.plusLongue);
-    if (t % 2 === 0) {
-      await mesurerImport();
-      await mesurerReference();
-    } else {
-      await mesurerReference();
-      await mesurerImport();
-    }
+    const mesurerTransaction = async () => {
+      await vider();
+      const { duree, plusLongue } = await chronometrer(mettreEnUneTransaction);
+      transaction.push(duree);
+      plusLonguesTransaction.push(plusLongue);
+      if ((await compter()) !== nombre) throw new Error('transaction incomplète');
+    };
+    const ordre = [mesurerImport, mesurerTransaction, mesurerReference];
+    for (let i = 0; i < ordre.length; i++) await ordre[(i + t) % ordre.length]!();
   }
   const verification = await core.verifierJournal();
   if (!verification.intact) throw new Error('journal rompu');
-  return { importation, reference, plusLongues, plusLonguesReference, travailPropre, plusLonguesPropre, octets: fichier.size };
+  return {
+    importation,
+    transaction,
+    reference,
+    plusLongues,
+    plusLonguesTransaction,
+    plusLonguesReference,
+    travailPropre,
+    plusLonguesPropre,
+    octets: fichier.size,
+  };
 }
 
 const mesures = { importCsv };
