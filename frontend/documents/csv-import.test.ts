@@ -2,7 +2,7 @@ import { beforeEach, describe, expect, it } from 'vitest';
 import { enregistrerFiche } from '../core/fiches';
 import { moduleParId, type ValeursFiche } from '../core/catalogue';
 import { baseNeuve, contenuStore, journalEnOrdre } from '../core/outils-test';
-import { sourceLocale } from '../modules/source';
+import { enregistrerNouvellesFiches } from '../core/fiches-lot';
 import { exporterCsv, type SauvegarderFichier } from './csv-ecriture';
 import { importerCsv, MAX_OCTETS_CSV, type EcrireFiche, type EcrireLot, type ProgressionImport } from './csv-import';
 import { textesCsv } from './csv-textes';
@@ -204,8 +204,14 @@ describe('l’import CSV', () => {
   });
 
   describe('sur l’appareil principal : tout le fichier en une écriture, ou rien', () => {
-    const source = sourceLocale('admin', false);
-    const ecrireLot: EcrireLot = (table, lignes, progression) => source.ecrireLot!(table, lignes, progression);
+    // what the module screen hands over on the main device
+    const ecrireLot: EcrireLot = async (table, lignes, surProgression) => {
+      try {
+        return { ok: true, ecrites: (await enregistrerNouvellesFiches(table, lignes, 'admin', { surProgression })).length };
+      } catch (erreur) {
+        return { ok: false, message: erreur instanceof Error ? erreur.message : undefined };
+      }
+    };
     const nonAppele: EcrireFiche = () => Promise.reject(new Error('écriture ligne à ligne inattendue'));
 
     it('écrit toutes les lignes, chacune avec son entrée de journal, et en donne la progression', async () => {
