@@ -7,17 +7,21 @@ import { useEffect, useRef } from 'react';
 
 export const LARGEUR_BUREAU_MIN = 1024;
 
-/** Calls `fermer` when, with a menu `ouvert`, the window leaves the phone layout or enters the desktop band. */
+/** Calls `fermer` when a menu `ouvert` in the phone layout sees the window leave it, or any open menu sees it enter the desktop band. */
 export function useFermetureMenusEnElargissant(ouvert: boolean, telephone: boolean, fermer: () => void): void {
   const rappel = useRef(fermer);
   useEffect(() => {
     rappel.current = fermer;
   });
 
-  const etaitTelephone = useRef(telephone);
+  // The layout the menu was opened in, kept while it stays open: a menu opened in the
+  // phone layout closes once the window leaves it. A passing size in between (a screen
+  // capture shrinks the window to a point and back) does not close a menu opened wide.
+  const ouvertEnTelephone = useRef<boolean | null>(null);
   useEffect(() => {
-    if (ouvert && etaitTelephone.current && !telephone) rappel.current();
-    etaitTelephone.current = telephone;
+    if (!ouvert) ouvertEnTelephone.current = null;
+    else if (ouvertEnTelephone.current === null) ouvertEnTelephone.current = telephone;
+    else if (ouvertEnTelephone.current && !telephone) rappel.current();
   }, [ouvert, telephone]);
 
   useEffect(() => {
