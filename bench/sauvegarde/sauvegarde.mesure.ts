@@ -21,6 +21,9 @@
 //     by round (goal: none over 100 ms; Long Tasks API, so tasks under 50 ms count as 0)
 //     and, as a check, the largest gap of a 20 ms heartbeat; the restore from the chosen
 //     file and from its text;
+//   - restore baseline: PBKDF2 at 600 000 rounds + AES-GCM decryption of the same content
+//     + one transaction emptying the five stores and putting the same records; time ratio
+//     restore from the chosen file / baseline, round by round (goal ≤ 1.5);
 //   - memory: the page's JS heap at its highest (performance.memory, precise), and the
 //     renderer process's resident memory at its highest above its level at rest, phase by
 //     phase (page and worker together, sampled from outside every 100 ms);
@@ -133,6 +136,11 @@ it('sauvegarde chiffrée de 10 000 fiches (Chromium)', async () => {
       `  export + remise, ratio              : ${ratio(avecRemise)} (objectif ≤ 1.5)`,
       `restauration depuis le fichier choisi : ${duree(m.restaurationFichier)} ms; plus longue tâche ${tache(m.restaurationFichier)}; tas ${tas(m.restaurationFichier)}`,
       `restauration depuis son texte         : ${duree(m.restaurationTexte)} ms; plus longue tâche ${tache(m.restaurationTexte)}; tas ${tas(m.restaurationTexte)}`,
+      `référence de restauration (PBKDF2 + AES-GCM + une transaction) : ${duree(m.referenceRestauration)} ms`,
+      `  restauration du fichier, ratio      : ${resume(
+        m.restaurationFichier.map((x, i) => x.duree / m.referenceRestauration[i]!.duree),
+        2,
+      )} (objectif ≤ 1.5)`,
       `mémoire résidente du rendu (page et travailleur), au plus haut, au-dessus du repos (${mio(auRepos)}) :`,
       `  export ${crete('export')}, remise ${crete('remise')}, restauration fichier ${crete('restauration-fichier')},` +
         ` texte ${crete('restauration-texte')}; référence ${crete('reference')}, export dans la page ${crete('export-page')},` +

@@ -3,7 +3,7 @@
 // host, and the baseline the export is compared with, all in the same page and run.
 
 import * as core from '../../../frontend/core';
-import { ecrireTout } from '../../../frontend/core/requetes';
+import { ecrireTout, ensemble } from '../../../frontend/core/requetes';
 import { ITERATIONS_SAUVEGARDE } from '../../../frontend/core/sauvegarde';
 import {
   exporterSauvegarde,
@@ -51,6 +51,48 @@ async function minimumChiffrement(clair: Uint8Array<ArrayBuffer>, nombres: numbe
   );
   await subtle.encrypt({ name: 'AES-GCM', iv }, cle, clair);
   if (JSON.stringify(nombres, null, 2).length < nombres.length) throw new Error('référence tronquée');
+}
+
+/** What a restore of this content must do at the least: decrypt it, and put its records back in one transaction. */
+interface EntreesRestauration {
+  sel: Uint8Array<ArrayBuffer>;
+  iv: Uint8Array<ArrayBuffer>;
+  chiffre: ArrayBuffer;
+  fiches: Record<string, unknown[]>;
+}
+
+async function cleAes(sel: Uint8Array<ArrayBuffer>, usage: 'encrypt' | 'decrypt'): Promise<CryptoKey> {
+  const base = await crypto.subtle.importKey('raw', new TextEncoder().encode(PHRASE), 'PBKDF2', false, ['deriveKey']);
+  return crypto.subtle.deriveKey(
+    { name: 'PBKDF2', hash: 'SHA-256', salt: sel, iterations: ITERATIONS_SAUVEGARDE },
+    base,
+    { name: 'AES-GCM', length: 256 },
+    false,
+    [usage],
+  );
+}
+
+/**
+ * The restore's baseline: the key derivation at 600 000 rounds and AES-GCM decryption of
+ * the content's ciphertext (as bytes, the file's reading left out), then the five stores
+ * emptied and the same records put by one transaction's requests issued at once.
+ */
+async function minimumRestauration({ sel, iv, chiffre, fiches }: EntreesRestauration): Promise<void> {
+  const clair = await crypto.subtle.decrypt({ name: 'AES-GCM', iv }, await cleAes(sel, 'decrypt'), chiffre);
+  if (clair.byteLength === 0) throw new Error('déchiffrement vide');
+  await dansTransaction([...core.tablesModules], async (tx) => {
+    await ensemble(core.tablesModules.map((table) => () => tx.objectStore(table).clear()));
+    await ensemble(
+      Object.entries(fiches).flatMap(([table, liste]) => liste.map((fiche) => () => tx.objectStore(table).put(fiche))),
+    );
+  });
+}
+
+async function entreesRestauration(clair: Uint8Array<ArrayBuffer>): Promise<EntreesRestauration> {
+  const sel = crypto.getRandomValues(new Uint8Array(16));
+  const iv = crypto.getRandomValues(new Uint8Array(12));
+  const chiffre = await crypto.subtle.encrypt({ name: 'AES-GCM', iv }, await cleAes(sel, 'encrypt'), clair);
+  return { sel, iv, chiffre, fiches: await core.lireToutesFiches() };
 }
 
 /** The baseline's inputs (outside its timing): the content's compact JSON bytes, and a ciphertext's length of bytes as numbers. */
@@ -103,6 +145,7 @@ export async function sauvegarde(nombre: number, tours: number) {
   const lecture: Tache[] = [];
   const restaurationFichier: Tache[] = [];
   const restaurationTexte: Tache[] = [];
+  const referenceRestauration: Tache[] = [];
   for (let t = 0; t < tours; t++) {
     const mesurerExport = async () => {
       fichier = undefined;
@@ -145,8 +188,20 @@ export async function sauvegarde(nombre: number, tours: number) {
     fichier = undefined;
     // the file as an input hands it over (made here, outside the timing)
     const choisi = new Blob([texte], { type: 'application/json' });
-    restaurationFichier.push(await chronometrer('restauration-fichier', () => restaurer(choisi)));
-    restaurationTexte.push(await chronometrer('restauration-texte', () => restaurer(texte)));
+    const entrees = await entreesRestauration((await entreesReference(structure)).clair);
+    const mesurerRestaurations = async () => {
+      restaurationFichier.push(await chronometrer('restauration-fichier', () => restaurer(choisi)));
+      restaurationTexte.push(await chronometrer('restauration-texte', () => restaurer(texte)));
+    };
+    const mesurerReferenceRestauration = async () =>
+      referenceRestauration.push(await chronometrer('reference-restauration', () => minimumRestauration(entrees)));
+    if (t % 2 === 0) {
+      await mesurerRestaurations();
+      await mesurerReferenceRestauration();
+    } else {
+      await mesurerReferenceRestauration();
+      await mesurerRestaurations();
+    }
   }
 
   // For comparison: the work without the worker, and the browser's download path of the
@@ -175,6 +230,7 @@ export async function sauvegarde(nombre: number, tours: number) {
     lecture,
     restaurationFichier,
     restaurationTexte,
+    referenceRestauration,
     dansLaPage,
     telechargement,
   };
