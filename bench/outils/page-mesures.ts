@@ -7,6 +7,20 @@ import scriptPontHote from '../../frontend/hote/pont-hote.js?raw';
 
 // Records as a student's base holds them after a few years: the catalogue's examples,
 // each one varied (codes, amounts, notes of different lengths), with their envelope.
+/** A new record as a save would store it (version 1, both dates at `instant`). */
+export function envelopper(valeurs: core.ValeursFiche, instant = new Date().toISOString()): core.Fiche {
+  return {
+    ...valeurs,
+    id: core.uuidV4(),
+    op_uuid: core.uuidV4(),
+    version_enregistrement: 1,
+    cree_le: instant,
+    modifie_le: instant,
+    est_exemple: false,
+    est_formation: false,
+  };
+}
+
 export function fichesRealistes(nombre: number): Record<string, core.Fiche[]> {
   const parModule = Math.ceil(nombre / core.catalogueModules.length);
   const instant = new Date(Date.UTC(2026, 0, 5, 9, 30)).getTime();

@@ -10,6 +10,7 @@ import * as core from '../../../frontend/core';
 import { ecrireTout } from '../../../frontend/core/requetes';
 import { HASH_INITIAL, empreinte, texteEmpreinte } from '../../../frontend/core/journal-chaine';
 import { dansTransaction } from '../../../frontend/core/transaction';
+import { envelopper } from '../../outils/page-mesures';
 
 const UE = 'unites_enseignement';
 
@@ -36,20 +37,6 @@ function valeursUe(i: number): core.ValeursFiche {
   });
 }
 
-function envelopper(valeurs: core.ValeursFiche): core.Fiche {
-  const instant = new Date().toISOString();
-  return {
-    ...valeurs,
-    id: core.uuidV4(),
-    op_uuid: core.uuidV4(),
-    version_enregistrement: 1,
-    cree_le: instant,
-    modifie_le: instant,
-    est_exemple: false,
-    est_formation: false,
-  };
-}
-
 // One raw put in its own read-write transaction, waiting for its completion.
 function putBrut(base: IDBDatabase, store: string, valeur: unknown): Promise<void> {
   return new Promise((fin, echec) => {
@@ -67,7 +54,7 @@ function putBrut(base: IDBDatabase, store: string, valeur: unknown): Promise<voi
 // and a deletion marker).
 export async function ecriture(nombre: number, tours: number) {
   const valeurs = Array.from({ length: nombre }, (_, i) => valeursUe(i));
-  const fiches = valeurs.map(envelopper);
+  const fiches = valeurs.map((v) => envelopper(v));
   const avecIds = fiches.map(({ id: _id, op_uuid: _op, ...v }) => ({ ...v, id: core.uuidV4(), op_uuid: core.uuidV4() }));
   const base = unwrap(await core.ouvrirBase());
   const brut: number[] = [];

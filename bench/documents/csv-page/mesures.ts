@@ -13,6 +13,7 @@ import { lireDernierMaillon, preparerEntree } from '../../../frontend/core/journ
 import type { EntreeJournal } from '../../../frontend/core/journal-chaine';
 import { ensemble } from '../../../frontend/core/requetes';
 import { dansTransaction } from '../../../frontend/core/transaction';
+import { envelopper } from '../../outils/page-mesures';
 
 const ue = core.catalogueModules[0]!;
 const STORES = [ue.table, core.STORE_JOURNAL, core.STORE_META];
@@ -94,16 +95,7 @@ export async function importCsv(nombre: number, tours: number) {
       let precedente: Partial<EntreeJournal> | undefined = await lireDernierMaillon(tx);
       const requetes: (() => Promise<unknown>)[] = [];
       for (const valeurs of fiches) {
-        const fiche = {
-          ...valeurs,
-          id: core.uuidV4(),
-          op_uuid: core.uuidV4(),
-          version_enregistrement: 1,
-          cree_le: instant,
-          modifie_le: instant,
-          est_exemple: false,
-          est_formation: false,
-        };
+        const fiche = envelopper(valeurs, instant);
         const entree = preparerEntree(precedente, {
           utilisateur: 'admin',
           action: 'CREATION',
