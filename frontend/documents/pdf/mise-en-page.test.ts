@@ -178,10 +178,11 @@ describe('le tableau', () => {
 
   it('en-têtes blancs sur bleu, lignes paires teintées, totaux gras sur #E4E7EC alignés comme les colonnes', () => {
     const t = tableau(donnees({ alignements: ['center', 'left', 'right'], ligneTotaux: ['TOTAL (3)', '', '60 FCFA'] }));
-    const [entete, l1, l2, l3, totaux] = corps(t);
+    const [entete, , , l3, totaux] = corps(t);
     expect(entete![2]).toEqual({ text: 'Montant', alignment: 'right', bold: true, color: '#FFFFFF', fillColor: '#1D3F91' });
-    expect(l1!.map((c) => c.fillColor)).toEqual([undefined, undefined, undefined]);
-    expect(l2!.map((c) => c.fillColor)).toEqual(['#F8FAFC', '#F8FAFC', '#F8FAFC']);
+    // the tint is the layout's: the second record row only (rows 0 and 4 are header and totals)
+    const teinte = (t.layout as Required<CustomTableLayout>).fillColor as (ligne: number, n: never, colonne: number) => unknown;
+    expect([0, 1, 2, 3, 4].map((ligne) => teinte(ligne, t as never, 0))).toEqual([null, null, '#F8FAFC', null, null]);
     expect(l3![0]).toEqual({ text: 'A-3', alignment: 'center' });
     expect(totaux).toEqual([
       { text: 'TOTAL (3)', alignment: 'center', bold: true, fillColor: '#E4E7EC' },
@@ -213,7 +214,7 @@ describe('le tableau', () => {
 });
 
 describe('la case à cocher de la fiche vierge', () => {
-  it('est dessinée en carré d’environ 4 mm, cadre #64748B, sur la teinte des lignes paires ; un texte qui la contient reste un texte', () => {
+  it('est dessinée en carré d’environ 4 mm, cadre #64748B ; un texte qui la contient reste un texte', () => {
     const t = tableau(
       donnees({
         entetes: ['Repère', 'Libellé', 'Reporté'],
@@ -226,7 +227,7 @@ describe('la case à cocher de la fiche vierge', () => {
     const [, l1, l2] = corps(t);
     const carre = { type: 'rect', x: 0, y: 0, w: COTE_CASE, h: COTE_CASE, lineWidth: 0.9, lineColor: '#64748B' };
     expect(l1![2]).toEqual({ canvas: [carre] });
-    expect(l2![2]).toEqual({ canvas: [carre], fillColor: '#F8FAFC' });
+    expect(l2![2]).toEqual({ canvas: [carre] });
     expect(l2![1]).toMatchObject({ text: 'coché : [ ] non' });
   });
 });

@@ -140,9 +140,7 @@ export function tableau(donnees: DonneesDocument): ContentTable {
   const corps: TableCell[][] = donnees.lignes.map((ligne, r) =>
     entetes.map((_, i) => {
       const placement = donnees.alignementsCellules?.[r]?.[i];
-      const cellule =
-        ligne[i] === CASE_A_COCHER ? caseACocher() : celluleTableau(ligne[i] ?? '', placement?.h ?? colonne(i), placement);
-      return r % 2 === 1 ? { ...cellule, fillColor: COULEURS.zebre } : cellule;
+      return ligne[i] === CASE_A_COCHER ? caseACocher() : celluleTableau(ligne[i] ?? '', placement?.h ?? colonne(i), placement);
     }),
   );
   const body = [entete, ...corps];
@@ -155,6 +153,10 @@ export function tableau(donnees: DonneesDocument): ContentTable {
   const colonnes = entetes.length;
   const estBordH = (i: number) => i === 0 || i === lignes;
   const estBordV = (i: number) => i === 0 || i === colonnes;
+  // Every second record row is tinted by the layout rather than by a colour on each of its
+  // cells: the same rectangles are drawn, and a long statement lays out a good deal faster
+  // without thousands of styled cells (the header and totals keep their own colours).
+  const estZebre = (ligne: number) => ligne % 2 === 0 && ligne >= 2 && ligne <= corps.length;
   return {
     table: { headerRows: 1, dontBreakRows: true, widths: largeurs(donnees), body },
     fontSize: taillePoliceTableau(orientation, colonnes),
@@ -167,6 +169,7 @@ export function tableau(donnees: DonneesDocument): ContentTable {
       paddingRight: () => padding.h,
       paddingTop: () => padding.v,
       paddingBottom: () => padding.v,
+      fillColor: (ligne) => (estZebre(ligne) ? COULEURS.zebre : null),
     },
   };
 }

@@ -5,6 +5,7 @@
 
 import type { TDocumentDefinitions } from 'pdfmake/interfaces';
 import type { DonneesDocument } from '../document';
+import { couleursCourtes } from './couleurs-courtes';
 import { preparerImages } from './images';
 import { definitionDocument, type ImagesDocument } from './mise-en-page';
 import { DEBUT_ETAPE, partRendu, type SuiviProgression } from './protocole';
@@ -32,7 +33,7 @@ export function chargerPdfMake(): Promise<PdfMake> {
 export async function produireBase64(definition: TDocumentDefinitions, surRendu?: (fraction: number) => void): Promise<string> {
   const pdfMake = await chargerPdfMake();
   pdfMake.setProgressCallback(surRendu ?? (() => undefined));
-  return pdfMake.createPdf(definition).getBase64();
+  return pdfMake.createPdf(couleursCourtes(definition)).getBase64();
 }
 
 /** The images the writer itself can read, each tried alone. */
