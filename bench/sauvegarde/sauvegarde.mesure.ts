@@ -12,11 +12,15 @@
 //     the two-space JSON file and its base64), then the
 //     file's hand-over as the desktop window does it (enregistrerFichier through the
 //     window's own bridge script, which sends the file to the host in slices);
+//   - the same export as the dialog runs it: each part of the file handed to the host as
+//     soon as the worker wrote it (exporterSauvegardeEnFlux into enregistrerFichier), timed
+//     whole from the request to the host's answer;
 //   - baseline: PBKDF2 at 600 000 rounds + AES-GCM of the same compact content + one
 //     JSON.stringify of the ciphertext as an array of numbers with two-space indentation;
-//     time ratio export / baseline, round by round (goal ≤ 1.5), with and without the
-//     hand-over; and, since the baseline reads nothing, the ratio to the baseline plus
-//     reading the five stores (lireToutesFiches, in the page);
+//     time ratio export / baseline, round by round, without the hand-over, with it after
+//     the export, and with it while the file is written (goal ≤ 1.5); and, since the
+//     baseline reads nothing, the ratio to the baseline plus reading the five stores
+//     (lireToutesFiches, in the page);
 //   - the longest main-thread task during the export, the hand-over and the restore, round
 //     by round (goal: none over 100 ms; Long Tasks API, so tasks under 50 ms count as 0)
 //     and, as a check, the largest gap of a 20 ms heartbeat; the restore from the chosen
@@ -133,7 +137,9 @@ it('sauvegarde chiffrée de 10 000 fiches (Chromium)', async () => {
       )} (lecture des 5 stores : ${duree(m.lecture)} ms)`,
       `  plus longue tâche                   : ${tache(m.exportation)}; tas de la page au plus haut ${tas(m.exportation)}`,
       `remise à l'hôte (pont, par morceaux)  : ${duree(m.remise)} ms; plus longue tâche ${tache(m.remise)}`,
-      `  export + remise, ratio              : ${ratio(avecRemise)} (objectif ≤ 1.5)`,
+      `  export + remise, ratio              : ${ratio(avecRemise)} (remise après l'export)`,
+      `export remis au fil de l'écriture     : ${duree(m.exportEnFlux)} ms; plus longue tâche ${tache(m.exportEnFlux)}`,
+      `  ratio au temps de référence         : ${ratio(m.exportEnFlux.map((x) => x.duree))} (objectif ≤ 1.5)`,
       `restauration depuis le fichier choisi : ${duree(m.restaurationFichier)} ms; plus longue tâche ${tache(m.restaurationFichier)}; tas ${tas(m.restaurationFichier)}`,
       `restauration depuis son texte         : ${duree(m.restaurationTexte)} ms; plus longue tâche ${tache(m.restaurationTexte)}; tas ${tas(m.restaurationTexte)}`,
       `référence de restauration (PBKDF2 + AES-GCM + une transaction) : ${duree(m.referenceRestauration)} ms`,
@@ -142,7 +148,7 @@ it('sauvegarde chiffrée de 10 000 fiches (Chromium)', async () => {
         2,
       )} (objectif ≤ 1.5)`,
       `mémoire résidente du rendu (page et travailleur), au plus haut, au-dessus du repos (${mio(auRepos)}) :`,
-      `  export ${crete('export')}, remise ${crete('remise')}, restauration fichier ${crete('restauration-fichier')},` +
+      `  export ${crete('export')}, remise ${crete('remise')}, export remis au fil ${crete('export-flux')}, restauration fichier ${crete('restauration-fichier')},` +
         ` texte ${crete('restauration-texte')}; référence ${crete('reference')}, export dans la page ${crete('export-page')},` +
         ` téléchargement ${crete('telechargement')}`,
       `pour comparaison, export dans la page : ${m.dansLaPage.duree.toFixed(0)} ms; plus longue tâche ${tache([m.dansLaPage])}`,

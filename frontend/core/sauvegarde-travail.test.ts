@@ -7,6 +7,7 @@ import { baseNeuve } from './outils-test';
 import { chiffrerSauvegarde, dechiffrerSauvegarde, type EnveloppeSauvegarde } from './sauvegarde';
 import {
   exporterSauvegarde,
+  exporterSauvegardeEnFlux,
   preparerSauvegarde,
   restaurerSauvegarde,
   servirTravailleur,
@@ -90,6 +91,32 @@ describe('the backup worker', () => {
     expect(texte.length).toBe(fichier.octets);
     const contenu = (await dechiffrerSauvegarde(JSON.parse(texte), PHRASE)) as Record<string, unknown>;
     expect(contenu.unites_enseignement).toEqual((await lireToutesFiches()).unites_enseignement);
+  });
+
+  it('hands the file on as it is written: its parts come before the export ends, and a failure ends them', async () => {
+    installerTravailleur();
+    const envoi = exporterSauvegardeEnFlux({ structure: {}, phrase: PHRASE, iterations: PEU });
+    let fini = false;
+    void envoi.fin.then(() => (fini = true));
+    const parties: { texte: string; fini: boolean }[] = [];
+    for await (const texte of envoi.base64) parties.push({ texte, fini });
+    expect(parties.length).toBeGreaterThan(0);
+    expect(parties[0]!.fini).toBe(false);
+    const texte = Buffer.from(parties.map((p) => p.texte).join(''), 'base64').toString('latin1');
+    expect(texte.length).toBe((await envoi.fin).octets);
+    expect(envoi.nomFichier).toMatch(/^sdx-sauvegarde-\d+\.velkor\.json$/);
+    await expect(dechiffrerSauvegarde(JSON.parse(texte), PHRASE)).resolves.toMatchObject({
+      unites_enseignement: [expect.objectContaining({ id: 'u-1' })],
+    });
+
+    installerTravailleur('arret-en-route');
+    const rate = exporterSauvegardeEnFlux({ structure: {}, phrase: PHRASE, iterations: PEU });
+    await expect(
+      (async () => {
+        for await (const partie of rate.base64) expect(partie).toBe('never a part');
+      })(),
+    ).rejects.toThrow('Mémoire épuisée');
+    await expect(rate.fin).rejects.toThrow('Mémoire épuisée');
   });
 
   it('restores a long text handed over a slice at a time, each after the last was taken', async () => {

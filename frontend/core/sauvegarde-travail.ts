@@ -9,6 +9,7 @@
 // before it said a word, one without the database or Web Crypto) the same handler runs in
 // the page.
 
+import { creerFlux } from './flux';
 import { isoDepuisMs, maintenantMs } from './horloge';
 import { ouvrirBase } from './base';
 import { tablesModules } from './catalogue';
@@ -414,11 +415,26 @@ export interface OptionsExport {
   suivi?: SuiviSauvegarde;
 }
 
+/** An export under way, its file handed on a slice at a time as the worker writes it. */
+export interface ExportEnFlux {
+  nomFichier: string;
+  typeMedia: string;
+  /**
+   * The file's base64 in the parts it is written in, each one as soon as it is there
+   * (enregistrerFichier sends them on to the host meanwhile); read once. It fails as the
+   * export does.
+   */
+  base64: AsyncIterable<string>;
+  /** The file's size once it is all written; rejects as exporterSauvegarde does. */
+  fin: Promise<{ octets: number }>;
+}
+
 /**
- * Reads every module store, encrypts the content and writes the file. A passphrase too
- * short is refused (PhraseSauvegardeTropCourte) before anything starts.
+ * Starts the export; the file's parts come as they are written (see ExportEnFlux). A
+ * passphrase too short is refused at once (PhraseSauvegardeTropCourte, thrown) before
+ * anything starts.
  */
-export async function exporterSauvegarde(options: OptionsExport): Promise<FichierSauvegarde> {
+export function exporterSauvegardeEnFlux(options: OptionsExport): ExportEnFlux {
   if (!phraseAcceptable(options.phrase)) throw new PhraseSauvegardeTropCourte();
   const ms = maintenantMs();
   const demande: DemandeSauvegarde = {
@@ -430,24 +446,42 @@ export async function exporterSauvegarde(options: OptionsExport): Promise<Fichie
   };
   // Each slice becomes text as it comes (a task of some tens of milliseconds at most,
   // while the worker writes the next one); the texts stay apart (see FichierSauvegarde).
-  const base64: string[] = [];
+  const base64 = creerFlux<string>();
   let caracteres = 0;
   let egaux = 0; // the padding at the end of the last slice
   const ascii = new TextDecoder();
-  await executer(demande, (reponse) => {
+  const fin = executer(demande, (reponse) => {
     if (reponse.genre === 'morceau') {
       const tranche = reponse.base64;
-      base64.push(ascii.decode(tranche));
+      base64.pousser(ascii.decode(tranche));
       caracteres += tranche.length;
       if (tranche.length > 0) egaux = (tranche.at(-1) === 0x3d ? 1 : 0) + (tranche.at(-2) === 0x3d ? 1 : 0);
     } else if (reponse.genre === 'progression') options.suivi?.(reponse.progression);
-  });
-  return {
-    nomFichier: nomFichierSauvegarde(ms),
-    typeMedia: TYPE_MEDIA_SAUVEGARDE,
-    base64,
-    octets: (caracteres / 4) * 3 - egaux,
-  };
+  }).then(
+    () => {
+      base64.fermer();
+      return { octets: (caracteres / 4) * 3 - egaux };
+    },
+    (erreur: unknown) => {
+      base64.echouer(erreur);
+      throw erreur;
+    },
+  );
+  // a reader of the parts alone learns of a failure from them
+  fin.catch(() => undefined);
+  return { nomFichier: nomFichierSauvegarde(ms), typeMedia: TYPE_MEDIA_SAUVEGARDE, base64, fin };
+}
+
+/**
+ * Reads every module store, encrypts the content and writes the file. A passphrase too
+ * short is refused (PhraseSauvegardeTropCourte) before anything starts.
+ */
+export async function exporterSauvegarde(options: OptionsExport): Promise<FichierSauvegarde> {
+  const envoi = exporterSauvegardeEnFlux(options);
+  const base64: string[] = [];
+  for await (const partie of envoi.base64) base64.push(partie);
+  const { octets } = await envoi.fin;
+  return { nomFichier: envoi.nomFichier, typeMedia: envoi.typeMedia, base64, octets };
 }
 
 export interface OptionsRestauration {

@@ -105,9 +105,10 @@ export async function enregistrerFichier(
 /**
  * A file's base64: whole, or in parts put end to end. A large file (a backup runs to some
  * 70 MB of base64) stays in its parts on the page: joining them into one string alone
- * would hold the page a quarter of a second.
+ * would hold the page a quarter of a second. Parts still being written (an async
+ * iterable) are handed on as they come; if their source fails, no file is saved.
  */
-export type ContenuBase64 = string | readonly string[];
+export type ContenuBase64 = string | readonly string[] | AsyncIterable<string>;
 
 // Base64 characters decoded per task when a download is made: decoding a backup at once
 // would hold the page for the better part of a second.
@@ -125,7 +126,7 @@ async function blobDepuisBase64(contenu: ContenuBase64, typeMedia: string): Prom
   const ajouter = (base64: string) => parties.push(new Blob([base64EnOctets(base64)]));
   let reste = '';
   let premiere = true;
-  for (const partie of typeof contenu === 'string' ? [contenu] : contenu) {
+  for await (const partie of typeof contenu === 'string' ? [contenu] : contenu) {
     for (let debut = 0; debut < partie.length; debut += CARACTERES_PAR_ETAPE) {
       if (!premiere) await cederLaMain();
       premiere = false;

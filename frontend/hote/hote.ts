@@ -10,9 +10,15 @@ export interface CommandesHote {
   enregistrer_fichier_local: {
     /**
      * `contenuBase64` may come in parts, put end to end by the host: a large file is
-     * never joined into one string on the page (see pont-hote.js).
+     * never joined into one string on the page (see pont-hote.js). Parts still being
+     * written go as they come; a failure of their source sends no command.
      */
-    args: { dossierApp: string; nomFichier: string; contenuBase64: string | readonly string[]; ouvrirApres: boolean };
+    args: {
+      dossierApp: string;
+      nomFichier: string;
+      contenuBase64: string | readonly string[] | AsyncIterable<string>;
+      ouvrirApres: boolean;
+    };
     resultat: string;
   };
   ouvrir_url_externe: { args: { url: string }; resultat: null };

@@ -7,11 +7,12 @@
 // host's message channel. The host answers with the JSON text of the result, parsed
 // here with JSON.parse (never evaluated), or rejects with its French error text.
 //
-// A long text argument (a backup of some 70 MB of base64), or one given as an array of
-// its parts, is not put into the command's text: writing that text and handing it to the
-// channel would hold the page for a second or more. It goes ahead in slices, {"morceau": <id>, "texte": <slice>}, one message
-// each, the next one sent once the host has taken the last, and the command then names
-// it: {"commande", "args" without it, "morceaux": {<argument>: <id>}}. The host puts the
+// A long text argument (a backup of some 70 MB of base64), or one given as its parts
+// (an array, or parts still being written), is not put into the command's text: writing
+// that text and handing it to the channel would hold the page for a second or more. It
+// goes ahead in slices, {"morceau": <id>, "texte": <slice>}, one message each, the next
+// one sent once the host has taken the last, and the command then names it:
+// {"commande", "args" without it, "morceaux": {<argument>: <id>}}. The host puts the
 // slices back together before the command runs, so every command sees its arguments whole.
 (() => {
   'use strict';
@@ -34,21 +35,35 @@
   }
 
   // A text argument given as an array of its parts (a file the page never joined: joining
-  // 70 MB of parts alone holds it a quarter of a second), or a string too long for one message.
+  // 70 MB of parts alone holds it a quarter of a second), as parts still being written (an
+  // async iterable: each part goes as soon as it comes, while the next one is made), or a
+  // string too long for one message.
   function partiesTexte(valeur) {
     if (typeof valeur === 'string') return valeur.length > CARACTERES_PAR_MORCEAU ? [valeur] : null;
-    return Array.isArray(valeur) && valeur.every((partie) => typeof partie === 'string') ? valeur : null;
+    if (Array.isArray(valeur)) return valeur.every((partie) => typeof partie === 'string') ? valeur : null;
+    return valeur !== null && typeof valeur === 'object' && typeof valeur[Symbol.asyncIterator] === 'function' ? valeur : null;
   }
 
+  // A slice of base64 (a file's content, nearly always) needs no escaping: its message is
+  // put together around it, which spares the page writing a megabyte of JSON per slice.
+  const BASE64 = /^[A-Za-z0-9+/=]*$/;
+  const messageMorceau = (id, texte) =>
+    BASE64.test(texte) ? `{"morceau":"${id}","texte":"${texte}"}` : JSON.stringify({ morceau: id, texte });
+
+  // A failure of the parts' source (the work that wrote them) stops here: the command
+  // is never sent, and no file is written from a part of its text.
   async function envoyerEnMorceaux(parties) {
     const id = nouvelId();
-    for (const partie of parties) {
+    let vide = true;
+    for await (const partie of parties) {
+      if (typeof partie !== 'string') throw new Error('Argument texte invalide');
       for (let debut = 0; debut < partie.length; debut += CARACTERES_PAR_MORCEAU) {
-        await poster(JSON.stringify({ morceau: id, texte: partie.slice(debut, debut + CARACTERES_PAR_MORCEAU) }));
+        vide = false;
+        await poster(messageMorceau(id, partie.slice(debut, debut + CARACTERES_PAR_MORCEAU)));
       }
     }
     // an empty text still names a transfer the host knows
-    if (parties.every((partie) => partie.length === 0)) await poster(JSON.stringify({ morceau: id, texte: '' }));
+    if (vide) await poster(JSON.stringify({ morceau: id, texte: '' }));
     return id;
   }
 

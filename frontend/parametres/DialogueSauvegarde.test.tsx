@@ -63,11 +63,28 @@ async function soumettre(phrase: string, nomBouton: string) {
   await vi.waitFor(() => expect(screen.queryByRole('dialog')?.getAttribute('aria-busy')).not.toBe('true'), { timeout: 5000 });
 }
 
-/** A host bridge as the desktop window has, answering the save with a path or a refusal. */
+/**
+ * A host bridge as the desktop window has, answering the save with a path or a refusal.
+ * Like the window's bridge, it reads a text still being written to its end before the
+ * command goes, and sends nothing when that text fails; it returns the commands sent.
+ */
 function hote(reponse: () => Promise<unknown>) {
-  const invoquer = vi.fn((_commande: string, _args: object) => reponse());
+  const envoyees: [string, Record<string, unknown>][] = [];
+  const invoquer = vi.fn(async (commande: string, args: object) => {
+    const entieres: Record<string, unknown> = {};
+    for (const [nom, valeur] of Object.entries(args)) {
+      if (typeof valeur !== 'object' || valeur === null || !(Symbol.asyncIterator in valeur)) entieres[nom] = valeur;
+      else {
+        let texte = '';
+        for await (const partie of valeur as AsyncIterable<string>) texte += partie;
+        entieres[nom] = texte;
+      }
+    }
+    envoyees.push([commande, entieres]);
+    return reponse();
+  });
   window.__velkorHote = { invoquer };
-  return invoquer;
+  return envoyees;
 }
 
 async function fichierDe(contenu: unknown, phrase = PHRASE) {
@@ -125,7 +142,7 @@ describe('the passphrase', () => {
 describe('export', () => {
   it('saves the encrypted file of the settings as held and the records, then reports and closes', async () => {
     await enregistrerFiche('unites_enseignement', { id: 'u-1', code_ue: 'UE-1' }, 'admin');
-    const invoquer = hote(async () => '/home/etudiant/Documents/VELKOR Studelio Pro/sdx-sauvegarde-1.velkor.json');
+    const envoyees = hote(async () => '/home/etudiant/Documents/VELKOR Studelio Pro/sdx-sauvegarde-1.velkor.json');
     const { surTermine, surFermer } = ouvrir();
     await soumettre(PHRASE, T.chiffrer);
 
@@ -137,7 +154,8 @@ describe('export', () => {
     expect(surFermer).toHaveBeenCalledOnce();
     expect(surTermine.mock.invocationCallOrder[0]).toBeLessThan(surFermer.mock.invocationCallOrder[0]!);
 
-    const [commande, args] = invoquer.mock.calls[0]!;
+    expect(envoyees).toHaveLength(1);
+    const [commande, args] = envoyees[0]!;
     expect(commande).toBe('enregistrer_fichier_local');
     const { nomFichier, contenuBase64, ouvrirApres } = args as {
       nomFichier: string;
@@ -149,6 +167,18 @@ describe('export', () => {
     const contenu = (await dechiffrerSauvegarde(JSON.parse(atob(contenuBase64)), PHRASE)) as Record<string, unknown>;
     expect(contenu.structure).toEqual(structure);
     expect(contenu.unites_enseignement).toEqual([expect.objectContaining({ id: 'u-1', code_ue: 'UE-1' })]);
+  });
+
+  it('saves no file when its owner closes it while the file is being written', async () => {
+    const envoyees = hote(async () => '/chemin');
+    const { surTermine } = ouvrir();
+    saisir(PHRASE);
+    // the request goes, then the dialog is gone before the worker's first part
+    fireEvent.click(bouton(T.chiffrer));
+    cleanup();
+    await new Promise((fin) => setTimeout(fin, 500));
+    expect(envoyees).toEqual([]);
+    expect(surTermine).not.toHaveBeenCalled();
   });
 
   it("closes with the save's own message alone when the save fails", async () => {
@@ -164,11 +194,11 @@ describe('export', () => {
     ['"Échec de la sauvegarde." when it has none', new Error(''), 'Échec de la sauvegarde.'],
   ])('stays open on a failure before the file is handed over, with %s', async (_cas, panne, attendu) => {
     vi.spyOn(globalThis.crypto.subtle, 'encrypt').mockRejectedValue(panne);
-    const invoquer = hote(async () => '/chemin');
+    const envoyees = hote(async () => '/chemin');
     const { surTermine, surFermer } = ouvrir();
     await soumettre(PHRASE, T.chiffrer);
     expect(erreur()).toBe(attendu);
-    expect(invoquer).not.toHaveBeenCalled();
+    expect(envoyees).toEqual([]);
     expect(surTermine).not.toHaveBeenCalled();
     expect(surFermer).not.toHaveBeenCalled();
     expect(bouton(T.chiffrer)).not.toHaveProperty('disabled', true);

@@ -2,7 +2,7 @@ import { useCallback, useEffect, useId, useLayoutEffect, useRef, useState, type 
 import { LONGUEUR_MIN_PHRASE, SauvegardeIllisible, phraseAcceptable, sauvegardesDisponibles } from '../core/sauvegarde';
 import {
   RestaurationEchouee,
-  exporterSauvegarde,
+  exporterSauvegardeEnFlux,
   preparerSauvegarde,
   restaurerSauvegarde,
   type ProgressionSauvegarde,
@@ -141,18 +141,39 @@ export function DialogueSauvegarde(props: ProprietesDialogueSauvegarde) {
     setTimeout(() => champ.current?.select(), 0);
   }
 
+  // The file's parts as the worker writes them, the saving step shown from the first one.
+  // Closed by its owner meanwhile, the dialog saves no file behind its back: the parts
+  // end in a failure, and the host is never asked to write what it received.
+  async function* partiesTantQueOuvert(parties: AsyncIterable<string>) {
+    let premiere = true;
+    for await (const partie of parties) {
+      if (!monte.current) throw new Error(T.echecExport);
+      if (premiere) setStatut({ etape: 'enregistrement' });
+      premiere = false;
+      yield partie;
+    }
+    if (!monte.current) throw new Error(T.echecExport);
+  }
+
   async function exporter() {
-    let fichier;
+    let envoi;
     try {
-      fichier = await exporterSauvegarde({ structure, phrase, iterations, suivi: setStatut });
+      envoi = exporterSauvegardeEnFlux({ structure, phrase, iterations, suivi: setStatut });
     } catch (e) {
       echouer(texteErreur(e) || T.echecExport);
       return;
     }
-    if (!monte.current) return; // closed by its owner meanwhile: no file behind its back
-    setStatut({ etape: 'enregistrement' });
-    const sortie = await enregistrerFichier(fichier.nomFichier, fichier.typeMedia, fichier.base64, false);
-    terminer({ message: sortie.ok ? T.exportCree + sortie.message : sortie.message });
+    // handed over while it is written: each part goes to the host as soon as it is there
+    const sortie = enregistrerFichier(envoi.nomFichier, envoi.typeMedia, partiesTantQueOuvert(envoi.base64), false);
+    try {
+      await envoi.fin;
+    } catch (e) {
+      echouer(texteErreur(e) || T.echecExport);
+      return;
+    }
+    const { ok, message } = await sortie;
+    if (!monte.current && !ok) return; // closed meanwhile: nothing was saved, nothing to say
+    terminer({ message: ok ? T.exportCree + message : message });
   }
 
   async function restaurer() {

@@ -7,6 +7,7 @@ import { ecrireTout, ensemble } from '../../../frontend/core/requetes';
 import { ITERATIONS_SAUVEGARDE } from '../../../frontend/core/sauvegarde';
 import {
   exporterSauvegarde,
+  exporterSauvegardeEnFlux,
   imposerLieuTravail,
   preparerSauvegarde,
   restaurerSauvegarde,
@@ -140,6 +141,7 @@ export async function sauvegarde(nombre: number, tours: number) {
 
   const exportation: (Tache & { chiffrementA: number })[] = [];
   const remise: Tache[] = [];
+  const exportEnFlux: Tache[] = [];
   const reference: Tache[] = [];
   // reading the five stores alone, which the baseline leaves out
   const lecture: Tache[] = [];
@@ -161,6 +163,22 @@ export async function sauvegarde(nombre: number, tours: number) {
         remise.push(
           await chronometrer('remise', async () => {
             const r = await enregistrerFichier(produit!.nomFichier, produit!.typeMedia, produit!.base64, false);
+            if (!r.ok) throw new Error(r.message);
+          }),
+        );
+      } finally {
+        retirerPontHote();
+      }
+      // the dialog's road: each part of the file goes to the host as soon as the worker wrote it
+      preparerSauvegarde();
+      installerPontHote((_commande, args) => `/home/etudiant/Documents/VELKOR Studelio Pro/${String(args.nomFichier)}`);
+      try {
+        exportEnFlux.push(
+          await chronometrer('export-flux', async () => {
+            const envoi = exporterSauvegardeEnFlux({ structure, phrase: PHRASE });
+            const r = await enregistrerFichier(envoi.nomFichier, envoi.typeMedia, envoi.base64, false);
+            // the ciphertext's numbers take one to three digits each: the size varies a little
+            if (Math.abs((await envoi.fin).octets / produit!.octets - 1) > 0.01) throw new Error('fichier de taille inattendue');
             if (!r.ok) throw new Error(r.message);
           }),
         );
@@ -226,6 +244,7 @@ export async function sauvegarde(nombre: number, tours: number) {
     octetsFichier,
     exportation,
     remise,
+    exportEnFlux,
     reference,
     lecture,
     restaurationFichier,

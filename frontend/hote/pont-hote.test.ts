@@ -1,0 +1,57 @@
+// The window's bridge script, run against a stand-in of the host's message channel.
+import { describe, expect, it } from 'vitest';
+import scriptPontHote from './pont-hote.js?raw';
+
+interface Pont {
+  invoquer(this: void, commande: string, args: object): Promise<unknown>;
+}
+
+/** The bridge over a channel that records each message's parsed JSON and answers as the host does. */
+function pont() {
+  const messages: Record<string, unknown>[] = [];
+  const canal = {
+    async postMessage(texte: string) {
+      const message = JSON.parse(texte) as Record<string, unknown>;
+      messages.push(message);
+      return 'morceau' in message ? 'null' : JSON.stringify('/chemin/fichier');
+    },
+  };
+  const fenetre: { webkit: unknown; __velkorHote?: Pont } = { webkit: { messageHandlers: { velkor: canal } } };
+  // eslint-disable-next-line @typescript-eslint/no-implied-eval -- the bridge's own source, run as the window runs it
+  (new Function('window', scriptPontHote) as (fenetre: object) => void)(fenetre);
+  return { invoquer: fenetre.__velkorHote!.invoquer, messages };
+}
+
+async function* parties(textes: string[], echec?: Error) {
+  for (const texte of textes) {
+    await new Promise((fin) => setTimeout(fin, 0));
+    yield texte;
+  }
+  if (echec) throw echec;
+}
+
+describe('le pont de la fenêtre', () => {
+  it('envoie un texte encore en cours d’écriture partie par partie, puis la commande qui le nomme', async () => {
+    const { invoquer, messages } = pont();
+    // base64 as a file's content, and a text that needs escaping in its message
+    const textes = ['QUJD', 'REVG', 'a "cité" \\ et\nune ligne'];
+    const args = { nomFichier: 'f.json', contenuBase64: parties(textes), ouvrirApres: false };
+    await expect(invoquer('enregistrer_fichier_local', args)).resolves.toBe('/chemin/fichier');
+    const morceaux = messages.slice(0, -1);
+    expect(morceaux.map((m) => m.texte)).toEqual(textes);
+    const id = morceaux[0]!.morceau;
+    expect(morceaux.every((m) => m.morceau === id)).toBe(true);
+    expect(messages.at(-1)).toEqual({
+      commande: 'enregistrer_fichier_local',
+      args: { nomFichier: 'f.json', ouvrirApres: false },
+      morceaux: { contenuBase64: id },
+    });
+  });
+
+  it('n’envoie pas la commande quand la source du texte échoue en route', async () => {
+    const { invoquer, messages } = pont();
+    const args = { nomFichier: 'f.json', contenuBase64: parties(['QUJD'], new Error('Mémoire épuisée')) };
+    await expect(invoquer('enregistrer_fichier_local', args)).rejects.toThrow('Mémoire épuisée');
+    expect(messages).toEqual([{ morceau: expect.any(String), texte: 'QUJD' }]);
+  });
+});
