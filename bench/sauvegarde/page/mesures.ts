@@ -105,6 +105,16 @@ async function entreesReference(structure: Structure) {
   return { clair, nombres: Array.from(core.octetsAleatoires(clair.length + 16)) };
 }
 
+/** A phase timed with the desktop window's bridge in place, the host answering each save with its path. */
+async function chronometrerAvecHote(phase: string, travail: () => Promise<void>): Promise<Tache> {
+  installerPontHote((_commande, args) => `/home/etudiant/Documents/VELKOR Studelio Pro/${String(args.nomFichier)}`);
+  try {
+    return await chronometrer(phase, travail);
+  } finally {
+    retirerPontHote();
+  }
+}
+
 export async function sauvegarde(nombre: number, tours: number) {
   await dansTransaction([...core.tablesModules], async (tx) => {
     for (const store of core.tablesModules) await tx.objectStore(store).clear();
@@ -158,33 +168,23 @@ export async function sauvegarde(nombre: number, tours: number) {
       const tache = await chronometrer('export', async () => (produit = await exporter()));
       exportation.push({ ...tache, chiffrementA: etapes.chiffrement ?? 0 });
       fichier = produit!;
-      installerPontHote((_commande, args) => `/home/etudiant/Documents/VELKOR Studelio Pro/${String(args.nomFichier)}`);
-      try {
-        remise.push(
-          await chronometrer('remise', async () => {
-            const r = await enregistrerFichier(produit!.nomFichier, produit!.typeMedia, produit!.base64, false);
-            if (!r.ok) throw new Error(r.message);
-          }),
-        );
-      } finally {
-        retirerPontHote();
-      }
+      remise.push(
+        await chronometrerAvecHote('remise', async () => {
+          const r = await enregistrerFichier(produit!.nomFichier, produit!.typeMedia, produit!.base64, false);
+          if (!r.ok) throw new Error(r.message);
+        }),
+      );
       // the dialog's road: each part of the file goes to the host as soon as the worker wrote it
       preparerSauvegarde();
-      installerPontHote((_commande, args) => `/home/etudiant/Documents/VELKOR Studelio Pro/${String(args.nomFichier)}`);
-      try {
-        exportEnFlux.push(
-          await chronometrer('export-flux', async () => {
-            const envoi = exporterSauvegardeEnFlux({ structure, phrase: PHRASE });
-            const r = await enregistrerFichier(envoi.nomFichier, envoi.typeMedia, envoi.base64, false);
-            // the ciphertext's numbers take one to three digits each: the size varies a little
-            if (Math.abs((await envoi.fin).octets / produit!.octets - 1) > 0.01) throw new Error('fichier de taille inattendue');
-            if (!r.ok) throw new Error(r.message);
-          }),
-        );
-      } finally {
-        retirerPontHote();
-      }
+      exportEnFlux.push(
+        await chronometrerAvecHote('export-flux', async () => {
+          const envoi = exporterSauvegardeEnFlux({ structure, phrase: PHRASE });
+          const r = await enregistrerFichier(envoi.nomFichier, envoi.typeMedia, envoi.base64, false);
+          // the ciphertext's numbers take one to three digits each: the size varies a little
+          if (Math.abs((await envoi.fin).octets / produit!.octets - 1) > 0.01) throw new Error('fichier de taille inattendue');
+          if (!r.ok) throw new Error(r.message);
+        }),
+      );
     };
     const mesurerReference = async () => {
       const { clair, nombres } = await entreesReference(structure);
