@@ -26,6 +26,23 @@ ResultatCommande PontCommandes::executer(std::string_view message) {
     return executer_commande(valeur);
 }
 
+std::optional<std::string> transfert_depuis_chemin(std::string_view chemin) {
+    if (!chemin.starts_with(chemin_morceaux)) return std::nullopt;
+    const auto id = chemin.substr(chemin_morceaux.size());
+    const bool hexadecimal = id.size() == 32 && std::all_of(id.begin(), id.end(), [](char c) {
+                                 return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+                             });
+    if (!hexadecimal) return std::nullopt;
+    return std::string(id);
+}
+
+ResultatCommande PontCommandes::ajouter_octets(std::string_view id, std::string_view octets) {
+    const bool ascii = std::all_of(octets.begin(), octets.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (id.empty() || !ascii) return ResultatCommande::echec(std::string(refus_message));
+    return ajouter_morceau(id, octets);
+}
+
 PontCommandes::Textes::iterator PontCommandes::trouver(std::string_view id) {
     return std::find_if(textes_.begin(), textes_.end(),
                         [id](const auto& t) { return t.first == id; });

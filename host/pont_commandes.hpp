@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,6 +12,17 @@ namespace velkor {
 
 // Name of the page's message channel to the host; the bridge script posts to it.
 inline constexpr const char* canal_pont = "velkor";
+
+// Where the page may also post a slice of a long text as its bytes, the request's body
+// (a script message carries no bytes: a file's 70 MB of base64 would have to become text
+// on the page first): "/__morceau/<id>", the id as the bridge makes it, 32 lowercase
+// hexadecimal digits.
+inline constexpr std::string_view chemin_morceaux = "/__morceau/";
+// The largest body one such request may carry (the page sends some 4 MB at a time).
+inline constexpr std::size_t octets_par_morceau_max = std::size_t{64} << 20;
+
+// The transfer a posted slice belongs to; nothing for any other path.
+std::optional<std::string> transfert_depuis_chemin(std::string_view chemin);
 
 // Texts of long arguments that the bridge may hold at once, and their total size: a
 // transfer that a reload cut short is dropped when newer ones need the room.
@@ -33,6 +45,10 @@ class PontCommandes {
         : table_(table), limites_(limites) {}
 
     ResultatCommande executer(std::string_view message);
+
+    // A slice given as the bytes of its text (see chemin_morceaux). Only ASCII is taken:
+    // a text carried this way is base64.
+    ResultatCommande ajouter_octets(std::string_view id, std::string_view octets);
 
   private:
     using Textes = std::deque<std::pair<std::string, std::string>>;

@@ -140,7 +140,16 @@ export function installerPontHote(repondre: (commande: string, args: Record<stri
       return repondreEnsuite(JSON.stringify(repondre(commande, args) ?? null));
     },
   };
-  const fenetre: { webkit: unknown; __velkorHote?: unknown } = { webkit: { messageHandlers: { velkor: canal } } };
+  // a slice posted as bytes to the application's address: the host takes it (204)
+  const fetch = async (): Promise<Response> => {
+    await repondreEnsuite('null');
+    return new Response(null, { status: 204 });
+  };
+  const fenetre: { webkit: unknown; location: Location; fetch: unknown; __velkorHote?: unknown } = {
+    webkit: { messageHandlers: { velkor: canal } },
+    location: window.location,
+    fetch,
+  };
   // the script is written for the window's global scope: here it is given a stand-in
   // eslint-disable-next-line @typescript-eslint/no-implied-eval -- the bridge's own source, a benchmark page
   const executerScript = new Function('window', scriptPontHote) as (fenetre: object) => void;

@@ -98,8 +98,9 @@ describe('the backup worker', () => {
     const envoi = exporterSauvegardeEnFlux({ structure: {}, phrase: PHRASE, iterations: PEU });
     let fini = false;
     void envoi.fin.then(() => (fini = true));
+    // each part is the base64's ASCII bytes, as the worker wrote them
     const parties: { texte: string; fini: boolean }[] = [];
-    for await (const texte of envoi.base64) parties.push({ texte, fini });
+    for await (const octets of envoi.base64) parties.push({ texte: Buffer.from(octets).toString('latin1'), fini });
     expect(parties.length).toBeGreaterThan(0);
     expect(parties[0]!.fini).toBe(false);
     const texte = Buffer.from(parties.map((p) => p.texte).join(''), 'base64').toString('latin1');

@@ -420,11 +420,12 @@ export interface ExportEnFlux {
   nomFichier: string;
   typeMedia: string;
   /**
-   * The file's base64 in the parts it is written in, each one as soon as it is there
-   * (enregistrerFichier sends them on to the host meanwhile); read once. It fails as the
-   * export does.
+   * The file's base64 in the parts it is written in, each one as soon as it is there and
+   * as the ASCII bytes the worker wrote (enregistrerFichier sends them on to the host
+   * meanwhile, and the page never makes 70 MB of text of them); read once. It fails as
+   * the export does.
    */
-  base64: AsyncIterable<string>;
+  base64: AsyncIterable<Uint8Array<ArrayBuffer>>;
   /** The file's size once it is all written; rejects as exporterSauvegarde does. */
   fin: Promise<{ octets: number }>;
 }
@@ -444,16 +445,13 @@ export function exporterSauvegardeEnFlux(options: OptionsExport): ExportEnFlux {
     iterations: options.iterations ?? ITERATIONS_SAUVEGARDE,
     exporteLe: isoDepuisMs(ms),
   };
-  // Each slice becomes text as it comes (a task of some tens of milliseconds at most,
-  // while the worker writes the next one); the texts stay apart (see FichierSauvegarde).
-  const base64 = creerFlux<string>();
+  const base64 = creerFlux<Uint8Array<ArrayBuffer>>();
   let caracteres = 0;
   let egaux = 0; // the padding at the end of the last slice
-  const ascii = new TextDecoder();
   const fin = executer(demande, (reponse) => {
     if (reponse.genre === 'morceau') {
       const tranche = reponse.base64;
-      base64.pousser(ascii.decode(tranche));
+      base64.pousser(tranche);
       caracteres += tranche.length;
       if (tranche.length > 0) egaux = (tranche.at(-1) === 0x3d ? 1 : 0) + (tranche.at(-2) === 0x3d ? 1 : 0);
     } else if (reponse.genre === 'progression') options.suivi?.(reponse.progression);
@@ -478,8 +476,11 @@ export function exporterSauvegardeEnFlux(options: OptionsExport): ExportEnFlux {
  */
 export async function exporterSauvegarde(options: OptionsExport): Promise<FichierSauvegarde> {
   const envoi = exporterSauvegardeEnFlux(options);
+  // Each slice becomes text as it comes (a task of some tens of milliseconds at most,
+  // while the worker writes the next one); the texts stay apart (see FichierSauvegarde).
   const base64: string[] = [];
-  for await (const partie of envoi.base64) base64.push(partie);
+  const ascii = new TextDecoder();
+  for await (const partie of envoi.base64) base64.push(ascii.decode(partie));
   const { octets } = await envoi.fin;
   return { nomFichier: envoi.nomFichier, typeMedia: envoi.typeMedia, base64, octets };
 }

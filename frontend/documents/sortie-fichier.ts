@@ -106,9 +106,11 @@ export async function enregistrerFichier(
  * A file's base64: whole, or in parts put end to end. A large file (a backup runs to some
  * 70 MB of base64) stays in its parts on the page: joining them into one string alone
  * would hold the page a quarter of a second. Parts still being written (an async
- * iterable) are handed on as they come; if their source fails, no file is saved.
+ * iterable) are handed on as they come, each as text or as the text's ASCII bytes (as a
+ * worker wrote them: the host takes them without the page making a string of them); if
+ * their source fails, no file is saved.
  */
-export type ContenuBase64 = string | readonly string[] | AsyncIterable<string>;
+export type ContenuBase64 = string | readonly string[] | AsyncIterable<string | Uint8Array>;
 
 // Base64 characters decoded per task when a download is made: decoding a backup at once
 // would hold the page for the better part of a second.
@@ -126,7 +128,9 @@ async function blobDepuisBase64(contenu: ContenuBase64, typeMedia: string): Prom
   const ajouter = (base64: string) => parties.push(new Blob([base64EnOctets(base64)]));
   let reste = '';
   let premiere = true;
-  for await (const partie of typeof contenu === 'string' ? [contenu] : contenu) {
+  const ascii = new TextDecoder();
+  for await (const morceau of typeof contenu === 'string' ? [contenu] : contenu) {
+    const partie = typeof morceau === 'string' ? morceau : ascii.decode(morceau);
     for (let debut = 0; debut < partie.length; debut += CARACTERES_PAR_ETAPE) {
       if (!premiere) await cederLaMain();
       premiere = false;

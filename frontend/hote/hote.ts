@@ -11,12 +11,13 @@ export interface CommandesHote {
     /**
      * `contenuBase64` may come in parts, put end to end by the host: a large file is
      * never joined into one string on the page (see pont-hote.js). Parts still being
-     * written go as they come; a failure of their source sends no command.
+     * written go as they come (a part may be the base64's ASCII bytes); a failure of
+     * their source sends no command.
      */
     args: {
       dossierApp: string;
       nomFichier: string;
-      contenuBase64: string | readonly string[] | AsyncIterable<string>;
+      contenuBase64: string | readonly string[] | AsyncIterable<string | Uint8Array>;
       ouvrirApres: boolean;
     };
     resultat: string;

@@ -10,8 +10,9 @@
 // A long text argument (a backup of some 70 MB of base64), or one given as its parts
 // (an array, or parts still being written), is not put into the command's text: writing
 // that text and handing it to the channel would hold the page for a second or more. It
-// goes ahead in slices, {"morceau": <id>, "texte": <slice>}, one message each, the next
-// one sent once the host has taken the last, and the command then names it:
+// goes ahead in slices, {"morceau": <id>, "texte": <slice>}, one message each (a part
+// given as bytes is posted to /__morceau/<id> instead), the next one sent once the host
+// has taken the last, and the command then names it:
 // {"commande", "args" without it, "morceaux": {<argument>: <id>}}. The host puts the
 // slices back together before the command runs, so every command sees its arguments whole.
 (() => {
@@ -36,12 +37,26 @@
 
   // A text argument given as an array of its parts (a file the page never joined: joining
   // 70 MB of parts alone holds it a quarter of a second), as parts still being written (an
-  // async iterable: each part goes as soon as it comes, while the next one is made), or a
-  // string too long for one message.
+  // async iterable: each part goes as soon as it comes, while the next one is made; a part
+  // may be the bytes of ASCII text), or a string too long for one message.
   function partiesTexte(valeur) {
     if (typeof valeur === 'string') return valeur.length > CARACTERES_PAR_MORCEAU ? [valeur] : null;
     if (Array.isArray(valeur)) return valeur.every((partie) => typeof partie === 'string') ? valeur : null;
     return valeur !== null && typeof valeur === 'object' && typeof valeur[Symbol.asyncIterator] === 'function' ? valeur : null;
+  }
+
+  // A part given as bytes (the ASCII of a file's base64, as a worker wrote it) goes as the
+  // body of a request to the application's own address, which the host adds to the same
+  // transfer: a script message carries no bytes, and making 70 MB of text of them would
+  // hold the page. The host answers once the slice is taken, so the order holds.
+  async function posterOctets(id, octets) {
+    let reponse;
+    try {
+      reponse = await window.fetch(new URL(`/__morceau/${id}`, window.location.href), { method: 'POST', body: octets });
+    } catch (erreur) {
+      throw new Error((erreur && erreur.message) || String(erreur), { cause: erreur });
+    }
+    if (!reponse.ok) throw new Error((await reponse.text()) || 'Réponse du pont hôte invalide');
   }
 
   // A slice of base64 (a file's content, nearly always) needs no escaping: its message is
@@ -56,6 +71,11 @@
     const id = nouvelId();
     let vide = true;
     for await (const partie of parties) {
+      if (partie instanceof Uint8Array) {
+        if (partie.length > 0) await posterOctets(id, partie);
+        vide &&= partie.length === 0;
+        continue;
+      }
       if (typeof partie !== 'string') throw new Error('Argument texte invalide');
       for (let debut = 0; debut < partie.length; debut += CARACTERES_PAR_MORCEAU) {
         vide = false;

@@ -76,7 +76,9 @@ function hote(reponse: () => Promise<unknown>) {
       if (typeof valeur !== 'object' || valeur === null || !(Symbol.asyncIterator in valeur)) entieres[nom] = valeur;
       else {
         let texte = '';
-        for await (const partie of valeur as AsyncIterable<string>) texte += partie;
+        const ascii = new TextDecoder();
+        for await (const partie of valeur as AsyncIterable<string | Uint8Array>)
+          texte += typeof partie === 'string' ? partie : ascii.decode(partie);
         entieres[nom] = texte;
       }
     }

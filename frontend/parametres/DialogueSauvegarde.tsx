@@ -144,7 +144,7 @@ export function DialogueSauvegarde(props: ProprietesDialogueSauvegarde) {
   // The file's parts as the worker writes them, the saving step shown from the first one.
   // Closed by its owner meanwhile, the dialog saves no file behind its back: the parts
   // end in a failure, and the host is never asked to write what it received.
-  async function* partiesTantQueOuvert(parties: AsyncIterable<string>) {
+  async function* partiesTantQueOuvert<T>(parties: AsyncIterable<T>) {
     let premiere = true;
     for await (const partie of parties) {
       if (!monte.current) throw new Error(T.echecExport);

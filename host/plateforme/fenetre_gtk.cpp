@@ -42,7 +42,63 @@ std::string_view adresse_de(const char* uri) {
 
 // --- Serving the embedded front end -------------------------------------------------
 
-void servir_requete(WebKitURISchemeRequest* requete, gpointer) {
+// A reply to a posted slice: nothing on success, the bridge's French error otherwise.
+void terminer_morceau(WebKitURISchemeRequest* requete, const ResultatCommande& r) {
+    const std::string corps = r.reussi ? std::string() : r.texte;
+    GBytes* tampon = g_bytes_new(corps.data(), corps.size());
+    GInputStream* flux = g_memory_input_stream_new_from_bytes(tampon);
+    WebKitURISchemeResponse* reponse =
+        webkit_uri_scheme_response_new(flux, static_cast<gint64>(corps.size()));
+    webkit_uri_scheme_response_set_status(reponse, r.reussi ? 204 : 400, nullptr);
+    webkit_uri_scheme_response_set_content_type(reponse, "text/plain; charset=utf-8");
+    webkit_uri_scheme_request_finish_with_response(requete, reponse);
+    g_object_unref(reponse);
+    g_object_unref(flux);
+    g_bytes_unref(tampon);
+}
+
+// A slice of a long text posted as the request's body (see chemin_morceaux): read here,
+// added to its transfer on the command thread, in the order the page sent it.
+void recevoir_morceau_octets(WebKitURISchemeRequest* requete, ContexteFenetre* contexte) {
+    const auto refuser = [requete](const char* raison) {
+        terminer_morceau(requete, ResultatCommande::echec(raison));
+    };
+    if (!pont_permis(adresse_de(webkit_web_view_get_uri(contexte->vue))))
+        return refuser("Pont hôte refusé pour cette page");
+    auto id = transfert_depuis_chemin(adresse_de(webkit_uri_scheme_request_get_path(requete)));
+    GInputStream* corps = webkit_uri_scheme_request_get_http_body(requete);
+    if (!id || corps == nullptr) {
+        if (corps != nullptr) g_object_unref(corps);
+        return refuser("Message du pont hôte invalide");
+    }
+    std::string octets;
+    char tampon[1 << 16];
+    gssize lus = 0;
+    while ((lus = g_input_stream_read(corps, tampon, sizeof tampon, nullptr, nullptr)) > 0) {
+        if (octets.size() + static_cast<std::size_t>(lus) > octets_par_morceau_max) {
+            lus = -1;
+            break;
+        }
+        octets.append(tampon, static_cast<std::size_t>(lus));
+    }
+    g_object_unref(corps);
+    if (lus < 0) return refuser("Message du pont hôte trop volumineux");
+
+    g_object_ref(requete);
+    contexte->travaux.soumettre(
+        [contexte, requete, id = std::move(*id), octets = std::move(octets)] {
+            auto resultat = contexte->pont.ajouter_octets(id, octets);
+            planifier_sur_boucle_principale([requete, resultat = std::move(resultat)] {
+                terminer_morceau(requete, resultat);
+                g_object_unref(requete);
+            });
+        });
+}
+
+void servir_requete(WebKitURISchemeRequest* requete, gpointer donnees) {
+    const char* methode = webkit_uri_scheme_request_get_http_method(requete);
+    if (methode != nullptr && std::string_view(methode) == "POST")
+        return recevoir_morceau_octets(requete, static_cast<ContexteFenetre*>(donnees));
     const char* chemin = webkit_uri_scheme_request_get_path(requete);
     auto reponse = servir_pour_fenetre(chemin != nullptr && *chemin != '\0' ? chemin : "/");
     if (!reponse) {
@@ -344,7 +400,8 @@ std::optional<std::string> executer_application(InstanceBureau& instance,
     WebKitWebsiteDataManager* donnees = creer_gestionnaire_donnees(description);
     WebKitWebContext* web = webkit_web_context_new_with_website_data_manager(donnees);
     g_object_unref(donnees);
-    webkit_web_context_register_uri_scheme(web, schema.c_str(), servir_requete, nullptr, nullptr);
+    webkit_web_context_register_uri_scheme(web, schema.c_str(), servir_requete, contexte.get(),
+                                           nullptr);
     WebKitSecurityManager* securite = webkit_web_context_get_security_manager(web);
     webkit_security_manager_register_uri_scheme_as_secure(securite, schema.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(securite, schema.c_str());

@@ -118,6 +118,37 @@ TEST(PontCommandes, UnLongTexteArriveEnMorceauxEtSertUneFois) {
     EXPECT_EQ(temoin.executions, 2);
 }
 
+TEST(PontCommandes, UnTexteArriveAussiEnOctets) {
+    TableTemoin temoin;
+    PontCommandes pont(temoin.table);
+    // slices as bytes and as JSON messages add to the same transfer, in their order
+    EXPECT_TRUE(pont.ajouter_octets("x", "QUJD").reussi);
+    EXPECT_TRUE(pont.executer(R"({"morceau":"x","texte":"REVG"})").reussi);
+    EXPECT_TRUE(pont.ajouter_octets("x", "").reussi);
+    EXPECT_EQ(pont.executer(R"({"commande":"echo","morceaux":{"texte":"x"}})").texte,
+              "\"QUJDREVG\"");
+    // bytes that are not ASCII, or no transfer named, are refused and change nothing
+    EXPECT_TRUE(pont.ajouter_octets("y", "ab").reussi);
+    for (const auto& [id, octets] : {std::pair<std::string, std::string>{"y", "c\xC3\xA9"},
+                                     {"y", std::string("d\0\x80", 3)},
+                                     {"", "ef"}}) {
+        const auto r = pont.ajouter_octets(id, octets);
+        EXPECT_FALSE(r.reussi);
+        EXPECT_EQ(r.texte, "Message du pont hôte invalide");
+    }
+    EXPECT_EQ(pont.executer(R"({"commande":"echo","morceaux":{"texte":"y"}})").texte, "\"ab\"");
+}
+
+TEST(PontCommandes, CheminDesMorceauxEnOctets) {
+    const std::string id = "0123456789abcdef0123456789abcdef";
+    EXPECT_EQ(transfert_depuis_chemin("/__morceau/" + id), id);
+    for (const std::string& chemin : std::initializer_list<std::string>{
+             "/__morceau/", "/__morceau/0123456789ABCDEF0123456789ABCDEF", "/__morceau/" + id + "0",
+             "/__morceau/" + id.substr(1), "/__morceau/../" + id.substr(3), "/index.html",
+             "/__morceaux/" + id})
+        EXPECT_EQ(transfert_depuis_chemin(chemin), std::nullopt) << chemin;
+}
+
 TEST(PontCommandes, LesTransfertsAbandonnesLaissentLaPlace) {
     TableTemoin temoin;
     PontCommandes pont(temoin.table, {.textes = 2, .caracteres = 10});
