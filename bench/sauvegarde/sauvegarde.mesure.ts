@@ -13,8 +13,11 @@
 //     file's hand-over as the desktop window does it (enregistrerFichier through the
 //     window's own bridge script, which sends the file to the host in slices);
 //   - the same export as the dialog runs it: each part of the file handed to the host as
-//     soon as the worker wrote it (exporterSauvegardeEnFlux into enregistrerFichier), timed
-//     whole from the request to the host's answer;
+//     soon as the worker wrote it, as the bytes the worker wrote, posted by the bridge
+//     (exporterSauvegardeEnFlux into enregistrerFichier), timed whole from the request to
+//     the host's answer; the host's side is a stand-in answering each message and each
+//     post in a task of its own, so what the web engine does to carry them (a copy)
+//     counts on neither road;
 //   - baseline: PBKDF2 at 600 000 rounds + AES-GCM of the same compact content + one
 //     JSON.stringify of the ciphertext as an array of numbers with two-space indentation;
 //     time ratio export / baseline, round by round, without the hand-over, with it after
