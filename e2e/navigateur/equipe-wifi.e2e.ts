@@ -424,6 +424,8 @@ describe('équipe et partage Wi-Fi local', () => {
     await page.locator('.velkor-menu-lateral').getByRole('button', { name: textesMenus.auditCourt, exact: true }).click();
     await page.getByRole('heading', { name: textesJournal.titre }).waitFor();
     const ligneJournal = page.getByRole('row').filter({ hasText: `${table}:${fiche.id}` });
+    // the heading shows before the journal's lines are read
+    await ligneJournal.waitFor();
     expect((await ligneJournal.locator('td').allTextContents()).slice(1, 4)).toEqual([
       'awa.m',
       'CREATION',
