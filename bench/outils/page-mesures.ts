@@ -5,8 +5,6 @@
 import * as core from '../../frontend/core';
 import scriptPontHote from '../../frontend/hote/pont-hote.js?raw';
 
-// Records as a student's base holds them after a few years: the catalogue's examples,
-// each one varied (codes, amounts, notes of different lengths), with their envelope.
 /** A new record as a save would store it (version 1, both dates at `instant`). */
 export function envelopper(valeurs: core.ValeursFiche, instant = new Date().toISOString()): core.Fiche {
   return {
@@ -21,6 +19,8 @@ export function envelopper(valeurs: core.ValeursFiche, instant = new Date().toIS
   };
 }
 
+// Records as a student's base holds them after a few years: the catalogue's examples,
+// each one varied (codes, amounts, notes of different lengths), with their envelope.
 export function fichesRealistes(nombre: number): Record<string, core.Fiche[]> {
   const parModule = Math.ceil(nombre / core.catalogueModules.length);
   const instant = new Date(Date.UTC(2026, 0, 5, 9, 30)).getTime();

@@ -72,8 +72,9 @@
     let vide = true;
     for await (const partie of parties) {
       if (partie instanceof Uint8Array) {
-        if (partie.length > 0) await posterOctets(id, partie);
-        vide &&= partie.length === 0;
+        if (partie.length === 0) continue;
+        vide = false;
+        await posterOctets(id, partie);
         continue;
       }
       if (typeof partie !== 'string') throw new Error('Argument texte invalide');

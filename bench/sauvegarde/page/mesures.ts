@@ -33,35 +33,7 @@ function structureAvecImages(): Structure {
   };
 }
 
-/**
- * The baseline: what any encrypted export of this content must do at the least. The key
- * derivation at 600 000 rounds, AES-GCM over the same compact JSON bytes, and one
- * JSON.stringify of the ciphertext as an array of numbers with the file's indentation.
- */
-async function minimumChiffrement(clair: Uint8Array<ArrayBuffer>, nombres: number[]): Promise<void> {
-  const subtle = crypto.subtle;
-  const sel = crypto.getRandomValues(new Uint8Array(16));
-  const iv = crypto.getRandomValues(new Uint8Array(12));
-  const base = await subtle.importKey('raw', new TextEncoder().encode(PHRASE), 'PBKDF2', false, ['deriveKey']);
-  const cle = await subtle.deriveKey(
-    { name: 'PBKDF2', hash: 'SHA-256', salt: sel, iterations: ITERATIONS_SAUVEGARDE },
-    base,
-    { name: 'AES-GCM', length: 256 },
-    false,
-    ['encrypt'],
-  );
-  await subtle.encrypt({ name: 'AES-GCM', iv }, cle, clair);
-  if (JSON.stringify(nombres, null, 2).length < nombres.length) throw new Error('référence tronquée');
-}
-
-/** What a restore of this content must do at the least: decrypt it, and put its records back in one transaction. */
-interface EntreesRestauration {
-  sel: Uint8Array<ArrayBuffer>;
-  iv: Uint8Array<ArrayBuffer>;
-  chiffre: ArrayBuffer;
-  fiches: Record<string, unknown[]>;
-}
-
+/** The AES-GCM key of the passphrase, derived at the backup's 600 000 rounds. */
 async function cleAes(sel: Uint8Array<ArrayBuffer>, usage: 'encrypt' | 'decrypt'): Promise<CryptoKey> {
   const base = await crypto.subtle.importKey('raw', new TextEncoder().encode(PHRASE), 'PBKDF2', false, ['deriveKey']);
   return crypto.subtle.deriveKey(
@@ -71,6 +43,26 @@ async function cleAes(sel: Uint8Array<ArrayBuffer>, usage: 'encrypt' | 'decrypt'
     false,
     [usage],
   );
+}
+
+/**
+ * The baseline: what any encrypted export of this content must do at the least. The key
+ * derivation at 600 000 rounds, AES-GCM over the same compact JSON bytes, and one
+ * JSON.stringify of the ciphertext as an array of numbers with the file's indentation.
+ */
+async function minimumChiffrement(clair: Uint8Array<ArrayBuffer>, nombres: number[]): Promise<void> {
+  const sel = crypto.getRandomValues(new Uint8Array(16));
+  const iv = crypto.getRandomValues(new Uint8Array(12));
+  await crypto.subtle.encrypt({ name: 'AES-GCM', iv }, await cleAes(sel, 'encrypt'), clair);
+  if (JSON.stringify(nombres, null, 2).length < nombres.length) throw new Error('référence tronquée');
+}
+
+/** What a restore of this content must do at the least: decrypt it, and put its records back in one transaction. */
+interface EntreesRestauration {
+  sel: Uint8Array<ArrayBuffer>;
+  iv: Uint8Array<ArrayBuffer>;
+  chiffre: ArrayBuffer;
+  fiches: Record<string, unknown[]>;
 }
 
 /**
