@@ -4,7 +4,14 @@
 // hand). All pure: today's date and the settings come in as arguments.
 
 import type { DefinitionChamp, DefinitionModule, ValeursFiche } from '../core/catalogue';
-import { champParCle, enTexte, estMontantAffiche, valeurAffichee, valeurTitreFiche } from '../core/catalogue/presentation';
+import {
+  champParCle,
+  enTexte,
+  estMontantAffiche,
+  valeurAffichee,
+  valeurColonne,
+  valeurTitreFiche,
+} from '../core/catalogue/presentation';
 import { enNombre, formaterMontant } from '../core/montants';
 import type { Structure } from '../core/structure';
 import { ID_ENTETE, resoudreAlignement, type ReglagesAlignement } from './alignement';
@@ -115,10 +122,13 @@ export function donneesFiche(contexte: ContexteDocument, fiche: ValeursFiche): D
 export function colonnesEtat(module: DefinitionModule, orientation: Orientation): DefinitionChamp[] {
   const { maxColonnes } = geometrie(orientation);
   const cles = [...module.colonnes];
+  // the times already show in the column that carries them
+  const horaire = module.horaire;
+  const dejaMontres = horaire && cles.includes(horaire.colonne) ? [horaire.debut, horaire.fin] : [];
   if (orientation === 'landscape') {
     for (const champ of module.champs) {
       if (cles.length >= maxColonnes) break;
-      if (champ.type !== 'textarea' && !cles.includes(champ.cle)) cles.push(champ.cle);
+      if (champ.type !== 'textarea' && !cles.includes(champ.cle) && !dejaMontres.includes(champ.cle)) cles.push(champ.cle);
     }
   }
   return cles.slice(0, maxColonnes).map((cle) => champParCle(module, cle) ?? { cle, libelle: cle, type: 'texte' });
@@ -143,7 +153,7 @@ export function donneesEtat(
   const donnees: DonneesDocument = {
     ...base(contexte, titre),
     entetes: colonnes.map((c) => c.libelle),
-    lignes: fiches.map((fiche) => colonnes.map((c) => valeurAffichee(c, fiche[c.cle], devise))),
+    lignes: fiches.map((fiche) => colonnes.map((c) => valeurColonne(module, c, fiche, devise))),
     alignements: alignementsEntetes.map((a) => a.h),
     alignementsEntetes,
     alignementsCellules: fiches.map((fiche) => {

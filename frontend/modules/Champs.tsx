@@ -1,5 +1,6 @@
 import { useEffect, useState, type ReactNode } from 'react';
 import type { DefinitionChamp } from '../core/catalogue';
+import { normaliserHeure } from '../core/heures';
 import { formaterMontant } from '../core/montants';
 import { Icone } from '../ui/Icone';
 import { ChampDate } from './ChampDate';
@@ -226,6 +227,25 @@ export function ChampFormulaire({
           </select>
         );
       }
+      case 'heure':
+        return (
+          <input
+            id={id}
+            type="text"
+            inputMode="numeric"
+            autoComplete="off"
+            className={classeCompact}
+            title={indice}
+            placeholder={placeholderChamp(champ)}
+            value={texte}
+            aria-invalid={invalide || undefined}
+            onChange={(e) => surChange(e.target.value)}
+            onBlur={(e) => {
+              const forme = normaliserHeure(e.target.value);
+              if (forme !== e.target.value) surChange(forme);
+            }}
+          />
+        );
       case 'textarea':
         return (
           <textarea

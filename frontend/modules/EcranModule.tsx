@@ -9,7 +9,7 @@ import {
   type DefinitionModule,
   type ValeursFiche,
 } from '../core/catalogue';
-import { libelleFiche } from '../core/catalogue/presentation';
+import { enTexte, libelleFiche } from '../core/catalogue/presentation';
 import type { Fiche } from '../core/fiches';
 import { ecrireStockage, lireObjetLocal, supprimerStockage } from '../core/stockage-navigateur';
 import type { Structure } from '../core/structure';
@@ -29,6 +29,7 @@ import { ListeModule } from './ListeModule';
 import { OutilsModule } from './OutilsModule';
 import { Progression } from './Progression';
 import { cleBrouillon, verifierFormulaire } from './regles-formulaire';
+import { datesHebdomadaires, fichesRepetees, textesRepetition } from './repetition';
 import { seulementExemples, texteCompteur } from './regles-liste';
 import { sourceLocale, type SourceFiches } from './source';
 import {
@@ -161,6 +162,8 @@ function EcranModuleInterne({
     if (fichesChargees) envoyerFormulaire({ type: 'actualiser', module, fiches: fichesChargees });
   }, [fichesChargees, module]);
   const [creationRapide, setCreationRapide] = useState<{ champ: DefinitionChamp; cible: DefinitionModule } | null>(null);
+  // a new session's weekly repeat: the last date, and why it was refused
+  const [repetition, setRepetition] = useState<{ jusquau: string; erreur?: string }>({ jusquau: '' });
 
   // ---- what the shell is told ----------------------------------------------------
 
@@ -208,6 +211,7 @@ function EcranModuleInterne({
   function nouvelleFiche() {
     if (!capacites.peutEcrire) return setMessage(refusRole.creation);
     quitterListe();
+    setRepetition({ jusquau: '' });
     envoyerFormulaire({ type: 'nouveau', module, valeurs: valeursNouvelleFiche(module, formation) });
     setVue('formulaire');
   }
@@ -242,6 +246,16 @@ function EcranModuleInterne({
     const erreurs = verifierFormulaire(module, valeurs);
     if (Object.keys(erreurs).length > 0) return envoyerFormulaire({ type: 'refuser', valeurs, erreurs });
 
+    const horaire = module.horaire;
+    if (f.idEdition === null && horaire && repetition.jusquau.trim() !== '') {
+      const plan = datesHebdomadaires(enTexte(valeurs[horaire.date]), repetition.jusquau);
+      if (!plan.ok) {
+        setRepetition({ jusquau: repetition.jusquau, erreur: plan.erreur });
+        return envoyerFormulaire({ type: 'refuser', valeurs, erreurs: {} });
+      }
+      return enregistrerRepetition(fichesRepetees(module, { ...valeurs, est_exemple: false }, plan.dates));
+    }
+
     envoyerFormulaire({ type: 'enregistrer' });
     const aEnregistrer: ValeursFiche = { ...valeurs, est_exemple: false, ...(f.idEdition !== null ? { id: f.idEdition } : {}) };
     const resultat = await source.ecrire(module.table, aEnregistrer, f.versionBase);
@@ -252,6 +266,37 @@ function EcranModuleInterne({
     }
     if (f.idEdition === null) supprimerStockage('local', cle);
     setMessage(resultat.message ?? (f.idEdition !== null ? textesFormulaire.modifie : textesFormulaire.cree));
+    revenirListe();
+    await liste.recharger();
+    surDonneesChangees();
+  }
+
+  // A session every week: all of them in one transaction here; a collaborator's source
+  // sends its changes one by one and stops at the first refused.
+  async function enregistrerRepetition(lignes: ValeursFiche[]) {
+    envoyerFormulaire({ type: 'enregistrer' });
+    let echec: string | undefined;
+    let ecrites = 0;
+    if (source.ecrireLot) {
+      const resultat = await source.ecrireLot(module.table, lignes);
+      if (resultat.ok) ecrites = resultat.ecrites;
+      else echec = resultat.message ?? textesFormulaire.nonApplique;
+    } else {
+      for (const ligne of lignes) {
+        const resultat = await source.ecrire(module.table, ligne, 0);
+        if (!resultat.ok) {
+          echec = resultat.message ?? textesFormulaire.nonApplique;
+          break;
+        }
+        ecrites++;
+      }
+    }
+    if (echec !== undefined && ecrites === 0) {
+      setMessage(echec);
+      return envoyerFormulaire({ type: 'echec' });
+    }
+    supprimerStockage('local', cle);
+    setMessage(echec ?? textesRepetition.creees(ecrites));
     revenirListe();
     await liste.recharger();
     surDonneesChangees();
@@ -465,6 +510,11 @@ function EcranModuleInterne({
           formation={formation}
           suggestions={suggestions}
           surChange={changerChamp}
+          repetition={
+            module.horaire && formulaire.idEdition === null
+              ? { ...repetition, surChange: (jusquau) => setRepetition({ jusquau }) }
+              : undefined
+          }
           surEnregistrer={() => void enregistrerFormulaire()}
           surAnnuler={quitterFormulaire}
           surAbandonner={revenirListe}

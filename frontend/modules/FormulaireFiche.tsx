@@ -4,9 +4,11 @@ import { moduleParTable } from '../core/catalogue';
 import { Icone } from '../ui/Icone';
 import { entrerDans } from '../ui/piege-focus';
 import { Question } from '../ui/Question';
+import { ChampDate } from './ChampDate';
 import { ChampFormulaire, GrilleChamps, useDisposition } from './Champs';
 import type { EtatFormulaire } from './etat-formulaire';
 import { LimiteFiche } from './LimiteFiche';
+import { textesRepetition as R } from './repetition';
 import { textesFormulaire as T, textesQuestionFormulaire as Q } from './textes';
 
 // The record form: one control per catalogue field, laid out by the window's band, the
@@ -32,6 +34,7 @@ function ContenuFormulaire({
   formation,
   suggestions,
   surChange,
+  repetition,
   surEnregistrer,
   surAnnuler,
   surAbandonner,
@@ -46,6 +49,8 @@ function ContenuFormulaire({
   formation: boolean;
   suggestions: (champ: DefinitionChamp) => readonly string[];
   surChange: (cle: string, valeur: unknown) => void;
+  // a new session of a module with times: the weekly repeat's last date
+  repetition?: { jusquau: string; erreur?: string; surChange: (jusquau: string) => void };
   surEnregistrer: () => void;
   surAnnuler: () => void;
   surAbandonner: () => void;
@@ -103,6 +108,23 @@ function ContenuFormulaire({
           );
         }}
       />
+      {repetition && (
+        <div className="velkor-champ velkor-champ-fiche velkor-repetition" data-cle="repetition">
+          <div className="velkor-entete-champ">
+            <label htmlFor={`fiche-${module.id}-repetition`}>{R.libelle}</label>
+          </div>
+          <ChampDate
+            id={`fiche-${module.id}-repetition`}
+            libelle={R.libelle}
+            obligatoire={false}
+            valeur={repetition.jusquau}
+            erreurEnregistrement={repetition.erreur}
+            titre={R.indice}
+            surChange={repetition.surChange}
+          />
+          <p className="velkor-indice">{R.indice}</p>
+        </div>
+      )}
       <div className="velkor-actions-formulaire">
         <button type="button" className="velkor-bouton" onClick={surAnnuler}>
           {T.annuler}

@@ -15,6 +15,7 @@ import {
   estMontantAffiche,
   libelleFiche,
   valeurAffichee,
+  valeurColonne,
   type Alignement,
 } from '../core/catalogue/presentation';
 import { stylePlacement } from './regles-alignement';
@@ -260,7 +261,7 @@ export function TableauLarge(
             return (
               <tr data-ligne="">
                 <CaseLigne fiche={fiche} libelle={libelle} selection={selection} surSelection={props.surSelection} />
-                {colonnes.map(({ cle, champ }, i) => {
+                {colonnes.map(({ cle, champ, afficher }, i) => {
                   const placement = alignement.placement(fiche.id, cle);
                   const choisir = () => alignement.choisirCellule(fiche.id, cle);
                   return (
@@ -281,7 +282,7 @@ export function TableauLarge(
                           style={plafonds.has(cle) ? { maxWidth: plafonds.get(cle) } : undefined}
                           title={enTexte(fiche[cle])}
                         >
-                          {valeurAffichee(champ, fiche[cle], devise)}
+                          {afficher(fiche, devise)}
                         </span>
                       )}
                     </td>
@@ -375,7 +376,7 @@ export function TableauEtroit(props: ProprietesTableau & { surActions: (fiche: F
                   contenu = (
                     <>
                       {i === 0 && fiche.est_exemple === true && <span className="velkor-badge-exemple">{T.exempleCourt}</span>}
-                      <span title={enTexte(valeur)}>{valeurAffichee(c.champ, valeur, devise)}</span>
+                      <span title={enTexte(valeur)}>{valeurColonne(module, c.champ, fiche, devise)}</span>
                     </>
                   );
                 return (

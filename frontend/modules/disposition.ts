@@ -30,7 +30,7 @@ export function largeurEstimee(texte: string): number {
 export function demiLargeurPossible(champ: DefinitionChamp, devise: string): boolean {
   const t = champ.type;
   const typeAdmis =
-    ['date', 'montant', 'entier', 'decimal', 'calcule', 'statut'].includes(t) ||
+    ['date', 'heure', 'montant', 'entier', 'decimal', 'calcule', 'statut'].includes(t) ||
     (t === 'select' && !(champ.options ?? []).some((o) => o.length > 20)) ||
     (t === 'texte' && champ.court === true);
   return typeAdmis && largeurEstimee(libelleAvecObligation(champ, devise)) <= 8.6;
@@ -104,7 +104,7 @@ export function profilChamp(champ: DefinitionChamp): { profil: Profil; poids: nu
     if (champ.type === 'textarea' || LONGS.test(cle)) return 'pleine_largeur';
     if (COMPACTS.has(cle) || /^(nb_|nombre_)/.test(cle) || mot('âge')) return 'compact';
     if ((champ.type === 'entier' || champ.type === 'decimal') && !contientUn(cle, NON_COMPACTS)) return 'compact';
-    if (['date', 'montant', 'calcule', 'statut', 'booleen'].includes(champ.type)) return 'modere';
+    if (['date', 'heure', 'montant', 'calcule', 'statut', 'booleen'].includes(champ.type)) return 'modere';
     if (/^(code|ref|reference|numero|num|matricule)(_|$)/.test(cle) || champ.type === 'reference') return 'modere';
     if (champ.type === 'select') {
       return (champ.options ?? []).some((o) => o.length > 24) || contientUn(cle, LIEUX) ? 'genereux' : 'modere';

@@ -6,7 +6,7 @@
 // the actions column that stays at its right edge.
 
 import type { ValeursFiche } from '../core/catalogue';
-import { estMontantAffiche, valeurAffichee } from '../core/catalogue/presentation';
+import { estMontantAffiche } from '../core/catalogue/presentation';
 import type { ColonneLarge } from './regles-alignement';
 
 // A text column keeps at least this much of its text however narrow the window (the table
@@ -25,7 +25,7 @@ export function colonnesSouplesLarges(colonnes: readonly ColonneLarge[]): Colonn
 
 /** The texts a column shows, each once. */
 export function textesColonne(colonne: ColonneLarge, fiches: readonly ValeursFiche[], devise: string): string[] {
-  return [...new Set(fiches.map((f) => valeurAffichee(colonne.champ, f[colonne.cle], devise)))];
+  return [...new Set(fiches.map((f) => colonne.afficher(f, devise)))];
 }
 
 /**

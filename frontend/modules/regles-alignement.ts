@@ -1,6 +1,6 @@
 import type { CSSProperties } from 'react';
-import type { DefinitionChamp, DefinitionModule, TypeChamp } from '../core/catalogue';
-import { champParCle } from '../core/catalogue/presentation';
+import type { DefinitionChamp, DefinitionModule, TypeChamp, ValeursFiche } from '../core/catalogue';
+import { champParCle, valeurColonne } from '../core/catalogue/presentation';
 import type { Fiche } from '../core/fiches';
 import { ID_ENTETE, type CibleAlignement } from '../documents/alignement';
 import type { AlignementCellule } from '../documents/document';
@@ -15,13 +15,16 @@ export interface ColonneLarge {
   champ: DefinitionChamp | undefined;
   libelle: string;
   type: TypeChamp;
+  // the cell's text for a record, as the list shows it
+  afficher: (fiche: ValeursFiche, devise: string) => string;
 }
 
 /** The wide table's columns: the catalogue's first six. */
 export function colonnesLarges(module: DefinitionModule): ColonneLarge[] {
   return module.colonnes.slice(0, 6).map((cle) => {
     const champ = champParCle(module, cle);
-    return { cle, champ, libelle: champ?.libelle ?? cle, type: champ?.type ?? 'texte' };
+    const afficher = (fiche: ValeursFiche, devise: string) => valeurColonne(module, champ, fiche, devise);
+    return { cle, champ, libelle: champ?.libelle ?? cle, type: champ?.type ?? 'texte', afficher };
   });
 }
 

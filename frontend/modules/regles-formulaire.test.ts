@@ -70,4 +70,25 @@ describe('les vérifications avant enregistrement', () => {
       coefficient: 'Le champ « Coefficient » ne peut pas être négatif.',
     });
   });
+
+  it("les heures d'une séance : facultatives, lues sur 24 h, la fin après le début", () => {
+    const seance = {
+      code_seance: 'S',
+      date_echeance: '07/12/2026',
+      code_ue: 'U',
+      type_activite: 'Travaux dirigés (TD)',
+      sujet_travail: 'Série 1',
+      salle_amphi: 'TD 8',
+      heures_prevues: 2,
+      statut: 'À faire',
+    };
+    expect(verifierFormulaire(m('module2'), seance)).toEqual({});
+    expect(verifierFormulaire(m('module2'), { ...seance, heure_debut: '14h', heure_fin: '16:00' })).toEqual({});
+    expect(verifierFormulaire(m('module2'), { ...seance, heure_debut: '14:00', heure_fin: '13:00' })).toEqual({
+      heure_fin: "L'heure de fin doit être après l'heure de début.",
+    });
+    expect(verifierFormulaire(m('module2'), { ...seance, heure_debut: '25:00' })).toEqual({
+      heure_debut: 'Format attendu : HH:MM sur 24 heures (ex. 14:30).',
+    });
+  });
 });

@@ -5,6 +5,7 @@
 import type { DefinitionModule, ValeursFiche } from '../core/catalogue';
 import { enTexte, type TypeNumerique } from '../core/catalogue/presentation';
 import { lireDateFr } from '../core/dates';
+import { lireHeure, verifierPaireHeures } from '../core/heures';
 import { textesFormulaire as T } from './textes';
 
 const ESPACES = /[\s\u00a0\u202f]/g;
@@ -30,9 +31,18 @@ export function verifierFormulaire(module: DefinitionModule, valeurs: ValeursFic
     } else if (champ.type === 'date' && texte !== '') {
       const lecture = lireDateFr(texte);
       if (!lecture.valide) erreurs[champ.cle] = lecture.erreur;
+    } else if (champ.type === 'heure' && texte !== '') {
+      const lecture = lireHeure(texte);
+      if (!lecture.valide) erreurs[champ.cle] = lecture.erreur;
     } else if ((champ.type === 'entier' || champ.type === 'montant') && texte !== '' && Number(texte) < 0) {
       erreurs[champ.cle] = T.negatif(champ.libelle);
     }
+  }
+  const horaire = module.horaire;
+  if (horaire) {
+    const paire = verifierPaireHeures(enTexte(valeurs[horaire.debut]), enTexte(valeurs[horaire.fin]));
+    if (paire.debut) erreurs[horaire.debut] ??= paire.debut;
+    if (paire.fin) erreurs[horaire.fin] ??= paire.fin;
   }
   return erreurs;
 }

@@ -24,8 +24,10 @@ describe('catalogueModules', () => {
   describe.each(catalogueModules.map((m) => [m.id, m] as const))('%s', (_id, module) => {
     const cles = module.champs.map((c) => c.cle);
 
-    it('ends with free notes, has one status and unique field keys', () => {
-      expect(module.champs.at(-1)).toMatchObject({ cle: 'observations', type: 'textarea' });
+    it('ends with free notes (then only optional added fields), has one status and unique field keys', () => {
+      const notes = cles.indexOf('observations');
+      expect(module.champs[notes]).toMatchObject({ cle: 'observations', type: 'textarea' });
+      for (const ajoute of module.champs.slice(notes + 1)) expect(ajoute.obligatoire).not.toBe(true);
       expect(module.champs.filter((c) => c.type === 'statut')).toHaveLength(1);
       expect(new Set(cles).size).toBe(cles.length);
     });

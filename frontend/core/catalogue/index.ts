@@ -26,7 +26,16 @@ export function moduleParId(id: string): DefinitionModule | undefined {
   return catalogueModules.find((m) => m.id === id);
 }
 
-export type { DefinitionChamp, DefinitionModule, DocumentModule, Indicateur, TriDefaut, TypeChamp, ValeursFiche } from './types';
+export type {
+  DefinitionChamp,
+  DefinitionModule,
+  DocumentModule,
+  HoraireModule,
+  Indicateur,
+  TriDefaut,
+  TypeChamp,
+  ValeursFiche,
+} from './types';
 export { STATUT_ANNULE } from './formules';
 export { estEntree } from './budget-etudiant';
 export { appliquerCalcules, evaluerIndicateurs, valeursInitiales, type ValeurIndicateur } from './valeurs';

@@ -41,7 +41,10 @@ export const modulePlanningDevoirs: DefinitionModule = {
       options: ['À faire', 'En cours', 'Urgent', 'Rendu / Fait'],
     },
     champObservations('Consignes & bibliographie'),
+    { cle: 'heure_debut', libelle: 'Heure de début', type: 'heure', court: true },
+    { cle: 'heure_fin', libelle: 'Heure de fin', type: 'heure', court: true },
   ],
+  horaire: { date: 'date_echeance', debut: 'heure_debut', fin: 'heure_fin', colonne: 'salle_amphi' },
   colonnes: ['code_seance', 'date_echeance', 'code_ue', 'type_activite', 'sujet_travail', 'salle_amphi'],
   triDefaut: { colonne: 'date_echeance', sens: 'asc' },
   indicateurs: [

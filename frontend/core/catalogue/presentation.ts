@@ -4,6 +4,7 @@
 // narrow columns and their short labels, record labels, field labels, placeholders and
 // hints, numbers as shown outside an input. The word lists are the rules themselves.
 
+import { lireHoraire, texteHoraire } from '../heures';
 import { formaterMontant } from '../montants';
 import { listePays } from '../pays';
 import type { DefinitionChamp, DefinitionModule, ValeursFiche } from './types';
@@ -20,6 +21,8 @@ export const textesSaisie = {
   exempleEntier: 'Ex. 1',
   exempleDecimal: 'Ex. 10,5',
   exempleNotes: 'Précisions ou notes (facultatif)',
+  exempleHeure: 'Ex. 14:30',
+  indiceHeure: 'Heure sur 24 h, HH:MM (facultatif)',
   saisir: (libelle: string) => `Saisir ${libelle}`,
   indiceMontant: 'Chiffres uniquement (espaces auto)',
   indiceCalcule: 'Calcul automatique en temps réel',
@@ -102,6 +105,26 @@ export function valeurAffichee(champ: DefinitionChamp | undefined, valeur: unkno
   // an object where an amount should be reads as itself, not as "0"
   if (estMontantAffiche(champ) && typeof valeur !== 'object') return formaterMontant(valeur, devise);
   return texte;
+}
+
+/**
+ * A list or statement cell: the field's value, and in the column a module names for it
+ * the record's time range ("Salle TD 08 · 14:00–16:00"), so that the list's fixed columns
+ * show when a session happens.
+ */
+export function valeurColonne(
+  module: DefinitionModule,
+  champ: DefinitionChamp | undefined,
+  fiche: ValeursFiche,
+  devise: string,
+): string {
+  const cle = champ?.cle ?? '';
+  const texte = valeurAffichee(champ, fiche[cle], devise);
+  const h = module.horaire;
+  if (!h || h.colonne !== cle) return texte;
+  const horaire = lireHoraire(fiche[h.debut], fiche[h.fin]);
+  if (!horaire) return texte;
+  return texte.trim() === '' ? texteHoraire(horaire) : `${texte} · ${texteHoraire(horaire)}`;
 }
 
 /** The stored version when it is a whole number from 0 (or its digits as text), else null. */
@@ -217,6 +240,8 @@ export function placeholderChamp(champ: DefinitionChamp): string {
       return textesSaisie.exempleDecimal;
     case 'textarea':
       return textesSaisie.exempleNotes;
+    case 'heure':
+      return textesSaisie.exempleHeure;
     default:
       return textesSaisie.saisir(libelleCourtChamp(champ).toLowerCase());
   }
@@ -237,6 +262,8 @@ export function indiceChamp(champ: DefinitionChamp): string {
       return textesSaisie.indiceOption;
     case 'textarea':
       return textesSaisie.indiceNotes;
+    case 'heure':
+      return textesSaisie.indiceHeure;
     default:
       return textesSaisie.renseigner(libelleCourtChamp(champ).toLowerCase());
   }
@@ -290,6 +317,7 @@ export function alignementParDefaut(champ: DefinitionChamp): Alignement {
   if (champ.type === 'calcule' ? contientUn(cle, MOTS_DROITE_CALCULE) : contientUn(cle, MOTS_DROITE)) return 'right';
   if (
     champ.type === 'date' ||
+    champ.type === 'heure' ||
     champ.type === 'statut' ||
     DEBUTS_CENTRE.test(cle) ||
     contientUn(cle, ['date', 'statut', 'etat'])

@@ -2,7 +2,7 @@
 // modules: screens, documents, exports and exchanges walk it and never name a field.
 
 export type TypeChamp =
-  'texte' | 'textarea' | 'select' | 'statut' | 'entier' | 'decimal' | 'montant' | 'date' | 'reference' | 'calcule';
+  'texte' | 'textarea' | 'select' | 'statut' | 'entier' | 'decimal' | 'montant' | 'date' | 'heure' | 'reference' | 'calcule';
 
 // A record's field values under their catalogue keys (the envelope aside). Values come
 // from forms, CSV files, packages and collaborators, so nothing about them is assumed.
@@ -57,4 +57,14 @@ export interface DefinitionModule {
   indicateurs: readonly Indicateur[];
   documents: readonly DocumentModule[];
   exemples: readonly ValeursFiche[];
+  // A module whose records happen at a time of day: its date field, its two `heure`
+  // fields (an end after the start) and the list column that also shows the range.
+  horaire?: HoraireModule;
+}
+
+export interface HoraireModule {
+  date: string;
+  debut: string;
+  fin: string;
+  colonne: string;
 }
