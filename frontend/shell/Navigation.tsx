@@ -109,6 +109,7 @@ function entreesAdministration(c: Contexte, a: ActionsNavigation, libelleAudit: 
         surChoix={() => a.allerA('formation')}
       />
       <EntreeMenu icone="diplome" libelle={T.resultats} actif={c.ecran === 'resultats'} surChoix={() => a.allerA('resultats')} />
+      <EntreeMenu icone="calendrier" libelle={T.semaine} actif={c.ecran === 'semaine'} surChoix={() => a.allerA('semaine')} />
       <EntreeMenu icone="aide" libelle={libelleAide} actif={c.ecran === 'aide'} surChoix={() => a.allerA('aide')} />
       <EntreeMenu icone="info" libelle={T.aPropos} actif={c.ecran === 'apropos'} surChoix={() => a.allerA('apropos')} />
     </>
@@ -244,6 +245,12 @@ export function MenuLateral(props: Contexte & { actions: ActionsNavigation; redu
           libelle={T.resultats}
           actif={props.ecran === 'resultats'}
           surChoix={() => a.allerA('resultats')}
+        />
+        <BoutonLateral
+          icone="calendrier"
+          libelle={T.semaine}
+          actif={props.ecran === 'semaine'}
+          surChoix={() => a.allerA('semaine')}
         />
         <BoutonLateral icone="aide" libelle={T.aide} actif={props.ecran === 'aide'} surChoix={() => a.allerA('aide')} />
         <BoutonLateral icone="info" libelle={T.aPropos} actif={props.ecran === 'apropos'} surChoix={() => a.allerA('apropos')} />

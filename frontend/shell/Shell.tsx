@@ -15,6 +15,7 @@ import { EcranAPropos } from '../aide/EcranAPropos';
 import { EcranFormation } from '../formation/EcranFormation';
 import { EcranParametres } from '../parametres/EcranParametres';
 import { EcranResultats } from '../resultats/EcranResultats';
+import { EcranSemaine } from '../semaine/EcranSemaine';
 import { CartePaquetSync } from '../synchro/CartePaquetSync';
 import { FenetreConflitsSync } from '../synchro/FenetreConflitsSync';
 import { useAffichageFormulaires } from '../ui/affichage-formulaires';
@@ -64,6 +65,8 @@ interface ProprietesShell {
 }
 
 const premierModule = catalogueModules[0]!.id;
+/** What the desktop host dispatches on the page to show a screen (its detail: the screen). */
+export const EVENEMENT_OUVRIR_ECRAN = 'velkor-ouvrir-ecran';
 /** The main area, where the skip link leads. */
 const ID_CONTENU = 'contenu-principal';
 
@@ -195,6 +198,16 @@ function CadreShell({
     return () => window.removeEventListener(evenementsRetour.retour, demandeRetour);
   }, [demandeRetour]);
 
+  // The desktop host asks for a screen (a click on a reminder leads to the week).
+  useEffect(() => {
+    const ouvrir = (evenement: Event) => {
+      const ecranDemande = (evenement as CustomEvent<unknown>).detail;
+      if (ecranDemande === 'semaine') envoyer({ type: 'aller', ecran: 'semaine' });
+    };
+    window.addEventListener(EVENEMENT_OUVRIR_ECRAN, ouvrir);
+    return () => window.removeEventListener(EVENEMENT_OUVRIR_ECRAN, ouvrir);
+  }, [envoyer]);
+
   const permis = (cible: IdEcran) => ecranPermis(cible, capacites, modeCollaborateur);
   const actions: ActionsNavigation = {
     permis,
@@ -250,6 +263,14 @@ function CadreShell({
       ? [{ libelle: textesSecours.parametres, surClic: () => actions.allerA('parametres') }]
       : []),
   ];
+
+  // a record named by another screen (the results' "to check" list, the week): its sheet
+  function ouvrirFiche(element: { table: string; id: string }) {
+    const cible = moduleParTable(element.table);
+    if (!cible) return;
+    setFicheAOuvrir({ moduleId: cible.id, id: element.id, bascule: bascules + 1 });
+    actions.ouvrirModule(cible.id);
+  }
 
   function contenu() {
     switch (ecran) {
@@ -339,14 +360,12 @@ function CadreShell({
             peutModifierRegles={permis('parametres')}
             surStructure={setStructure}
             surReglesEnregistrees={apresParametres}
-            surOuvrirFiche={(element) => {
-              const cible = moduleParTable(element.table);
-              if (!cible) return;
-              setFicheAOuvrir({ moduleId: cible.id, id: element.id, bascule: bascules + 1 });
-              actions.ouvrirModule(cible.id);
-            }}
+            surOuvrirFiche={ouvrirFiche}
           />
         );
+      case 'semaine':
+        if (!sourceResultats) return <EcranProvisoire titre={definition.titreDefaut} />;
+        return <EcranSemaine source={sourceResultats} surOuvrirFiche={ouvrirFiche} />;
       case 'journal':
         return <EcranJournal />;
       case 'parametres':

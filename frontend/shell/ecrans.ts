@@ -2,7 +2,8 @@
 // stores. Only the four flags and the default title drive behaviour; the other columns
 // describe where a screen is reached from and where it leads.
 
-export type IdEcran = 'accueil' | 'module' | 'parametres' | 'equipe' | 'journal' | 'formation' | 'resultats' | 'aide' | 'apropos';
+export type IdEcran =
+  'accueil' | 'module' | 'parametres' | 'equipe' | 'journal' | 'formation' | 'resultats' | 'semaine' | 'aide' | 'apropos';
 
 export interface DefinitionEcran {
   ecran: IdEcran;
@@ -53,7 +54,7 @@ export const tableEcrans: Record<IdEcran, DefinitionEcran> = {
     afficherBoutonAccueil: false,
     protectionSaisie: false,
     pointsEntree: ['demarrage', 'bouton_accueil', 'menu_modules', 'menu_plus'],
-    destinationsSortie: ['module', 'parametres', 'equipe', 'journal', 'formation', 'resultats', 'aide', 'apropos'],
+    destinationsSortie: ['module', 'parametres', 'equipe', 'journal', 'formation', 'resultats', 'semaine', 'aide', 'apropos'],
     comportementRetour: 'Aucun bouton Retour fictif à la racine',
     comportementFermer: 'Aucun',
     barresRequises: ['superieure', 'inferieure'],
@@ -87,6 +88,9 @@ export const tableEcrans: Record<IdEcran, DefinitionEcran> = {
   journal: secondaire('journal', "Journal d'audit SHA-256", ['menu_modules', 'menu_plus', 'accueil']),
   formation: secondaire('formation', 'Formation hors ligne', ['menu_modules', 'menu_plus', 'module'], undefined, ['apercu_pdf']),
   resultats: secondaire('resultats', 'Résultats', ['menu_modules', 'menu_plus', 'menu_lateral'], undefined, ['module']),
+  semaine: secondaire('semaine', 'Semaine', ['menu_modules', 'menu_plus', 'menu_lateral', 'accueil', 'notification'], undefined, [
+    'module',
+  ]),
   aide: secondaire('aide', 'Aide interactive', ['menu_modules', 'menu_plus', 'accueil']),
   apropos: secondaire('apropos', 'À propos', ['menu_modules', 'menu_plus']),
 };

@@ -33,6 +33,7 @@ export const textesMenus = {
   audit: 'Audit SHA-256',
   formation: 'Formation',
   resultats: 'Résultats',
+  semaine: 'Semaine',
   aideInteractive: 'Aide interactive',
   aide: 'Aide',
   aPropos: 'À propos',
