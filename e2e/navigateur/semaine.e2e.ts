@@ -130,6 +130,52 @@ describe('la semaine', () => {
     await page.getByText('Dissertation IS-LM').first().waitFor();
   });
 
+  it("« À venir » : les cours du jour, les échéances proches, le retard, la moyenne du semestre et l'ajout direct", async () => {
+    contexte = await nouveauContexte(banc.navigateur, 1280, 900);
+    page = await contexte.newPage();
+    await page.goto(`${banc.serveur.adresse}/`);
+    await premierDemarrage(page);
+    await page.getByRole('button', { name: 'Charger des exemples (5 modules)' }).click();
+    await page.getByRole('status').waitFor();
+    const aujourdhui = jourDuCalendrier(new Date());
+
+    const ecran = new EcranModuleModele(page);
+    await ecran.ouvrir(PLANNING);
+    const ajouts: [string, number, string, Record<string, string>][] = [
+      ['Cours du matin', aujourdhui, 'Cours magistral (CM)', { 'Heure de début': '08:00', 'Heure de fin': '10:00' }],
+      ['Fiche de lecture', aujourdhui + 1, 'Devoir sur table (DST)', {}],
+      ['Exposé oublié', aujourdhui - 3, 'Devoir sur table (DST)', {}],
+    ];
+    for (const [sujet, jour, type, heures] of ajouts) {
+      await ajouterSeance(ecran, {
+        'Date séance / rendu': texteJour(jour),
+        'Code UE': 'UE-L2-301',
+        'Sujet / Chapitre': sujet,
+        'Salle / Horaire': 'Amphi C',
+        'Heures étude': '1',
+        ...heures,
+      });
+      await ecran.champ('Type activité').selectOption(type);
+      await ecran.enregistrer();
+      await ecran.message().getByText(textesFormulaire.cree).waitFor();
+    }
+
+    await page.locator('.velkor-menu-lateral').getByRole('button', { name: 'Accueil', exact: true }).click();
+    const carte = page.getByRole('region', { name: T.aVenir });
+    await carte.getByRole('button', { name: /Cours du matin/ }).waitFor();
+    expect(await carte.getByRole('button', { name: /Cours du matin/ }).innerText()).toContain('08:00–10:00');
+    await carte.getByRole('button', { name: /Fiche de lecture.*demain/ }).waitFor();
+    const retard = carte.getByRole('button', { name: /Exposé oublié/ }).locator('.velkor-en-retard');
+    expect(await retard.innerText()).toBe('en retard');
+    await carte.getByText(/^Moyenne .+ : \d+,?\d* \/ 20$/).waitFor();
+    await verifierAccessibilite(page, 'Tableau de bord avec « À venir »', [1280]);
+
+    // "Ajouter : Un devoir" opens the timetable's form with the homework's type chosen
+    await carte.getByRole('button', { name: T.ajouts.devoir }).click();
+    await page.getByRole('heading', { name: /^Enregistrer — / }).waitFor();
+    expect(await ecran.champ('Type activité').inputValue()).toBe('Devoir sur table (DST)');
+  });
+
   it('sur un téléphone, un jour à la fois avec les mêmes boutons', async () => {
     contexte = await nouveauContexte(banc.navigateur, 360, 740, { tactile: true });
     page = await contexte.newPage();

@@ -72,6 +72,8 @@ export interface ProprietesEcranModule {
   source?: SourceFiches;
   /** A record whose sheet opens with the screen (a link from another screen), by id. */
   ficheInitiale?: string;
+  /** A new record's form that opens with the screen, these values over the defaults. */
+  nouvelleInitiale?: ValeursFiche;
 }
 
 interface Suppression {
@@ -118,6 +120,7 @@ function EcranModuleInterne({
   surDonneesChangees,
   source: sourceFournie,
   ficheInitiale,
+  nouvelleInitiale,
 }: ProprietesEcranModule) {
   const source = useMemo(() => sourceFournie ?? sourceLocale(identifiant, formation), [sourceFournie, identifiant, formation]);
   const telephone = useTelephone();
@@ -208,13 +211,22 @@ function EcranModuleInterne({
     setVue('fiche');
   }
 
-  function nouvelleFiche() {
+  function nouvelleFiche(valeursDemandees: ValeursFiche = {}) {
     if (!capacites.peutEcrire) return setMessage(refusRole.creation);
     quitterListe();
     setRepetition({ jusquau: '' });
-    envoyerFormulaire({ type: 'nouveau', module, valeurs: valeursNouvelleFiche(module, formation) });
+    envoyerFormulaire({ type: 'nouveau', module, valeurs: { ...valeursNouvelleFiche(module, formation), ...valeursDemandees } });
     setVue('formulaire');
   }
+
+  // the form asked for as the screen opens, once
+  const nouvelleDemandee = useRef(nouvelleInitiale);
+  useEffect(() => {
+    const valeurs = nouvelleDemandee.current;
+    nouvelleDemandee.current = undefined;
+    if (valeurs) nouvelleFiche(valeurs);
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- only as the screen opens
+  }, []);
 
   function modifierFiche(fiche: Fiche) {
     if (!capacites.peutEcrire) return setMessage(refusRole.modification);
@@ -470,7 +482,7 @@ function EcranModuleInterne({
           devise={devise}
           telephone={telephone}
           alignement={alignement}
-          surNouvelle={nouvelleFiche}
+          surNouvelle={() => nouvelleFiche()}
           surOuvrir={ouvrirFiche}
           surModifier={modifierFiche}
           surActions={setFeuille}

@@ -14,6 +14,7 @@ export const textesResultats = {
   credits: (acquis: string, total: string) => `Crédits acquis : ${acquis} / ${total}`,
   moyenne: (valeur: string) => `Moyenne : ${valeur}`,
   moyenneAnnuelle: (annee: string, valeur: string) => `${annee} — moyenne annuelle : ${valeur}`,
+  moyenneCourante: (semestre: string, valeur: string) => `Moyenne ${semestre} : ${valeur} / 20`,
   colonnes: {
     code: 'Code UE',
     intitule: 'Intitulé',

@@ -38,10 +38,10 @@ export async function lireTablesAgenda(source: SourceSemaine): Promise<TablesAge
 }
 
 /**
- * Reads again whenever the source changes or tells of written records of the four tables;
- * a read that ends after unmount, or after a newer one began, is dropped.
+ * Reads again whenever the source or `cle` changes, or the source tells of written records
+ * of the four tables; a read that ends after unmount, or after a newer one began, is dropped.
  */
-export function useDonneesSemaine(source: SourceSemaine | undefined): LectureSemaine {
+export function useDonneesSemaine(source: SourceSemaine | undefined, cle?: unknown): LectureSemaine {
   const [lecture, setLecture] = useState<LectureSemaine>({ tables: null, erreur: '' });
   const [ecritures, setEcritures] = useState(0);
   useEffect(() => source?.suivre?.(TABLES_SUIVIES, () => setEcritures((n) => n + 1)), [source]);
@@ -56,6 +56,6 @@ export function useDonneesSemaine(source: SourceSemaine | undefined): LectureSem
     return () => {
       actif = false;
     };
-  }, [source, ecritures]);
+  }, [source, cle, ecritures]);
   return lecture;
 }

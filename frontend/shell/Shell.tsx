@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from 'react';
 import { capacitesRole } from '../comptes/roles';
 import { raisonsVerrou } from '../comptes/textes';
-import { catalogueModules, moduleParId, moduleParTable } from '../core/catalogue';
+import { catalogueModules, moduleParId, moduleParTable, type ValeursFiche } from '../core/catalogue';
 import type { Compte } from '../core/comptes';
 import { lireToutesFiches } from '../core/lecture';
 import { lireStructure, STRUCTURE_PAR_DEFAUT, type Structure } from '../core/structure';
@@ -15,6 +15,7 @@ import { EcranAPropos } from '../aide/EcranAPropos';
 import { EcranFormation } from '../formation/EcranFormation';
 import { EcranParametres } from '../parametres/EcranParametres';
 import { EcranResultats } from '../resultats/EcranResultats';
+import type { AjoutRapide } from '../semaine/CarteAVenir';
 import { EcranSemaine } from '../semaine/EcranSemaine';
 import { CartePaquetSync } from '../synchro/CartePaquetSync';
 import { FenetreConflitsSync } from '../synchro/FenetreConflitsSync';
@@ -65,6 +66,11 @@ interface ProprietesShell {
 }
 
 const premierModule = catalogueModules[0]!.id;
+const AJOUTS_RAPIDES: Record<AjoutRapide, { moduleId: string; valeurs: ValeursFiche }> = {
+  devoir: { moduleId: 'module2', valeurs: { type_activite: 'Devoir sur table (DST)' } },
+  seance: { moduleId: 'module2', valeurs: { type_activite: 'Cours magistral (CM)' } },
+  examen: { moduleId: 'module3', valeurs: {} },
+};
 /** What the desktop host dispatches on the page to show a screen (its detail: the screen). */
 export const EVENEMENT_OUVRIR_ECRAN = 'velkor-ouvrir-ecran';
 /** The main area, where the skip link leads. */
@@ -105,6 +111,10 @@ function CadreShell({
   // the record the results screen's "to check" link opens, with the screen switch that
   // leads there (any later switch makes it stale)
   const [ficheAOuvrir, setFicheAOuvrir] = useState<{ moduleId: string; id: string; bascule: number } | null>(null);
+  // the same for a new record's form asked for by the dashboard, with its first values
+  const [nouvelleAOuvrir, setNouvelleAOuvrir] = useState<{ moduleId: string; valeurs: ValeursFiche; bascule: number } | null>(
+    null,
+  );
   const [theme, setTheme] = useState<Theme>(() => lireTheme(compte.id));
   const [structureLocale, setStructure] = useState<Structure | null>(null);
   const structure = structureDistante ?? structureLocale;
@@ -272,6 +282,13 @@ function CadreShell({
     actions.ouvrirModule(cible.id);
   }
 
+  // the dashboard's quick additions: the module's form, opened with the kind of item chosen
+  function ajouterRapidement(quoi: AjoutRapide) {
+    const { moduleId: cible, valeurs } = AJOUTS_RAPIDES[quoi];
+    setNouvelleAOuvrir({ moduleId: cible, valeurs, bascule: bascules + 1 });
+    actions.ouvrirModule(cible);
+  }
+
   function contenu() {
     switch (ecran) {
       case 'accueil':
@@ -288,6 +305,9 @@ function CadreShell({
             surModule={actions.ouvrirModule}
             surAide={() => actions.allerA('aide')}
             surDonneesChangees={recompter}
+            surSemaine={() => actions.allerA('semaine')}
+            surAjouter={ajouterRapidement}
+            surOuvrirFiche={ouvrirFiche}
           />
         );
       case 'module':
@@ -299,6 +319,11 @@ function CadreShell({
             source={formation ? undefined : sourceDistante}
             ficheInitiale={
               ficheAOuvrir?.moduleId === module.id && ficheAOuvrir.bascule === bascules ? ficheAOuvrir.id : undefined
+            }
+            nouvelleInitiale={
+              nouvelleAOuvrir?.moduleId === module.id && nouvelleAOuvrir.bascule === bascules
+                ? nouvelleAOuvrir.valeurs
+                : undefined
             }
             module={module}
             identifiant={compte.identifiant}

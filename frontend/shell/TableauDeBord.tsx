@@ -8,6 +8,8 @@ import { paysParCode } from '../core/pays';
 import type { Structure } from '../core/structure';
 import type { SourceFiches } from '../modules/source';
 import { CarteCredits } from '../resultats/CarteCredits';
+import { MoyenneCourante } from '../resultats/MoyenneCourante';
+import { CarteAVenir, type AjoutRapide } from '../semaine/CarteAVenir';
 import { CarteMessage } from '../ui/CarteMessage';
 import { Icone } from '../ui/Icone';
 import { textesTableauDeBord as T } from './textes';
@@ -26,6 +28,9 @@ export function TableauDeBord({
   surModule,
   surAide,
   surDonneesChangees,
+  surSemaine,
+  surAjouter,
+  surOuvrirFiche,
 }: {
   compte: Compte;
   capacites: Capacites;
@@ -39,6 +44,9 @@ export function TableauDeBord({
   surModule: (id: string) => void;
   surAide: () => void;
   surDonneesChangees: () => void;
+  surSemaine: () => void;
+  surAjouter: (quoi: AjoutRapide) => void;
+  surOuvrirFiche: (cible: { table: string; id: string }) => void;
 }) {
   const [message, setMessage] = useState('');
   const [chargement, setChargement] = useState(false);
@@ -88,6 +96,17 @@ export function TableauDeBord({
           {T.guide}
         </button>
       </div>
+      {sourceResultats && (
+        <CarteAVenir
+          source={sourceResultats}
+          cle={comptages}
+          complement={<MoyenneCourante source={sourceResultats} structure={structure} cle={comptages} />}
+          peutAjouter={capacites.peutEcrire}
+          surAjouter={surAjouter}
+          surOuvrirFiche={surOuvrirFiche}
+          surSemaine={surSemaine}
+        />
+      )}
       <div className="velkor-grille-indicateurs">
         <div className="velkor-carte-indicateur">
           <span className="velkor-libelle-indicateur">{T.totalEnregistrements}</span>
