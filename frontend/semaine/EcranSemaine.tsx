@@ -4,13 +4,15 @@ import {
   couleursUnites,
   dateDuJour,
   DUREE_SANS_FIN,
-  elementsAgenda,
+  elementsEntre,
+  indexerAgenda,
   jourDuCalendrier,
   lundiDe,
   semaine,
   type ElementAgenda,
   type ElementPlace,
   type JourSemaine,
+  type TablesAgenda,
 } from './agenda';
 import { texteHoraire } from '../core/heures';
 import { textesSemaine as T } from './textes';
@@ -27,8 +29,8 @@ export interface ProprietesEcranSemaine {
   surOuvrirFiche: (cible: { table: string; id: string }) => void;
   /** Today, as a day (the device's calendar by default). */
   aujourdhui?: () => number;
-  /** The calendar files' buttons, drawn in the tool bar. */
-  outils?: (elements: readonly ElementAgenda[]) => ReactNode;
+  /** The calendar files' buttons, drawn in the tool bar, given the records as read. */
+  outils?: (tables: TablesAgenda) => ReactNode;
 }
 
 // The grid's hours: 07:00 to 21:00, in minutes since midnight.
@@ -124,10 +126,10 @@ export function EcranSemaine({
   // the day a phone shows, as its rank in the week
   const [rangJour, setRangJour] = useState(() => aujourdhui() - lundiDe(aujourdhui()));
 
-  // every dated item once per read; a change of week only sorts them into days again
-  const elements = useMemo(() => (tables ? elementsAgenda(tables) : []), [tables]);
+  // every record dated once per read; a change of week builds that week's items only
+  const index = useMemo(() => (tables ? indexerAgenda(tables) : []), [tables]);
   const couleurs = useMemo(() => couleursUnites(tables?.unites ?? []), [tables]);
-  const jours = useMemo(() => semaine(elements, lundi), [elements, lundi]);
+  const jours = useMemo(() => semaine(elementsEntre(index, lundi, lundi + 6), lundi), [index, lundi]);
   const ceJour = aujourdhui();
 
   const changerSemaine = (nouveauLundi: number, rang = rangJour) => {
@@ -160,7 +162,7 @@ export function EcranSemaine({
             {T.suivante}
           </button>
         </div>
-        {outils && <div className="velkor-semaine-outils">{outils(elements)}</div>}
+        {outils && tables && <div className="velkor-semaine-outils">{outils(tables)}</div>}
       </div>
 
       {erreur && <p role="alert">{T.echecLecture + erreur}</p>}

@@ -2,7 +2,7 @@
 // deadlines of the next seven days, and what is past and not done (homework not handed in,
 // a fee still to pay) as late. All pure.
 
-import type { ElementAgenda } from './agenda';
+import { comparerFr, type ElementAgenda } from './agenda';
 
 export const HORIZON_A_VENIR = 7;
 
@@ -35,10 +35,9 @@ export function aVenir(elements: readonly ElementAgenda[], aujourdhui: number, h
       echeances.push({ element, ecart, enRetard });
     }
   }
-  coursDuJour.sort((a, b) => debutDe(a) - debutDe(b) || a.titre.localeCompare(b.titre, 'fr'));
+  coursDuJour.sort((a, b) => debutDe(a) - debutDe(b) || comparerFr(a.titre, b.titre));
   echeances.sort(
-    (a, b) =>
-      a.ecart - b.ecart || debutDe(a.element) - debutDe(b.element) || a.element.titre.localeCompare(b.element.titre, 'fr'),
+    (a, b) => a.ecart - b.ecart || debutDe(a.element) - debutDe(b.element) || comparerFr(a.element.titre, b.element.titre),
   );
   return { coursDuJour, echeances };
 }
