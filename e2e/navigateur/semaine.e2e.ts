@@ -32,6 +32,16 @@ const texteJour = (jour: number) => {
 // this week's Wednesday, in the browser's calendar (the same machine)
 const mercredi = lundiDe(jourDuCalendrier(new Date())) + 2;
 
+/** A new owner's dashboard with the examples loaded, in a new page of `contexte`. */
+async function demarrerAvecExemples(): Promise<Page> {
+  const nouvelle = await contexte.newPage();
+  await nouvelle.goto(`${banc.serveur.adresse}/`);
+  await premierDemarrage(nouvelle);
+  await nouvelle.getByRole('button', { name: 'Charger des exemples (5 modules)' }).click();
+  await nouvelle.getByRole('status').waitFor();
+  return nouvelle;
+}
+
 async function ajouterSeance(ecran: EcranModuleModele, valeurs: Record<string, string>) {
   await ecran.nouveau();
   for (const [libelle, valeur] of Object.entries(valeurs)) await ecran.champ(libelle).fill(valeur);
@@ -63,11 +73,7 @@ async function boiteDansColonne(titre: string) {
 describe('la semaine', () => {
   it('une séance répétée chaque semaine se place au bon jour et à la bonne heure ; un devoir sans heure va dans sa rangée', async () => {
     contexte = await nouveauContexte(banc.navigateur, 1280, 900);
-    page = await contexte.newPage();
-    await page.goto(`${banc.serveur.adresse}/`);
-    await premierDemarrage(page);
-    await page.getByRole('button', { name: 'Charger des exemples (5 modules)' }).click();
-    await page.getByRole('status').waitFor();
+    page = await demarrerAvecExemples();
 
     const ecran = new EcranModuleModele(page);
     await ecran.ouvrir(PLANNING);
@@ -132,11 +138,7 @@ describe('la semaine', () => {
 
   it("« À venir » : les cours du jour, les échéances proches, le retard, la moyenne du semestre et l'ajout direct", async () => {
     contexte = await nouveauContexte(banc.navigateur, 1280, 900);
-    page = await contexte.newPage();
-    await page.goto(`${banc.serveur.adresse}/`);
-    await premierDemarrage(page);
-    await page.getByRole('button', { name: 'Charger des exemples (5 modules)' }).click();
-    await page.getByRole('status').waitFor();
+    page = await demarrerAvecExemples();
     const aujourdhui = jourDuCalendrier(new Date());
 
     const ecran = new EcranModuleModele(page);
@@ -178,11 +180,7 @@ describe('la semaine', () => {
 
   it('sur un téléphone, un jour à la fois avec les mêmes boutons', async () => {
     contexte = await nouveauContexte(banc.navigateur, 360, 740, { tactile: true });
-    page = await contexte.newPage();
-    await page.goto(`${banc.serveur.adresse}/`);
-    await premierDemarrage(page);
-    await page.getByRole('button', { name: 'Charger des exemples (5 modules)' }).click();
-    await page.getByRole('status').waitFor();
+    page = await demarrerAvecExemples();
     await page.getByRole('button', { name: 'Plus', exact: true }).click();
     await page.locator('.velkor-menu').getByRole('button', { name: T.titre, exact: true }).click();
     await page.getByRole('heading', { level: 1, name: T.titre }).waitFor();

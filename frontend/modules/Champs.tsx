@@ -227,25 +227,6 @@ export function ChampFormulaire({
           </select>
         );
       }
-      case 'heure':
-        return (
-          <input
-            id={id}
-            type="text"
-            inputMode="numeric"
-            autoComplete="off"
-            className={classeCompact}
-            title={indice}
-            placeholder={placeholderChamp(champ)}
-            value={texte}
-            aria-invalid={invalide || undefined}
-            onChange={(e) => surChange(e.target.value)}
-            onBlur={(e) => {
-              const forme = normaliserHeure(e.target.value);
-              if (forme !== e.target.value) surChange(forme);
-            }}
-          />
-        );
       case 'textarea':
         return (
           <textarea
@@ -305,10 +286,12 @@ export function ChampFormulaire({
         );
       }
       default:
+        // a time reads from what a phone's digit pad types ("1430"), written back as 14:30 once left
         return (
           <input
             id={id}
             type="text"
+            inputMode={champ.type === 'heure' ? 'numeric' : undefined}
             autoComplete="off"
             className={classeCompact}
             title={indice}
@@ -316,6 +299,14 @@ export function ChampFormulaire({
             value={texte}
             aria-invalid={invalide || undefined}
             onChange={(e) => surChange(e.target.value)}
+            onBlur={
+              champ.type === 'heure'
+                ? (e) => {
+                    const forme = normaliserHeure(e.target.value);
+                    if (forme !== e.target.value) surChange(forme);
+                  }
+                : undefined
+            }
           />
         );
     }
