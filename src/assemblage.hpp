@@ -1,13 +1,14 @@
 #pragma once
 // The host assembled: the sharing server's state, the page setup the page announces for
 // its next print, and the whole command table that drives them (the file and link
-// commands, the print command, then the six commands of the sharing server). The
-// application and the command harness both assemble it through `assembler_hote`, so both
-// serve exactly the same table over the same kind of server.
+// commands, the print command, the reminder command, then the six commands of the
+// sharing server). The application and the command harness both assemble it through
+// `assembler_hote`, so both serve exactly the same table over the same kind of server.
 
 #include "commun/commandes.hpp"
 #include "commun/environnement.hpp"
 #include "host/mise_en_page_impression.hpp"
+#include "host/rappels.hpp"
 #include "wifi/etat_wifi.hpp"
 
 #include <chrono>
@@ -24,7 +25,8 @@ struct Hote {
 
 // The sharing server is created, not started (a command starts it); its state file and
 // the saved documents follow `environnement`, and files open with the system's handler.
-Hote assembler_hote(const Environnement& environnement);
+// Reminders are shown through `afficher_rappel`; without it (no desktop) they are refused.
+Hote assembler_hote(const Environnement& environnement, AfficheurRappel afficher_rappel = {});
 
 // Stops the sharing server and gives the connections being served at most `attente` to
 // finish.

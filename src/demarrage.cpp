@@ -1,6 +1,7 @@
 #include "src/demarrage.hpp"
 
 #include "commun/identite.hpp"
+#include "host/plateforme/notifications.hpp"
 #include "src/assemblage.hpp"
 
 #include <iostream>
@@ -28,7 +29,7 @@ int demarrer_application(const OptionsFenetre& options) {
     }
 
     const auto environnement = Environnement::systeme();
-    auto hote = assembler_hote(environnement);
+    auto hote = assembler_hote(environnement, afficheur_notifications(*ouverture.instance));
 
     std::string erreur;
     const auto description = construire_description_sur_fil_dedie(environnement, erreur);

@@ -28,6 +28,12 @@ export interface CommandesHote {
    * side (the window's print operation does not read the page's own print rules).
    */
   preparer_impression: { args: { orientation: 'portrait' | 'landscape'; margeMm: number }; resultat: null };
+  /**
+   * A desktop notification of the application (a later one with the same `id` replaces
+   * it); a click on it brings the window forward on the week screen. Each text non-empty,
+   * one line for the title (200 characters at most), lines for the body (2000 at most).
+   */
+  afficher_rappel: { args: { id: string; titre: string; texte: string }; resultat: null };
   // The sharing server's commands: their results are JSON values (or their text), read
   // by the Wi-Fi control. A snapshot, megabytes long, may come in parts like a file.
   // `portPrefere`, when given, is tried before `port` and the ports after it (the port the

@@ -41,6 +41,8 @@ export interface ProprietesEcranParametres {
   surNonEnregistre: (nonEnregistre: boolean) => void;
   /** Called once settings are stored: where they are shared with collaborators. */
   surParametresEnregistres?: (structure: Structure) => void;
+  /** Cards of other parts of the application, drawn after the settings' own (the desktop reminders). */
+  cartesEnPlus?: ReactNode;
 }
 
 type Rubrique = keyof typeof textesRubriques;
@@ -112,6 +114,7 @@ export function EcranParametres({
   surDonneesChangees,
   surNonEnregistre,
   surParametresEnregistres,
+  cartesEnPlus,
 }: ProprietesEcranParametres) {
   const [message, setMessage] = useState('');
   // The settings as last stored; the shell's differ from them while edits are unsaved.
@@ -351,6 +354,8 @@ export function EcranParametres({
           surEffacer={() => void exemples('effacer')}
         />
       </Carte>
+
+      {cartesEnPlus}
 
       {sauvegarde && (
         <DialogueSauvegarde

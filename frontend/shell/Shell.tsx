@@ -16,7 +16,9 @@ import { EcranFormation } from '../formation/EcranFormation';
 import { EcranParametres } from '../parametres/EcranParametres';
 import { EcranResultats } from '../resultats/EcranResultats';
 import type { AjoutRapide } from '../semaine/CarteAVenir';
+import { CarteRappels } from '../semaine/CarteRappels';
 import { EcranSemaine } from '../semaine/EcranSemaine';
+import { useRappels } from '../semaine/useRappels';
 import { CartePaquetSync } from '../synchro/CartePaquetSync';
 import { FenetreConflitsSync } from '../synchro/FenetreConflitsSync';
 import { useAffichageFormulaires } from '../ui/affichage-formulaires';
@@ -101,6 +103,8 @@ function CadreShell({
   const capacites = capacitesRole(compte.role);
   const telephone = useTelephone();
   useClasseClavier();
+  // the daily desktop reminders run on the main device only
+  useRappels(!modeCollaborateur);
   const pile = usePileCouches();
 
   const [navigation, envoyer] = useReducer(naviguer, premierModule, navigationInitiale);
@@ -405,6 +409,7 @@ function CadreShell({
             surDonneesChangees={recompter}
             surNonEnregistre={surNonEnregistre}
             surParametresEnregistres={apresParametres}
+            cartesEnPlus={<CarteRappels />}
           />
         );
       default:
