@@ -11,7 +11,8 @@
 import type { ValeursFiche } from '../core/catalogue';
 import { resteAPayer } from '../core/catalogue/formules';
 import { enTexte, TEXTE_VIDE } from '../core/catalogue/presentation';
-import { lireHoraire, type Horaire } from '../core/heures';
+import type { ElementCalendrier } from '../core/calendrier/ecriture';
+import { lireHoraire } from '../core/heures';
 
 export const TABLES_AGENDA = {
   unites: 'unites_enseignement',
@@ -20,20 +21,9 @@ export const TABLES_AGENDA = {
   frais: 'frais_administratifs',
 } as const;
 
-export type GenreElement = 'seance' | 'devoir' | 'examen' | 'frais';
-
-export interface ElementAgenda {
-  id: string;
-  table: string;
-  genre: GenreElement;
-  jour: number;
-  horaire: Horaire | null;
-  titre: string;
-  ue: string;
-  lieu: string;
-  // homework handed in, a fee paid: never late
-  fait: boolean;
-}
+// An item of the week is what a calendar file writes of it: one shape for both.
+export type ElementAgenda = ElementCalendrier;
+export type GenreElement = ElementCalendrier['genre'];
 
 export interface TablesAgenda {
   unites: readonly ValeursFiche[];

@@ -12,6 +12,7 @@ export const textesSemaine = {
   echecLecture: 'La semaine ne peut pas être lue : ',
   exporter: 'Exporter le calendrier (.ics)',
   importer: 'Importer un emploi du temps (.ics)',
+  importees: (n: number) => (n > 1 ? `${n} séances importées ou mises à jour.` : `${n} séance importée ou mise à jour.`),
   rien: 'Rien de prévu ce jour.',
   jours: 'Jours de la semaine',
   heures: 'Heures',

@@ -2,6 +2,7 @@ import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from 'r
 import { capacitesRole } from '../comptes/roles';
 import { raisonsVerrou } from '../comptes/textes';
 import { catalogueModules, moduleParId, moduleParTable, type ValeursFiche } from '../core/catalogue';
+import { ecrirePlanImport } from '../core/calendrier/import';
 import type { Compte } from '../core/comptes';
 import { lireToutesFiches } from '../core/lecture';
 import { lireStructure, STRUCTURE_PAR_DEFAUT, type Structure } from '../core/structure';
@@ -18,6 +19,7 @@ import { EcranResultats } from '../resultats/EcranResultats';
 import type { AjoutRapide } from '../semaine/CarteAVenir';
 import { CarteRappels } from '../semaine/CarteRappels';
 import { EcranSemaine } from '../semaine/EcranSemaine';
+import { OutilsCalendrier } from '../semaine/OutilsCalendrier';
 import { useRappels } from '../semaine/useRappels';
 import { CartePaquetSync } from '../synchro/CartePaquetSync';
 import { FenetreConflitsSync } from '../synchro/FenetreConflitsSync';
@@ -394,7 +396,23 @@ function CadreShell({
         );
       case 'semaine':
         if (!sourceResultats) return <EcranProvisoire titre={definition.titreDefaut} />;
-        return <EcranSemaine source={sourceResultats} surOuvrirFiche={ouvrirFiche} />;
+        return (
+          <EcranSemaine
+            source={sourceResultats}
+            surOuvrirFiche={ouvrirFiche}
+            outils={(tables) => (
+              <OutilsCalendrier
+                tables={tables}
+                // a timetable comes in where its sessions are written together: this device's database
+                importer={
+                  capacites.peutEcrire && (!modeCollaborateur || formation)
+                    ? (plan, surProgression) => ecrirePlanImport(plan, compte.identifiant, { formation, surProgression })
+                    : undefined
+                }
+              />
+            )}
+          />
+        );
       case 'journal':
         return <EcranJournal />;
       case 'parametres':

@@ -10,6 +10,7 @@ paquets_debian=(
   xvfb xauth x11-utils xdotool fonts-dejavu-core poppler-utils zbar-tools librsvg2-bin
   desktop-file-utils appstream dpkg-dev dbus-daemon
   chromium
+  python3-icalendar
   nginx-light wrk curl
 )
 
