@@ -13,8 +13,6 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { textesVerrou } from '../../frontend/comptes/textes';
 import { NOM_BASE } from '../../frontend/core/base';
 import { textesRappelsParametres as T } from '../../frontend/semaine/CarteRappels';
-import { textesParametres } from '../../frontend/parametres/textes';
-import { textesBarre } from '../../frontend/shell/textes';
 import { reglesWcag } from '../outils/accessibilite';
 import { ApplicationBureau, nouveauxDossiers } from '../outils/bureau';
 import { demarrerBusSession, ServiceNotifications, type BusSession } from '../outils/service-notifications';
@@ -98,18 +96,6 @@ const examenDuJour = {
   },
 };
 
-async function ouvrirParametres(application: ApplicationBureau) {
-  await application.session.cliquer(
-    await application.session.element(
-      'return document.querySelector(`header button[aria-label="${arguments[0]}"]`)',
-      textesBarre.parametres,
-    ),
-  );
-  await application.attendreValeur(
-    `return document.querySelector('main h1')?.textContent === ${JSON.stringify(textesParametres.titre)}`,
-  );
-}
-
 /** axe's A/AA violations inside the reminders card, in both themes, as "theme — rule : targets". */
 async function violationsCarte(application: ApplicationBureau): Promise<string[]> {
   // run by the driver as a script of its own: the page's Content-Security-Policy does not apply
@@ -165,7 +151,7 @@ describe('les rappels quotidiens dans la fenêtre de bureau', () => {
         await premiere.session.executerFonction(ecrireFicheDansPage, devoirDeDemain);
 
         // the card, at a phone's width too: labelled fields, a switch a finger reaches, no axe violation
-        await ouvrirParametres(premiere);
+        await premiere.ouvrirParametres();
         await premiere.attendreValeur(
           `return document.querySelector('#parametres-rappels h2')?.textContent === ${JSON.stringify(T.titre)}`,
         );

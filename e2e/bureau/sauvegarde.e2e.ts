@@ -12,7 +12,7 @@ import { lireStoresDansPage, type ContenuBase } from '../outils/base-page';
 import { catalogueModules, tablesModules } from '../../frontend/core/catalogue';
 import { textesSortieFichier } from '../../frontend/documents/sortie-fichier';
 import { textesDialogueSauvegarde as D } from '../../frontend/parametres/DialogueSauvegarde';
-import { textesAffichage, textesParametres } from '../../frontend/parametres/textes';
+import { textesAffichage } from '../../frontend/parametres/textes';
 import { textesBarre, textesTableauDeBord } from '../../frontend/shell/textes';
 import { ApplicationBureau, nouveauxDossiers } from '../outils/bureau';
 
@@ -37,18 +37,6 @@ function messageParametres(application: ApplicationBureau, precedent = ''): Prom
     `const texte = document.querySelector('.velkor-carte-message span')?.textContent ?? '';
      return texte !== ${JSON.stringify(precedent)} ? texte : '';`,
     DELAI_CHIFFREMENT,
-  );
-}
-
-async function ouvrirParametres(application: ApplicationBureau) {
-  await application.session.cliquer(
-    await application.session.element(
-      'return document.querySelector(`header button[aria-label="${arguments[0]}"]`)',
-      textesBarre.parametres,
-    ),
-  );
-  await application.attendreValeur(
-    `return document.querySelector('main h1')?.textContent === ${JSON.stringify(textesParametres.titre)}`,
   );
 }
 
@@ -86,7 +74,7 @@ describe('la sauvegarde chiffrée dans la fenêtre de bureau', () => {
         );
         expect(await comptesTableauDeBord(premiere)).toEqual(comptesAttendus((m) => m.exemples.length));
 
-        await ouvrirParametres(premiere);
+        await premiere.ouvrirParametres();
         await premiere.cliquerBouton(textesAffichage.exporter);
         await premiere.saisirDansChamp(D.phrase, PHRASE);
         const debut = Date.now();
@@ -134,7 +122,7 @@ describe('la sauvegarde chiffrée dans la fenêtre de bureau', () => {
         await seconde.creerProprietaire(PIN);
         expect(await comptesTableauDeBord(seconde)).toEqual(comptesAttendus(() => 0));
 
-        await ouvrirParametres(seconde);
+        await seconde.ouvrirParametres();
         // the file is chosen as a user would, through the settings' file input (WebDriver
         // fills a file input from a path typed into it)
         const choix = await seconde.session.element(

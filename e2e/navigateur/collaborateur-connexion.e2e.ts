@@ -91,6 +91,7 @@ describe('connexion d’un collaborateur dans son navigateur', () => {
       ...catalogueModules.map((m) => m.nom),
       textesMenus.formation,
       textesMenus.resultats,
+      textesMenus.semaine,
       textesMenus.aideInteractive,
       textesMenus.aPropos,
       textesMenus.modeSombre,

@@ -11,6 +11,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { textesAssistant } from '../../frontend/comptes/textes';
+import { textesParametres } from '../../frontend/parametres/textes';
+import { textesBarre } from '../../frontend/shell/textes';
 import { SessionWebDriver } from './webdriver';
 
 export const executableAutomatisation = fileURLToPath(new URL('../../build/velkor-studelio-automatisation', import.meta.url));
@@ -141,6 +143,19 @@ export class ApplicationBureau {
       ),
     );
     await this.attendreValeur(`return ${titre.toString()}.test(document.querySelector('main h1')?.textContent ?? '')`);
+  }
+
+  /** Opens the settings from the top bar's button, and waits for their title. */
+  async ouvrirParametres(): Promise<void> {
+    await this.session.cliquer(
+      await this.session.element(
+        'return document.querySelector(`header button[aria-label="${arguments[0]}"]`)',
+        textesBarre.parametres,
+      ),
+    );
+    await this.attendreValeur(
+      `return document.querySelector('main h1')?.textContent === ${JSON.stringify(textesParametres.titre)}`,
+    );
   }
 
   /** Calls a host command through the page's bridge; resolves to {ok, valeur|erreur}. */

@@ -217,15 +217,13 @@ export function EcranSemaine({
   );
 }
 
-function ListeSansHoraire({
-  jour,
-  couleurs,
-  surOuvrir,
-}: {
+interface ProprietesJour {
   jour: JourSemaine;
   couleurs: ReadonlyMap<string, number>;
   surOuvrir: (e: ElementAgenda) => void;
-}) {
+}
+
+function ListeSansHoraire({ jour, couleurs, surOuvrir }: ProprietesJour) {
   return (
     <ul className="velkor-sans-horaire" aria-label={`${jourLong(jour.jour)} — ${T.sansHoraire}`} data-jour={jour.jour}>
       {jour.sansHoraire.map((e) => (
@@ -237,15 +235,7 @@ function ListeSansHoraire({
   );
 }
 
-function ColonneJour({
-  jour,
-  couleurs,
-  surOuvrir,
-}: {
-  jour: JourSemaine;
-  couleurs: ReadonlyMap<string, number>;
-  surOuvrir: (e: ElementAgenda) => void;
-}) {
+function ColonneJour({ jour, couleurs, surOuvrir }: ProprietesJour) {
   return (
     <ul className="velkor-colonne-jour" aria-labelledby={`jour-${jour.jour}`} data-jour={jour.jour}>
       {jour.places.map((p) => (
