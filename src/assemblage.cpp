@@ -1,6 +1,7 @@
 #include "src/assemblage.hpp"
 
 #include "host/commandes_fichiers.hpp"
+#include "host/copies_automatiques.hpp"
 #include "host/plateforme/ouverture_systeme.hpp"
 #include "wifi/commandes_wifi.hpp"
 #include "wifi/serveur.hpp"
@@ -15,6 +16,7 @@ Hote assembler_hote(const Environnement& environnement, AfficheurRappel afficher
     enregistrer_commandes_fichiers(hote.commandes, {environnement, ouvrir_avec_systeme});
     enregistrer_commande_impression(hote.commandes, hote.impression);
     enregistrer_commande_rappel(hote.commandes, std::move(afficher_rappel));
+    enregistrer_commandes_copies(hote.commandes, environnement);
     wifi::enregistrer_commandes_wifi(hote.commandes, hote.serveur);
     return hote;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The host assembled: the sharing server's state, the page setup the page announces for
 // its next print, and the whole command table that drives them (the file and link
-// commands, the print command, the reminder command, then the six commands of the
-// sharing server). The application and the command harness both assemble it through
-// `assembler_hote`, so both serve exactly the same table over the same kind of server.
+// commands, the print command, the reminder command, the automatic copies' two commands,
+// then the six commands of the sharing server). The application and the command harness
+// both assemble it through `assembler_hote`, so both serve exactly the same table over
+// the same kind of server.
 
 #include "commun/commandes.hpp"
 #include "commun/environnement.hpp"
