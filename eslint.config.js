@@ -12,7 +12,18 @@ import tseslint from 'typescript-eslint';
 
 // Documents (file output, printing, PDF, CSV, preview, orientation and alignment) serve
 // several features — module screens, settings, training, backups — so they sit below them.
-const features = ['modules', 'parametres', 'equipe', 'collaborateur', 'formation', 'synchro', 'aide', 'resultats', 'semaine'];
+const features = [
+  'modules',
+  'parametres',
+  'equipe',
+  'collaborateur',
+  'formation',
+  'synchro',
+  'aide',
+  'resultats',
+  'semaine',
+  'budget',
+];
 const application = ['./frontend/Application.tsx', './frontend/main.tsx'];
 const dossier = (nom) => `./frontend/${nom}`;
 

@@ -10,9 +10,14 @@
 //      records from memory (the source a collaborator's browser reads through) — goal ≤ 3
 //      — and, for scale, to a bare loop reading each field the computation reads; the
 //      computation at load (records read again) is printed beside it;
-//   2. on the results screen itself, from a key press in a fictive mark's field to the
-//      next frame once the unit's average changed (goal under one frame, 16 ms), beside
-//      the same for a plain field echoing its text on the same page (the frame's own cost).
+//   2. on the results screen itself, charts shown, from a key press in a fictive mark's
+//      field to the next frame once the unit's average changed (goal under one frame,
+//      16 ms), beside the same for a plain field echoing its text on the same page (the
+//      frame's own cost);
+//   3. the same key press with the charts hidden: the charts' share of a keystroke, as the
+//      ratio of the two (goal ≤ 1.5). The field is a unit of the last year (Master 2,
+//      96 dated marks), whose fictive mark moves a semester's bar and ends the year's
+//      curve with a dashed segment: the costliest case for the charts.
 // VELKOR_TOURS sets the rounds (5), VELKOR_FOIS the runs timed per round (1000).
 
 import { fileURLToPath } from 'node:url';
@@ -20,10 +25,13 @@ import type { Locator } from 'playwright-core';
 import { expect, it } from 'vitest';
 import { ouvrirPageDeMesure } from '../outils/page-chromium';
 import { mediane, ratios, resume, TOURS } from '../outils/statistiques';
+import { textesGraphiques as TG } from '../../frontend/resultats/textes-graphiques';
 import type {} from './page/mesures';
 
 const FOIS = Number(process.env.VELKOR_FOIS ?? 1000);
 const FRAPPES = 20;
+// the first unit of Master 2 (the course's last year)
+const UNITE = 'UE-8-1';
 
 it('résultats LMD recalculés à chaque frappe (Chromium)', async () => {
   const { onglet, fermer } = await ouvrirPageDeMesure(fileURLToPath(new URL('./page/', import.meta.url)));
@@ -33,8 +41,17 @@ it('résultats LMD recalculés à chaque frappe (Chromium)', async () => {
     expect([m.unites, m.notes, m.aVerifier]).toEqual([80, 480, 0]);
 
     await onglet.evaluate(() => window.mesuresResultats.afficherEcran());
-    const champ = onglet.getByRole('textbox', { name: /^Note fictive pour / }).first();
+    const champ = onglet.getByRole('textbox', { name: `Note fictive pour ${UNITE}`, exact: true });
     await champ.waitFor();
+    const figures = onglet.getByRole('figure');
+    const basculer = async (afficher: boolean) => {
+      await onglet.getByRole('button', { name: afficher ? TG.afficher : TG.masquer, exact: true }).click();
+      if (afficher) await figures.nth(2).waitFor();
+      else await figures.first().waitFor({ state: 'detached' });
+    };
+    await figures.nth(2).waitFor();
+    // 96 dated marks in the last year: one point each on its curve
+    expect(await figures.nth(1).locator('[data-actif]').count()).toBe(96);
     /** Key presses in a field, each timed to the next frame once `selecteur` changed. */
     const taper = async (champ: Locator, selecteur: string) => {
       await champ.focus();
@@ -48,10 +65,17 @@ it('résultats LMD recalculés à chaque frappe (Chromium)', async () => {
     };
     // interleaved in rounds, so that a busy moment of the machine falls on both
     const frappes: number[] = [];
+    const sansGraphiques: number[] = [];
     const temoin: number[] = [];
+    const moyenne = `tr[data-ue="${UNITE}"] td:nth-child(4)`;
+    // untimed key presses first, so that neither variant's first round pays the compiling
+    await taper(champ, moyenne);
     for (let t = 0; t < TOURS; t++) {
       temoin.push(...(await taper(onglet.getByRole('textbox', { name: 'Témoin' }), '#echo')));
-      frappes.push(...(await taper(champ, 'tr[data-ue] td:nth-child(4)')));
+      frappes.push(...(await taper(champ, moyenne)));
+      await basculer(false);
+      sansGraphiques.push(...(await taper(champ, moyenne)));
+      await basculer(true);
     }
 
     const ms = (x: number) => x.toFixed(3);
@@ -72,7 +96,9 @@ it('résultats LMD recalculés à chaque frappe (Chromium)', async () => {
           calcul,
           m.tours.map((t) => t.boucle),
         )}`,
-        `frappe → image suivante, écran         : ${resume(frappes, 1)} ms sur ${frappes.length} frappes (objectif < 16 ms)`,
+        `frappe → image suivante, écran         : ${resume(frappes, 1)} ms sur ${frappes.length} frappes, graphiques affichés (objectif < 16 ms)`,
+        `frappe → image suivante, sans graphiques : ${resume(sansGraphiques, 1)} ms`,
+        `  ratio avec / sans graphiques         : ${ratios(frappes, sansGraphiques)} (objectif ≤ 1,5)`,
         `frappe → image suivante, champ témoin  : ${resume(temoin, 1)} ms`,
         `  ratio écran / témoin (par frappe)    : ${ratios(frappes, temoin)}`,
       ].join('\n'),

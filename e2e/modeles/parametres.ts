@@ -1,10 +1,10 @@
-// Page model of the settings screen's encrypted backup: the export, and the restore of a
-// chosen file through its passphrase dialog.
+// Page model of the settings screen: the student's card, and the encrypted backup (the
+// export, and the restore of a chosen file through its passphrase dialog).
 import type { Download, Page } from 'playwright-core';
 import { expect } from 'vitest';
 import { textesSortieFichier } from '../../frontend/documents/sortie-fichier';
 import { textesDialogueSauvegarde as D } from '../../frontend/parametres/DialogueSauvegarde';
-import { textesAffichage, textesParametres } from '../../frontend/parametres/textes';
+import { textesAffichage, textesEtudiant, textesParametres } from '../../frontend/parametres/textes';
 import { textesBarre } from '../../frontend/shell/textes';
 import type { ShellModele } from './application';
 
@@ -23,6 +23,16 @@ export class EcranParametresModele {
   }
   message() {
     return this.page.locator('.velkor-carte-message span');
+  }
+  champ(libelle: string) {
+    return this.page.getByLabel(libelle, { exact: true });
+  }
+
+  /** Types the student's fields (by their labels) and stores them. */
+  async renseignerEtudiant(valeurs: Readonly<Record<string, string>>) {
+    for (const [libelle, valeur] of Object.entries(valeurs)) await this.champ(libelle).fill(valeur);
+    await this.bouton(textesEtudiant.enregistrer).click();
+    await expect.poll(() => this.message().textContent()).toBe(textesEtudiant.enregistre);
   }
   dialogue(titre: string) {
     return this.page.getByRole('dialog', { name: titre });

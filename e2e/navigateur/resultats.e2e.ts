@@ -1,7 +1,8 @@
-// The results screen as a new student meets it in Chromium: the examples loaded, marks
-// added for three units through the exams module, the results read (averages, credits,
-// the mark needed), a fictive mark that turns the semester validated, and after leaving
-// and coming back the fictive mark gone and nothing saved.
+// The results screen as a new student meets it in Chromium: the student's fields set in
+// the settings, the examples loaded, marks added for three units through the exams
+// module, the results read (averages, credits, the mark needed), a fictive mark that
+// turns the semester validated, the statement read back, and after leaving and coming
+// back the fictive mark gone and nothing saved.
 
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -11,9 +12,11 @@ import type { BrowserContext, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { moduleParId } from '../../frontend/core/catalogue';
 import { textesFormulaire } from '../../frontend/modules/textes';
+import { textesEtudiant as E } from '../../frontend/parametres/textes';
 import { textesResultats as T } from '../../frontend/resultats/textes';
 import { premierDemarrage } from '../modeles/application';
 import { EcranModuleModele } from '../modeles/modules';
+import { EcranParametresModele } from '../modeles/parametres';
 import { EcranResultatsModele } from '../modeles/resultats';
 import { bancNavigateur } from '../outils/banc-navigateur';
 import { nouveauContexte } from '../outils/chromium';
@@ -60,7 +63,17 @@ describe('les résultats LMD', () => {
     contexte = await nouveauContexte(banc.navigateur, 1280, 900);
     page = await contexte.newPage();
     await page.goto(`${banc.serveur.adresse}/`);
-    await premierDemarrage(page);
+    const shell = await premierDemarrage(page);
+    const parametres = new EcranParametresModele(page);
+    await parametres.ouvrir(shell);
+    await parametres.renseignerEtudiant({
+      [E.nom]: 'Awa Diallo',
+      [E.matricule]: '21L2/0457',
+      [E.etablissement]: 'Université de Brazzaville',
+      [E.filiere]: 'Sciences économiques',
+      [E.annee]: '2026-2027',
+    });
+    await page.locator('.velkor-menu-lateral').getByRole('button', { name: 'Accueil', exact: true }).click();
     await page.getByRole('button', { name: 'Charger des exemples (5 modules)' }).click();
     await page.getByRole('status').waitFor();
 
@@ -116,12 +129,24 @@ describe('les résultats LMD', () => {
     await semestre.getByText(T.credits('15', '30')).waitFor();
     expect((await resultats.ligne('UE-L2-302')).slice(3, 5)).toEqual(['7,75', 'Compensée']);
 
-    // the statement, built in the PDF worker, holds the stored marks only
+    // the statement, built in the PDF worker, holds the stored marks only, under the
+    // student's fields, without the currency line of the header
     const releve = await telechargerReleve();
-    expect(releve.nom).toMatch(/^releve-resultats-portrait-\d+\.pdf$/);
+    expect(releve.nom).toMatch(/^releve-notes-21L2-0457-\d{4}-\d{2}-\d{2}\.pdf$/);
     expect(releve.texte).toContain('RELEVÉ DE RÉSULTATS');
-    expect(releve.texte).toContain('Licence 2 — S3 Non validé 10 / 30 9,99');
+    for (const ligne of [
+      'Nom et prénoms : Awa Diallo',
+      'Numéro étudiant (matricule) : 21L2/0457',
+      'Établissement : Université de Brazzaville',
+      'Filière : Sciences économiques',
+      'Année universitaire : 2026-2027',
+    ]) {
+      expect(releve.texte).toContain(ligne);
+    }
+    expect(releve.texte).not.toContain('Devise');
+    expect(releve.texte).toContain('Licence 2 — S3 Résultat du semestre 10 / 30 9,99 Non validé');
     expect(releve.texte).toContain('UE-L2-302 Macroéconomie et comptabilité nationale 5 7,38 Non validée');
+    expect(releve.texte).toContain('UE-L2-301 Droit constitutionnel');
     expect(releve.texte).toContain('TOTAL');
     expect(releve.texte).toContain('10 / 180');
     expect(releve.texte).not.toContain('7,75');

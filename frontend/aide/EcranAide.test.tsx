@@ -4,16 +4,23 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { catalogueModules } from '../core/catalogue';
 import { editeur } from '../core/editeur';
 import { iconeApplication, identiteApplication } from '../core/identite';
-import { EcranAide, libellesObligatoires } from './EcranAide';
+import { EcranAide, libellesObligatoires, PAGE_AIDE_RESULTATS, type PageAide } from './EcranAide';
 import { EcranAPropos } from './EcranAPropos';
-import { textesAide, textesAideWifi, textesAPropos } from './textes';
+import { textesAide, textesAideResultats, textesAideWifi, textesAPropos } from './textes';
 
 afterEach(cleanup);
 
-function rendre() {
+function rendre(pageInitiale?: PageAide) {
   const surOuvrirModule = vi.fn();
   const surOuvrirFormation = vi.fn();
-  render(<EcranAide modules={catalogueModules} surOuvrirModule={surOuvrirModule} surOuvrirFormation={surOuvrirFormation} />);
+  render(
+    <EcranAide
+      modules={catalogueModules}
+      surOuvrirModule={surOuvrirModule}
+      surOuvrirFormation={surOuvrirFormation}
+      pageInitiale={pageInitiale}
+    />,
+  );
   return { surOuvrirModule, surOuvrirFormation };
 }
 
@@ -28,6 +35,7 @@ describe("l'aide interactive", () => {
     expect(pages().map((b) => b.textContent)).toEqual([
       'Prise en main',
       ...catalogueModules.map((m) => m.nomCourt || m.nom),
+      textesAideResultats.page,
       textesAide.partageWifi,
     ]);
     expect(pages()[0]!.getAttribute('aria-pressed')).toBe('true');
@@ -62,6 +70,26 @@ describe("l'aide interactive", () => {
     rendre();
     fireEvent.click(pages().at(-1)!);
     for (const point of textesAideWifi.causes.points) expect(screen.getByText(point)).toBeTruthy();
+  });
+
+  it('ouverte sur la page des résultats par son identifiant : règles LMD et exemple chiffré', () => {
+    rendre(PAGE_AIDE_RESULTATS);
+    expect(screen.getByRole('button', { name: textesAideResultats.page }).getAttribute('aria-pressed')).toBe('true');
+    expect(screen.getAllByRole('heading', { level: 2 }).map((h) => h.textContent)).toEqual([
+      "1. Moyenne d'une UE : les coefficients",
+      '2. Rattrapage : remplacement ou meilleure note',
+      "3. Compensation dans le semestre et dans l'année",
+      '4. La note éliminatoire',
+      '5. Les crédits',
+      '6. Note requise et notes fictives',
+      '7. Exemple pas à pas',
+    ]);
+    const exemple = screen.getByRole('table', { name: textesAideResultats.exemple.legende });
+    expect(
+      within(exemple)
+        .getAllByRole('rowheader')
+        .map((c) => c.textContent),
+    ).toEqual(['Microéconomie (6)', 'Statistiques (4)']);
   });
 
   it('prend les quatre premiers champs quand aucun n’est obligatoire', () => {

@@ -3,15 +3,20 @@ import type { DefinitionModule } from '../core/catalogue';
 import { editeur } from '../core/editeur';
 import { identiteApplication } from '../core/identite';
 import { Icone } from '../ui/Icone';
-import { textesAide as T, textesAideWifi as W } from './textes';
+import { Encart, Points } from './Encart';
+import { PageResultatsLmd } from './PageResultatsLmd';
+import { textesAide as T, textesAideResultats, textesAideWifi as W } from './textes';
 import './aide.css';
 
-// The offline guide: a getting-started page, a page on sharing over Wi-Fi (where students
-// get stuck most), and one page per module drawn from the catalogue, each with a button
-// that opens the module.
+// The offline guide: a getting-started page, one page per module drawn from the catalogue
+// (each with a button that opens the module), a page on how the LMD results are counted,
+// and a page on sharing over Wi-Fi (where students get stuck most).
 
-/** The selected page: getting started, Wi-Fi sharing, or a module's id. */
-export type PageAide = 'demarrage' | 'wifi' | (string & {});
+/** The results page's id: the results screen opens the guide on it (`pageInitiale`). */
+export const PAGE_AIDE_RESULTATS = 'resultats-lmd';
+
+/** The selected page: getting started, Wi-Fi sharing, the LMD results, or a module's id. */
+export type PageAide = 'demarrage' | 'wifi' | typeof PAGE_AIDE_RESULTATS | (string & {});
 
 export interface ProprietesEcranAide {
   modules: readonly DefinitionModule[];
@@ -66,25 +71,19 @@ export function EcranAide({ modules, surOuvrirModule, surOuvrirFormation, pageIn
             </>,
           ),
         )}
+        {bouton(PAGE_AIDE_RESULTATS, textesAideResultats.page)}
         {bouton('wifi', T.partageWifi)}
       </div>
       {module ? (
         <PageModule module={module} surOuvrir={() => surOuvrirModule(module.id)} />
       ) : page === 'wifi' ? (
         <PageWifi />
+      ) : page === PAGE_AIDE_RESULTATS ? (
+        <PageResultatsLmd />
       ) : (
         <PriseEnMain />
       )}
     </section>
-  );
-}
-
-function Encart({ numero, titre, children }: { numero?: number; titre: string; children: ReactNode }) {
-  return (
-    <article className="velkor-aide-encart">
-      <h2>{numero === undefined ? titre : `${numero}. ${titre}`}</h2>
-      {children}
-    </article>
   );
 }
 
@@ -146,11 +145,7 @@ function PageWifi() {
         <p>{W.principe.texte}</p>
       </Encart>
       <Encart numero={2} titre={W.causes.titre}>
-        <ul className="velkor-aide-etapes">
-          {W.causes.points.map((point) => (
-            <li key={point}>{point}</li>
-          ))}
-        </ul>
+        <Points points={W.causes.points} />
       </Encart>
       <Encart numero={3} titre={W.essai.titre}>
         <p>{W.essai.texte}</p>

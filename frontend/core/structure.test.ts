@@ -3,7 +3,14 @@ import { CLE_STRUCTURE, STORE_PARAMETRES } from './base';
 import { verifierJournal } from './journal';
 import { baseNeuve, contenuStore, ecrireBrut, journalEnOrdre } from './outils-test';
 import { CLES_HOSTILES } from './outils-test-cles';
-import { enregistrerStructure, lireStructure, STRUCTURE_PAR_DEFAUT, structureSurDefauts, type Structure } from './structure';
+import {
+  CHAMPS_ETUDIANT,
+  enregistrerStructure,
+  lireStructure,
+  STRUCTURE_PAR_DEFAUT,
+  structureSurDefauts,
+  type Structure,
+} from './structure';
 
 // The journal append can be made to fail on demand, after the settings record has been
 // put in the same transaction: the record must then be rolled back with it.
@@ -63,6 +70,17 @@ describe('structureSurDefauts', () => {
       autre: 'gardé',
     });
     expect(structureSurDefauts(null)).toEqual(STRUCTURE_PAR_DEFAUT);
+  });
+
+  it('reads the student’s members empty from settings stored without them, keeps stored ones, and empties those of another kind', () => {
+    const ancienne = structureSurDefauts({ nomOrganisme: 'École' });
+    expect(CHAMPS_ETUDIANT.map((c) => ancienne[c])).toEqual(['', '', '', '', '']);
+    const lue = structureSurDefauts({
+      etudiantNom: 'Awa Diallo',
+      etudiantMatricule: 457,
+      etudiantAnneeUniversitaire: '2026-2027',
+    });
+    expect(CHAMPS_ETUDIANT.map((c) => lue[c])).toEqual(['Awa Diallo', '', '', '', '2026-2027']);
   });
 
   it.each(CLES_HOSTILES)('keeps a stored member named "%s" as a member like any other, never as the prototype', (cle) => {

@@ -25,8 +25,27 @@ export interface Structure {
   signatureDataUrl?: string;
   apposerCachet: boolean;
   cachetDataUrl?: string;
+  // The student this copy belongs to, printed at the top of the results statement. Added
+  // after the first releases: settings stored, backed up or shared without them read them
+  // as empty (the defaults below).
+  etudiantNom?: string;
+  etudiantMatricule?: string;
+  etudiantEtablissement?: string;
+  etudiantFiliere?: string;
+  /** "AAAA-AAAA" (two years that follow each other) or empty. */
+  etudiantAnneeUniversitaire?: string;
   [autre: string]: unknown;
 }
+
+/** The student's members, in the order the settings card and the statement show them. */
+export const CHAMPS_ETUDIANT = [
+  'etudiantNom',
+  'etudiantMatricule',
+  'etudiantEtablissement',
+  'etudiantFiliere',
+  'etudiantAnneeUniversitaire',
+] as const;
+export type ChampEtudiant = (typeof CHAMPS_ETUDIANT)[number];
 
 export const STRUCTURE_PAR_DEFAUT: Structure = {
   nomOrganisme: 'Mon Entreprise',
@@ -41,6 +60,11 @@ export const STRUCTURE_PAR_DEFAUT: Structure = {
   afficherLogo: false,
   apposerSignature: false,
   apposerCachet: false,
+  etudiantNom: '',
+  etudiantMatricule: '',
+  etudiantEtablissement: '',
+  etudiantFiliere: '',
+  etudiantAnneeUniversitaire: '',
 };
 
 /** The stored value over the defaults; members of the wrong type keep their default. */

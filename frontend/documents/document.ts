@@ -5,6 +5,7 @@
 // Invariants: `entetes`, each row of `lignes`, `ligneTotaux`, `alignements` and
 // `largeursColonnes` have one entry per column when present; `alignementsCellules` has
 // one row per row of `lignes`. Widths are percentages of the usable width.
+// `lignesGroupes` holds indices of `lignes`.
 
 import type { Alignement } from '../core/catalogue/presentation';
 import type { Structure } from '../core/structure';
@@ -42,6 +43,21 @@ export type StructureDocument = Pick<
   | 'cachetDataUrl'
 >;
 
+/** A label and its value, printed under the title: who or what the document is about. */
+export interface MentionDocument {
+  libelle: string;
+  valeur: string;
+}
+
+/**
+ * A vector drawing (a chart) printed after the header with its title, fitted to the
+ * page's width: SVG text whose root gives a width and a height, or a viewBox.
+ */
+export interface DessinDocument {
+  titre: string;
+  svg: string;
+}
+
 export interface DonneesDocument {
   titre: string;
   reference?: string;
@@ -59,6 +75,11 @@ export interface DonneesDocument {
   densiteTableau?: Densite;
   signable: boolean;
   orientation: Orientation;
+  /** Printed under the title, in this order. */
+  identification?: MentionDocument[];
+  /** Rows that head or close a group (a semester, a year's average): bold on a shade. */
+  lignesGroupes?: number[];
+  dessins?: DessinDocument[];
 }
 
 /** The three kinds of module document: record sheet, statement, blank entry sheet. */

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useReducer, useRef, useState, type ReactNode } from 'react';
 import { refusRole, type Capacites } from '../comptes/roles';
 import { lienWhatsApp, NUMERO_SUPPORT_WHATSAPP } from '../core/adresses-externes';
 import {
@@ -74,6 +74,11 @@ export interface ProprietesEcranModule {
   ficheInitiale?: string;
   /** A new record's form that opens with the screen, these values over the defaults. */
   nouvelleInitiale?: ValeursFiche;
+  /**
+   * What the shell shows above the list (a module's chart), given the records the list
+   * read (null while it reads them) and the screen's source and currency.
+   */
+  avantListe?: (liste: { fiches: readonly Fiche[] | null; source: SourceFiches; devise: string }) => ReactNode;
 }
 
 interface Suppression {
@@ -121,6 +126,7 @@ function EcranModuleInterne({
   source: sourceFournie,
   ficheInitiale,
   nouvelleInitiale,
+  avantListe,
 }: ProprietesEcranModule) {
   const source = useMemo(() => sourceFournie ?? sourceLocale(identifiant, formation), [sourceFournie, identifiant, formation]);
   const telephone = useTelephone();
@@ -474,6 +480,7 @@ function EcranModuleInterne({
       {documents.travail && <Progression travail={documents.travail} />}
       {message && <CarteMessage message={message} surFermer={() => setMessage('')} libelleFermer={T.fermerMessage} />}
 
+      {vue === 'liste' && avantListe?.({ fiches: liste.fiches, source, devise })}
       {vue === 'liste' && (
         <ListeModule
           module={module}

@@ -17,6 +17,7 @@ import type { ProprietesDialogueSauvegarde } from './DialogueSauvegarde';
 import { EcranParametres } from './EcranParametres';
 import {
   textesAffichage,
+  textesEtudiant,
   textesIdentite,
   textesOrientationParametres,
   textesParametres,
@@ -440,6 +441,48 @@ describe('les exemples', () => {
       'EFFACEMENT_EXEMPLES',
     ]);
   });
+});
+
+describe("l'étudiant", () => {
+  it('stocke les cinq champs avec les paramètres', async () => {
+    const { etat } = rendre();
+    const saisies: [string, string][] = [
+      [textesEtudiant.nom, 'Awa Diallo'],
+      [textesEtudiant.matricule, '21L2-0457'],
+      [textesEtudiant.etablissement, 'Université de Brazzaville'],
+      [textesEtudiant.filiere, 'Économie'],
+      [textesEtudiant.annee, ' 2026-2027 '],
+    ];
+    for (const [libelle, valeur] of saisies) fireEvent.change(champ(libelle), { target: { value: valeur } });
+    fireEvent.click(screen.getByRole('button', { name: textesEtudiant.enregistrer }));
+    await attendreMessage(textesEtudiant.enregistre);
+    expect(await lireStructure()).toEqual(etat.structure);
+    expect(etat.structure).toMatchObject({
+      etudiantNom: 'Awa Diallo',
+      etudiantMatricule: '21L2-0457',
+      etudiantEtablissement: 'Université de Brazzaville',
+      etudiantFiliere: 'Économie',
+      etudiantAnneeUniversitaire: ' 2026-2027 ',
+    });
+  });
+
+  it.each(['2026-2028', '2026/2027', '26-27', 'deux mille'])(
+    'refuse l’année « %s » : message clair, rien de stocké, pas même par un autre bouton',
+    async (annee) => {
+      rendre();
+      fireEvent.change(champ(textesEtudiant.nom), { target: { value: 'Awa Diallo' } });
+      fireEvent.change(champ(textesEtudiant.annee), { target: { value: annee } });
+      expect(champ(textesEtudiant.annee).getAttribute('aria-invalid')).toBe('true');
+      expect(screen.getByText(textesEtudiant.anneeAttendue)).toBeTruthy();
+      for (const bouton of [textesEtudiant.enregistrer, textesIdentite.enregistrer]) {
+        fireEvent.click(screen.getByRole('button', { name: bouton }));
+        await attendreMessage(textesEtudiant.anneeInvalide);
+        fireEvent.click(screen.getByRole('button', { name: 'Fermer' }));
+      }
+      expect((await lireStructure()).etudiantNom).toBe('');
+      expect(await journalEnOrdre()).toEqual([]);
+    },
+  );
 });
 
 describe('la mise en page', () => {

@@ -8,11 +8,14 @@ import { SelecteurOrientation } from '../documents/SelecteurOrientation';
 import type { AffichageFormulaires } from '../ui/affichage-formulaires';
 import { CarteMessage } from '../ui/CarteMessage';
 import { CarteAffichage } from './CarteAffichage';
+import { CarteEtudiant } from './CarteEtudiant';
 import { CarteVisuels, type CleImage, type Visuel } from './CarteVisuels';
 import { DialogueSauvegarde, type ResultatSauvegarde } from './DialogueSauvegarde';
+import { refusEtudiant } from './etudiant';
 import { lireImageDocument } from './image-document';
 import {
   textesAffichage,
+  textesEtudiant,
   textesIdentite,
   textesOrientationParametres,
   textesParametres as T,
@@ -159,10 +162,18 @@ export function EcranParametres({
     [surStructure],
   );
 
-  /** Stores the settings changed by `modifier`; false when the write failed. */
+  /** Says why the settings in memory cannot be stored (an academic year that is not one); true then. */
+  function refuser(structure: Structure): boolean {
+    const refus = refusEtudiant(structure);
+    if (refus) setMessage(refus);
+    return refus !== null;
+  }
+
+  /** Stores the settings changed by `modifier`; false when they were refused or the write failed. */
   async function enregistrer(modifier: (s: Structure) => Structure, messageReussite: string = T.enregistre): Promise<boolean> {
     const suivante = modifier(courante.current);
     changer(suivante);
+    if (refuser(suivante)) return false;
     enregistrements.current++;
     try {
       await enregistrerStructure(suivante, identifiant);
@@ -183,6 +194,8 @@ export function EcranParametres({
   }
 
   async function importerVisuel(visuel: Visuel, fichier: File) {
+    // the picture would be stored with the rest of the settings: refused before it is read
+    if (refuser(courante.current)) return;
     setVisuelEnCours(visuel.image);
     const lue = await lireImageDocument(fichier).finally(() => setVisuelEnCours(null));
     if (!lue.ok) {
@@ -300,6 +313,14 @@ export function EcranParametres({
             {I.enregistrer}
           </button>
         </div>
+      </Carte>
+
+      <Carte rubrique="etudiant" titre={textesEtudiant.titre}>
+        <CarteEtudiant
+          structure={structure}
+          surChange={(champ, valeur) => changer({ ...courante.current, [champ]: valeur })}
+          surEnregistrer={() => void enregistrer((s) => s, textesEtudiant.enregistre)}
+        />
       </Carte>
 
       <Carte rubrique="visuels" titre={textesVisuels.titre}>

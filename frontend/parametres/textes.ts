@@ -13,6 +13,7 @@ export const textesParametres = {
 
 export const textesRubriques = {
   identite: 'Identité',
+  etudiant: 'Étudiant',
   visuels: 'Visuels A4',
   orientation: 'Orientation',
   affichage: 'Affichage',
@@ -27,6 +28,23 @@ export const textesIdentite = {
   signataire: 'Signataire',
   mentions: 'Mentions en-tête A4',
   enregistrer: "Enregistrer l'identité",
+} as const;
+
+export const textesEtudiant = {
+  titre: 'Étudiant : en-tête du relevé de résultats',
+  explication:
+    'Ces informations figurent en haut de votre relevé de résultats (PDF). Sans nom saisi, le relevé porte le nom affiché de votre compte.',
+  nom: "Nom et prénoms de l'étudiant",
+  matricule: 'Numéro étudiant (matricule)',
+  etablissement: 'Établissement',
+  filiere: 'Filière',
+  annee: 'Année universitaire',
+  exempleAnnee: 'Deux années qui se suivent, par exemple 2026-2027, ou rien.',
+  anneeAttendue: 'Format attendu : deux années qui se suivent, par exemple 2026-2027.',
+  anneeInvalide:
+    "Année universitaire non valable : saisissez deux années qui se suivent, par exemple 2026-2027, ou laissez le champ vide. Rien n'a été enregistré.",
+  enregistrer: "Enregistrer l'étudiant",
+  enregistre: "Informations de l'étudiant enregistrées.",
 } as const;
 
 export const textesVisuels = {

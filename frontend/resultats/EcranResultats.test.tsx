@@ -117,9 +117,9 @@ describe("l'écran Résultats", () => {
     await screen.findByText('Export PDF terminé (Portrait (A4 vertical)).');
     const donnees = documents.construire.mock.calls[0]![0];
     expect(donnees.titre).toBe('Relevé de résultats');
-    expect(donnees.lignes.find((l) => l[0] === 'B')!.slice(3)).toEqual(['6', 'Non validée', '10']);
+    expect(donnees.lignes.find((l) => l[0] === 'B')!.slice(3)).toEqual(['6,00', 'Non validée', '10,00']);
     expect(donnees.ligneTotaux).toEqual(['TOTAL', '', '15 / 180', '', '', '']);
-    expect(documents.sauvegarder.mock.calls[0]![0]).toMatch(/^releve-resultats-portrait-\d+\.pdf$/);
+    expect(documents.sauvegarder.mock.calls[0]![0]).toMatch(/^releve-notes-.+-\d{4}-\d{2}-\d{2}\.pdf$/);
   });
 });
 

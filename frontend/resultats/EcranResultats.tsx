@@ -1,19 +1,45 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { ecrireStockage, lireStockage, supprimerStockage } from '../core/stockage-navigateur';
 import { enregistrerStructure, type Structure } from '../core/structure';
-import { exporterPdf, type ConstruireBase64, type Sauvegarder } from '../documents/export-pdf';
+import type { ConstruireBase64, Sauvegarder } from '../documents/export-pdf';
 import { enregistrerFichier } from '../documents/sortie-fichier';
 import { useTelephone } from '../ui/appareil';
 import { CarteMessage } from '../ui/CarteMessage';
+import { LimiteErreur } from '../ui/LimiteErreur';
 import { formaterNote, resumeRegles, texteCredits } from './affichage';
 import { BlocAVerifier } from './BlocAVerifier';
-import { calculerResultats, lireDonneesResultats, lireNombre, resultatsDepuis, type AVerifier } from './calcul';
+import {
+  calculerResultats,
+  lireDonneesResultats,
+  lireNombre,
+  resultatsDepuis,
+  type AVerifier,
+  type DonneesResultats,
+  type Resultats,
+} from './calcul';
 import { FormulaireRegles } from './FormulaireRegles';
-import { donneesReleve } from './releve';
+import { donneesReleve, exporterReleve, nomFichierReleve } from './releve';
 import { avecRegles, lireRegles, type ReglesResultats } from './regles';
 import { estNoteSaisie, TableauSemestre } from './TableauSemestre';
 import { textesResultats as T } from './textes';
+import { textesGraphiques as TG } from './textes-graphiques';
 import { useDonneesResultats, type SourceLecture } from './useDonneesResultats';
 import './resultats.css';
+
+// The charts come with their library in a chunk of their own, fetched when results show.
+// They can be hidden (a phone's screen, a slow device), and stay so on this device.
+const GraphiquesResultats = lazy(() => import('./GraphiquesResultats'));
+export const CLE_GRAPHIQUES_MASQUES = 'velkor-resultats-graphiques-masques';
+
+/** The statement's charts; a statement without them rather than none when they cannot be drawn. */
+async function dessinsReleve(resultats: Resultats, donnees: DonneesResultats, regles: ReglesResultats) {
+  try {
+    const { svgGraphiquesReleve } = await import('./graphiques-releve');
+    return svgGraphiquesReleve(resultats, donnees, regles);
+  } catch {
+    return [];
+  }
+}
 
 // The results screen: what the stored marks give, unit by unit and semester by semester,
 // with fictive marks typed here to see what a coming mark would change. Fictive marks
@@ -30,6 +56,10 @@ export interface ProprietesEcranResultats {
   surOuvrirFiche: (element: AVerifier) => void;
   /** The statement's build and save (the worker's and the one file output by default). */
   documents?: { construire?: ConstruireBase64; sauvegarder?: Sauvegarder };
+  /** The owner's display name: the statement's student name when the settings give none. */
+  nomProprietaire?: string;
+  /** Opens the help page on the LMD rules. */
+  surAideRegles?: () => void;
 }
 
 export function EcranResultats({
@@ -41,6 +71,8 @@ export function EcranResultats({
   surReglesEnregistrees,
   surOuvrirFiche,
   documents,
+  nomProprietaire = '',
+  surAideRegles,
 }: ProprietesEcranResultats) {
   const { donnees, erreur } = useDonneesResultats(source);
   const telephone = useTelephone();
@@ -50,6 +82,12 @@ export function EcranResultats({
   const [message, setMessage] = useState('');
   const [enregistrement, setEnregistrement] = useState(false);
   const [releveEnCours, setReleveEnCours] = useState(false);
+  const [graphiques, setGraphiques] = useState(() => lireStockage('local', CLE_GRAPHIQUES_MASQUES) === null);
+  function basculerGraphiques() {
+    if (graphiques) ecrireStockage('local', CLE_GRAPHIQUES_MASQUES, '1');
+    else supprimerStockage('local', CLE_GRAPHIQUES_MASQUES);
+    setGraphiques(!graphiques);
+  }
   const monte = useRef(true);
   useEffect(
     () => () => {
@@ -85,12 +123,14 @@ export function EcranResultats({
     }
   }
 
-  async function exporterReleve() {
+  async function produireReleve() {
     if (!donnees) return;
     setReleveEnCours(true);
     // the statement shows the stored marks only, whatever is being simulated
     const reels = lues ? resultatsDepuis(lues, regles) : calculerResultats(donnees, regles);
-    const resultat = await exporterPdf('releve-resultats', donneesReleve(reels, structure), {
+    const dessins = await dessinsReleve(reels, donnees, regles);
+    const releve = donneesReleve(reels, structure, undefined, dessins, nomProprietaire);
+    const resultat = await exporterReleve(releve, nomFichierReleve(structure, identifiant), {
       sauvegarder: documents?.sauvegarder ?? enregistrerFichier,
       ...(documents?.construire ? { construire: documents.construire } : {}),
     });
@@ -125,10 +165,20 @@ export function EcranResultats({
               type="button"
               className="velkor-bouton velkor-bouton-primaire"
               disabled={releveEnCours || resultats.cycles.length === 0}
-              onClick={() => void exporterReleve()}
+              onClick={() => void produireReleve()}
             >
               {releveEnCours ? T.releveEnCours : T.releve}
             </button>
+            {resultats.cycles.length > 0 && (
+              <button type="button" className="velkor-bouton" onClick={basculerGraphiques}>
+                {graphiques ? TG.masquer : TG.afficher}
+              </button>
+            )}
+            {surAideRegles && (
+              <button type="button" className="velkor-bouton" onClick={surAideRegles}>
+                {T.aideRegles}
+              </button>
+            )}
             {simulation && (
               <button type="button" className="velkor-bouton" onClick={() => setSaisies(new Map())}>
                 {T.effacerFictives}
@@ -137,6 +187,13 @@ export function EcranResultats({
           </div>
           <p className="velkor-boite-info">{T.simulation}</p>
           {resultats.cycles.length === 0 && <p>{T.aucuneUnite}</p>}
+          {graphiques && donnees && resultats.cycles.length > 0 && (
+            <LimiteErreur titre={TG.echec} niveauTitre={2}>
+              <Suspense fallback={<p aria-live="polite">{TG.chargement}</p>}>
+                <GraphiquesResultats donnees={donnees} regles={regles} resultats={resultats} fictives={fictives} />
+              </Suspense>
+            </LimiteErreur>
+          )}
           {resultats.cycles.flatMap((c) =>
             c.annees.map((a) => (
               <div key={a.libelle} className="velkor-annee-resultats">

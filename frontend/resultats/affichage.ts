@@ -1,5 +1,6 @@
 // How the results read on screen and on paper: marks in the French number format of the
-// application's fields (two decimals at most), never "NaN", and the needed mark's words.
+// application's fields (two decimals at most on screen, always two on the statement),
+// never "NaN", and the needed mark's words.
 
 import { afficherNombre } from '../core/catalogue/presentation';
 import type { NoteRequise } from './calcul';
@@ -12,10 +13,19 @@ export function formaterNote(valeur: number | null | undefined): string {
   return afficherNombre(Math.round(valeur * 100) / 100, 'decimal');
 }
 
-export function texteRequise(requise: NoteRequise): string {
+/** 14.5 reads "14,50", as marks are written on a statement; nothing reads "—". */
+export function formaterNoteReleve(valeur: number | null | undefined): string {
+  if (valeur === null || valeur === undefined || !Number.isFinite(valeur)) return T.vide;
+  return (Math.round(valeur * 100) / 100).toFixed(2).replace('.', ',');
+}
+
+const listeCodes = new Intl.ListFormat('fr', { type: 'conjunction' });
+
+export function texteRequise(requise: NoteRequise, formater: (note: number) => string = formaterNote): string {
   if (requise.genre === 'acquis') return T.acquis;
   if (requise.genre === 'impossible') return T.impossible;
-  return formaterNote(requise.valeur);
+  if (requise.genre === 'hors-atteinte') return T.horsAtteinte(listeCodes.format(requise.dependDe));
+  return formater(requise.valeur);
 }
 
 export const texteCredits = (acquis: number, total: number) => T.credits(formaterNote(acquis), formaterNote(total));

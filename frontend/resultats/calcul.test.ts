@@ -15,6 +15,7 @@ import {
   type ResultatPeriode,
   type ResultatUnite,
 } from './calcul';
+import { texteRequise } from './affichage';
 import { REGLES_PAR_DEFAUT, type ReglesResultats } from './regles';
 
 // ---- fixture --------------------------------------------------------------------------
@@ -244,6 +245,68 @@ describe('the mark needed at the next exam', () => {
     expect(unite(d, 'B', { noteEliminatoire: 7 }).requiseSemestre).toEqual({ genre: 'impossible' });
     // without it, B at 15 compensates A at 5
     expect(unite(d, 'B').requiseSemestre).toEqual({ genre: 'note', valeur: 15 });
+  });
+
+  describe('out of reach with this exam alone', () => {
+    const aComposer = (code: string) => note(code, '', SN, 1, STATUT_A_COMPOSER);
+    // A at 8 (stored), B and C still to sit: no mark of one of them alone makes the
+    // semester, since the other has none yet; at 20 with the other it can
+    const deuxAttendues: DonneesResultats = {
+      unites: [ue('A', 10), ue('B', 10), ue('C', 10)],
+      examens: [note('A', 8), aComposer('B'), aComposer('C')],
+    };
+    // the same, but D's stored 3 stays under an eliminatory 5 whatever B and C get
+    const eliminee: DonneesResultats = {
+      unites: [ue('D', 10), ue('B', 10), ue('C', 10)],
+      examens: [note('D', 3), aComposer('B'), aComposer('C')],
+    };
+    // S3: a CC of 0 (×3) caps A's resit at 5; S4: B still to sit
+    const deuxSemestres: DonneesResultats = {
+      unites: [ue('A', 30), ue('B', 30, S4)],
+      examens: [note('A', 0, CC, 3), note('A', 2), aComposer('B')],
+    };
+    it.each([
+      {
+        cas: 'depends on the other exam to sit',
+        d: deuxAttendues,
+        code: 'B',
+        r: {},
+        requise: { genre: 'hors-atteinte', dependDe: ['C'] },
+      },
+      {
+        cas: 'a unit with a mark: on both',
+        d: deuxAttendues,
+        code: 'A',
+        r: {},
+        requise: { genre: 'hors-atteinte', dependDe: ['B', 'C'] },
+      },
+      {
+        cas: 'impossible when even 20 everywhere fails',
+        d: eliminee,
+        code: 'B',
+        r: { noteEliminatoire: 5 },
+        requise: { genre: 'impossible' },
+      },
+      {
+        cas: 'the year’s other semester counts with year compensation',
+        d: deuxSemestres,
+        code: 'A',
+        r: { compensationAnnuelle: true },
+        requise: { genre: 'hors-atteinte', dependDe: ['B'] },
+      },
+      { cas: 'and not without it', d: deuxSemestres, code: 'A', r: {}, requise: { genre: 'impossible' } },
+    ] as const)('$cas', ({ d, code, r, requise }) => {
+      expect(unite(d, code, r).requiseSemestre).toEqual(requise);
+    });
+
+    it('a fictive mark stands for the exam it is typed for, and the wording names what is awaited', () => {
+      // C at a fictive 20: B alone now needs (30 − 8 − 20) / 10 × 10 = 2
+      expect(unite(deuxAttendues, 'B', {}, { 'ue-C': 20 }).requiseSemestre).toEqual({ genre: 'note', valeur: 2 });
+      expect(texteRequise(unite(deuxAttendues, 'A').requiseSemestre)).toBe(
+        "Hors d'atteinte avec cette seule épreuve : dépend aussi de B et C",
+      );
+      expect(texteRequise(unite(eliminee, 'B', { noteEliminatoire: 5 }).requiseSemestre)).toBe('Impossible');
+    });
   });
 
   it('typed as a fictive mark, validates what it was computed for', () => {

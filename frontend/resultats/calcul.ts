@@ -47,7 +47,16 @@ const TOLERANCE = 1e-9;
 export type Cycle = 'Licence' | 'Master';
 export type Categorie = 'autres' | 'normale' | 'rattrapage';
 
-export type NoteRequise = { genre: 'acquis' } | { genre: 'impossible' } | { genre: 'note'; valeur: number };
+/**
+ * What the next exam needs. "hors-atteinte" (a semester's only): no mark of this exam
+ * alone acquires the semester, but it can be acquired with the exams still to come in
+ * the units `dependDe` (by code); "impossible": not even then.
+ */
+export type NoteRequise =
+  | { genre: 'acquis' }
+  | { genre: 'impossible' }
+  | { genre: 'hors-atteinte'; dependDe: string[] }
+  | { genre: 'note'; valeur: number };
 
 export type EtatUnite = 'validee' | 'compensee' | 'non-validee' | 'sans-note';
 export type EtatPeriode = 'validee' | 'compensee' | 'compensee-annee' | 'non-validee' | 'incomplete';
@@ -449,6 +458,34 @@ function periodesAnnee(lues: readonly UniteLue[], regles: ReglesResultats, ficti
   }
   const acquise = (e: EtatPeriode) => e === 'validee' || e === 'compensee' || e === 'compensee-annee';
 
+  // A unit whose mark is still to come: an exam to sit, or no mark yet (a fictive mark
+  // stands for it, so a unit that has one is not waiting).
+  const enAttente = (u: UniteCalculee) => u.fictive === null && (u.lue.enAttente !== undefined || u.moyenneReelle === null);
+
+  /**
+   * When the next exam of `u` alone cannot acquire its period: whether it can with `u` and
+   * every other unit still waiting for a mark (in the period, and in the year when the
+   * year compensates) at 20, the best each can do.
+   */
+  function avecLesAutres(u: UniteCalculee, bilan: Bilan, annee: Bilan | undefined): NoteRequise {
+    const libelle = u.lue.periode.libelle;
+    const autres = groupes
+      .flatMap((g) => (g.periode.libelle === libelle || annee ? g.unites : []))
+      .filter((v) => v !== u && enAttente(v));
+    if (autres.length === 0) return { genre: 'impossible' };
+    let periode = bilan;
+    let an = annee;
+    for (const v of [u, ...autres]) {
+      const meilleure = bilanUnite(v.lue.credits, moyenneAvecNote(v.lue.notes, v.prochaine, 20, regles.regleRattrapage), regles);
+      const ecart = combiner(meilleure, v.bilan, -1);
+      if (v.lue.periode.libelle === libelle) periode = combiner(periode, ecart);
+      if (an) an = combiner(an, ecart);
+    }
+    return acquise(etatPeriode(periode, an))
+      ? { genre: 'hors-atteinte', dependDe: autres.map((v) => v.lue.code) }
+      : { genre: 'impossible' };
+  }
+
   const periodes: ResultatPeriode[] = groupes.map(({ periode, unites }) => {
     const bilan = bilans.get(periode.libelle)!;
     const annee = anneeComplete(periode.annee) ? bilanAnnee.get(periode.annee) : undefined;
@@ -481,6 +518,7 @@ function periodesAnnee(lues: readonly UniteLue[], regles: ReglesResultats, ficti
         requiseSemestre = acquise(etatAvec(u.moyenneReelle))
           ? { genre: 'acquis' }
           : plusPetiteNote((x) => acquise(etatAvec(moyenneAvec(x))));
+        if (requiseSemestre.genre === 'impossible') requiseSemestre = avecLesAutres(u, bilan, annee);
       }
       return {
         id: u.lue.id,

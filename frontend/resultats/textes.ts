@@ -4,6 +4,7 @@ import type { EtatPeriode, EtatUnite, MotifVerification } from './calcul';
 
 export const textesResultats = {
   titre: 'Résultats',
+  aideRegles: 'Résultats et règles LMD',
   intro:
     "Moyennes par UE et par semestre, crédits acquis, compensation et note nécessaire au rattrapage, calculées à partir de vos unités d'enseignement et de vos notes.",
   chargement: 'Calcul des résultats…',
@@ -41,6 +42,7 @@ export const textesResultats = {
   eliminatoire: ' · éliminatoire',
   acquis: 'Acquis',
   impossible: 'Impossible',
+  horsAtteinte: (codes: string) => `Hors d'atteinte avec cette seule épreuve : dépend aussi de ${codes}`,
   vide: '—',
   fictivePour: (code: string) => `Note fictive pour ${code}`,
   fictiveInvalide: 'Note de 0 à 20',
@@ -85,6 +87,17 @@ export const textesResultats = {
 export const textesReleve = {
   titre: 'Relevé de résultats',
   entetes: ['Code UE', 'Intitulé', 'Crédits', 'Moyenne', 'Décision', 'Note requise'],
+  resultatSemestre: 'Résultat du semestre',
+  resultatAnnee: "Résultat de l'année",
   moyenneAnnuelle: 'Moyenne annuelle',
   total: 'TOTAL',
+  etudiant: {
+    nom: 'Nom et prénoms',
+    matricule: 'Numéro étudiant (matricule)',
+    etablissement: 'Établissement',
+    filiere: 'Filière',
+    annee: 'Année universitaire',
+  },
+  /** The file name's part when neither a student number nor an account identifier gives one. */
+  sansIdentifiant: 'etudiant',
 } as const;

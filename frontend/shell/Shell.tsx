@@ -2,16 +2,18 @@ import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from 'r
 import { capacitesRole } from '../comptes/roles';
 import { raisonsVerrou } from '../comptes/textes';
 import { catalogueModules, moduleParId, moduleParTable, type ValeursFiche } from '../core/catalogue';
+import { moduleBudgetEtudiant } from '../core/catalogue/budget-etudiant';
 import { ecrirePlanImport } from '../core/calendrier/import';
 import type { Compte } from '../core/comptes';
 import { lireToutesFiches } from '../core/lecture';
 import { lireStructure, STRUCTURE_PAR_DEFAUT, type Structure } from '../core/structure';
+import { GraphiqueBudgetDiffere } from '../budget/GraphiqueBudgetDiffere';
 import { EcranModule, type SousVue } from '../modules/EcranModule';
 import { sourceLocale, type SourceFiches } from '../modules/source';
 import { EcranEquipe, type ProprietesEcranEquipe } from '../equipe/EcranEquipe';
 import { controleurWifi } from '../equipe/wifi/controleur-wifi';
 import { useControleWifi } from '../equipe/wifi/useControleWifi';
-import { EcranAide, type PageAide } from '../aide/EcranAide';
+import { EcranAide, PAGE_AIDE_RESULTATS, type PageAide } from '../aide/EcranAide';
 import { EcranAPropos } from '../aide/EcranAPropos';
 import { EcranFormation } from '../formation/EcranFormation';
 import { EcranParametres } from '../parametres/EcranParametres';
@@ -342,6 +344,7 @@ function CadreShell({
             surSousVue={surSousVue}
             surFormation={surFormation}
             surDonneesChangees={apresEcriture}
+            avantListe={module.id === moduleBudgetEtudiant.id ? (liste) => <GraphiqueBudgetDiffere {...liste} /> : undefined}
           />
         );
       case 'equipe':
@@ -392,6 +395,11 @@ function CadreShell({
             surStructure={setStructure}
             surReglesEnregistrees={apresParametres}
             surOuvrirFiche={ouvrirFiche}
+            nomProprietaire={compte.nom_affiche}
+            surAideRegles={() => {
+              actions.allerA('aide');
+              setPageAide(PAGE_AIDE_RESULTATS);
+            }}
           />
         );
       case 'semaine':

@@ -1,6 +1,7 @@
 // The results of a long course measured inside the browser: the whole computation as a
 // fictive mark is typed, against reading the same records from memory, and the results
-// screen itself drawn on the page for the driver to type into.
+// screen itself (its charts shown, which the driver hides and shows again) drawn on the
+// page for the driver to type into.
 // The course is parcours.ts's.
 
 import { createElement } from 'react';
@@ -16,7 +17,7 @@ import {
   resultatsDepuis,
   type DonneesResultats,
 } from '../../../frontend/resultats/calcul';
-import { EcranResultats } from '../../../frontend/resultats/EcranResultats';
+import { CLE_GRAPHIQUES_MASQUES, EcranResultats } from '../../../frontend/resultats/EcranResultats';
 import { avecRegles } from '../../../frontend/resultats/regles';
 import { parcours, REGLES } from './parcours';
 
@@ -86,8 +87,9 @@ export async function calcul(tours: number, fois: number) {
   };
 }
 
-/** The results screen over the same course, for the driver to type fictive marks into. */
+/** The results screen over the same course, charts shown, for the driver to type fictive marks into. */
 export function afficherEcran(): void {
+  localStorage.removeItem(CLE_GRAPHIQUES_MASQUES);
   const donnees = parcours();
   createRoot(document.getElementById('racine')!).render(
     createElement(EcranResultats, {

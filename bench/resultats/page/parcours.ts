@@ -2,6 +2,8 @@
 // the two Master years of 16 units (the catalogue keeps a Master year whole), so 80 units
 // as 10 semesters of 8 would be, each with 6 marks (continuous assessment, final exam,
 // some resits), under the costliest rules (year compensation and an eliminatory mark on).
+// Each mark has its date in its semester (the charts draw the last year over time); the
+// dates come from the unit's and the mark's ranks, so the marks are the same as before.
 
 import type { ValeursFiche } from '../../../frontend/core/catalogue';
 import type { DonneesResultats } from '../../../frontend/resultats/calcul';
@@ -18,6 +20,21 @@ const PERIODES = [
 // 30 credits a semester, 60 a Master year
 const CREDITS = [3, 4, 4, 3, 4, 4, 4, 4];
 const SESSIONS = ['Contrôle continu (CC)', 'Contrôle continu (CC)', 'Session normale', 'Session normale', 'Soutenance / Mémoire'];
+
+/**
+ * JJ/MM/AAAA: an autumn semester's marks from October, a spring one's from March, a Master
+ * year's from October to June; the year of study sets the calendar year.
+ */
+function dateNote(periode: number, unite: number, rang: number): string {
+  const master = periode >= 6;
+  const rentree = 2020 + (master ? periode - 3 : Math.floor(periode / 2));
+  const printemps = !master && periode % 2 === 1;
+  const debut = printemps ? Date.UTC(rentree + 1, 2, 1) : Date.UTC(rentree, 9, 1);
+  const jours = (rang * (master ? 45 : 22) + ((unite * 7 + rang * 3) % 20)) * 86_400_000;
+  const d = new Date(debut + jours);
+  const deux = (n: number) => String(n).padStart(2, '0');
+  return `${deux(d.getUTCDate())}/${deux(d.getUTCMonth() + 1)}/${d.getUTCFullYear()}`;
+}
 
 /** The same course each run: a small linear congruential generator. */
 function generateur(graine: number) {
@@ -56,6 +73,7 @@ export function parcours(): DonneesResultats {
         examens.push({
           ...enveloppe(`${code}-${n}`),
           code_examen: `EXA-${code}-${n}`,
+          date_examen: dateNote(p, u, n),
           code_ue: code,
           session_examen: session,
           note_obtenue: Math.round((3 + hasard() * 15) * 4) / 4,

@@ -6,6 +6,7 @@ import {
   COTE_CASE,
   COULEURS,
   definitionDocument,
+  HAUTEUR_MAX_DESSIN,
   MARGES_PAGE,
   margeVerticale,
   paddingCellules,
@@ -210,6 +211,63 @@ describe('le tableau', () => {
     expect(l1![0]).toEqual({ text: 'A-1', alignment: 'left', margin: [0, 0, 0, 8] });
     expect(l1![1]).toEqual({ text: 'Inscription', alignment: 'right', margin: [0, 4, 0, 4] });
     expect(l2![1]).toMatchObject({ text: 'Carte', alignment: 'left' });
+  });
+});
+
+describe('un relevé : identification, dessins et lignes de groupe', () => {
+  const releve = donnees({
+    identification: [
+      { libelle: 'Nom et prénoms', valeur: 'Awa Diallo' },
+      { libelle: 'Année universitaire', valeur: '2026-2027' },
+    ],
+    dessins: [
+      { titre: 'Moyennes', svg: '<svg width="400" height="200"/>' },
+      { titre: 'Crédits', svg: '<svg viewBox="0 0 10 10"/>' },
+    ],
+    lignesGroupes: [0, 2],
+  });
+
+  it('sous le titre, l’identification encadrée puis chaque dessin avec son titre, ajusté à la largeur utile, puis le tableau', () => {
+    const [, , , titre, identification, dessin1, dessin2, table] = contenu(releve);
+    expect(titre).toMatchObject({ text: 'ÉTAT — FRAIS, INSCRIPTION ET DOSSIERS' });
+    expect((identification!.table as Noeud).body).toEqual([
+      [
+        {
+          text: [
+            { text: 'Nom et prénoms : ', color: '#334155' },
+            { text: 'Awa Diallo', bold: true },
+          ],
+        },
+      ],
+      [
+        {
+          text: [
+            { text: 'Année universitaire : ', color: '#334155' },
+            { text: '2026-2027', bold: true },
+          ],
+        },
+      ],
+    ]);
+    expect(dessin1).toEqual({
+      unbreakable: true,
+      stack: [
+        { text: 'Moyennes', bold: true, fontSize: 10, color: '#1D3F91', margin: [0, 0, 0, 4] },
+        { svg: '<svg width="400" height="200"/>', fit: [539, HAUTEUR_MAX_DESSIN], alignment: 'center' },
+      ],
+      margin: [0, 0, 0, 12],
+    });
+    expect(texteDe(dessin2)).toContain('Crédits');
+    expect(table).toHaveProperty('table');
+    // a document without them keeps its layout: title, then table
+    expect(contenu(donnees())[4]).toHaveProperty('table.headerRows', 1);
+  });
+
+  it('les lignes de groupe en gras sur leur teinte, qui remplace celle des lignes paires', () => {
+    const t = tableau(releve);
+    const [, l1, l2, l3] = corps(t);
+    expect([l1![0], l2![0], l3![0]].map((c) => c!.bold === true)).toEqual([true, false, true]);
+    const teinte = (t.layout as Required<CustomTableLayout>).fillColor as (ligne: number, n: never, colonne: number) => unknown;
+    expect([1, 2, 3].map((ligne) => teinte(ligne, t as never, 0))).toEqual([COULEURS.groupe, '#F8FAFC', COULEURS.groupe]);
   });
 });
 

@@ -16,7 +16,9 @@ import {
   type Alignement,
   type AlignementCellule,
   type Densite,
+  type DessinDocument,
   type DonneesDocument,
+  type MentionDocument,
   type Orientation,
 } from '../document';
 import { membrePropre } from '../../core/objet';
@@ -29,6 +31,7 @@ export const COULEURS = {
   blanc: '#FFFFFF',
   zebre: '#F8FAFC',
   totaux: '#E4E7EC',
+  groupe: '#E3E9F6',
   cadre: '#64748B',
   traits: '#94A3B8',
   lieu: '#475569',
@@ -44,6 +47,7 @@ export const textesPdf = {
   signatureEtCachet: 'Signature et cachet',
   reference: (reference: string) => `Réf. : ${reference}`,
   date: (date: string) => `Date : ${date}`,
+  libelleMention: (libelle: string) => `${libelle} : `,
   pied: (orientation: Orientation, page: number, pages: number) =>
     `${libelleOrientationPied(orientation)} · Page ${page} sur ${pages}`,
 } as const;
@@ -55,6 +59,8 @@ const TRAIT_CADRE = 0.9;
 const TRAIT_INTERIEUR = 0.65;
 /** The side of a box to tick by hand: about 4 mm, room for a pen's tick or cross. */
 export const COTE_CASE = 12;
+/** The tallest a drawing is drawn: two charts and the header share the first page. */
+export const HAUTEUR_MAX_DESSIN = 260;
 
 /** The images a document may draw, each already checked and readable; absent otherwise. */
 export interface ImagesDocument {
@@ -137,10 +143,14 @@ export function tableau(donnees: DonneesDocument): ContentTable {
       fillColor: COULEURS.accent,
     };
   });
+  // a row's index in the table's body: the header comes first
+  const groupes = new Set((donnees.lignesGroupes ?? []).map((r) => r + 1));
   const corps: TableCell[][] = donnees.lignes.map((ligne, r) =>
     entetes.map((_, i) => {
       const placement = donnees.alignementsCellules?.[r]?.[i];
-      return ligne[i] === CASE_A_COCHER ? caseACocher() : celluleTableau(ligne[i] ?? '', placement?.h ?? colonne(i), placement);
+      if (ligne[i] === CASE_A_COCHER) return caseACocher();
+      const cellule = celluleTableau(ligne[i] ?? '', placement?.h ?? colonne(i), placement);
+      return groupes.has(r + 1) ? { ...cellule, bold: true } : cellule;
     }),
   );
   const body = [entete, ...corps];
@@ -156,6 +166,7 @@ export function tableau(donnees: DonneesDocument): ContentTable {
   // Every second record row is tinted by the layout rather than by a colour on each of its
   // cells: the same rectangles are drawn, and a long statement lays out a good deal faster
   // without thousands of styled cells (the header and totals keep their own colours).
+  // (a group's row keeps its own shade, set the same way)
   const estZebre = (ligne: number) => ligne % 2 === 0 && ligne >= 2 && ligne <= corps.length;
   return {
     table: { headerRows: 1, dontBreakRows: true, widths: largeurs(donnees), body },
@@ -169,7 +180,7 @@ export function tableau(donnees: DonneesDocument): ContentTable {
       paddingRight: () => padding.h,
       paddingTop: () => padding.v,
       paddingBottom: () => padding.v,
-      fillColor: (ligne) => (estZebre(ligne) ? COULEURS.zebre : null),
+      fillColor: (ligne) => (groupes.has(ligne) ? COULEURS.groupe : estZebre(ligne) ? COULEURS.zebre : null),
     },
   };
 }
@@ -219,6 +230,53 @@ function bandeau(donnees: DonneesDocument, images: ImagesDocument): Content[] {
       margin: [0, 0, 0, 14],
     },
   ];
+}
+
+/**
+ * Who the document is about, under the title: one line a pair, "label : value" in one
+ * text so that the label and its value read together wherever the text is copied.
+ */
+function blocIdentification(mentions: readonly MentionDocument[]): Content {
+  return {
+    table: {
+      widths: ['*'],
+      body: mentions.map((m) => [
+        {
+          text: [
+            { text: textesPdf.libelleMention(m.libelle), color: COULEURS.mentions },
+            { text: m.valeur, bold: true },
+          ],
+        },
+      ]),
+    },
+    fontSize: 9.5,
+    layout: {
+      hLineWidth: (i, noeud) => (i === 0 || i === noeud.table.body.length ? TRAIT_INTERIEUR : 0),
+      vLineWidth: () => TRAIT_INTERIEUR,
+      hLineColor: () => COULEURS.traits,
+      vLineColor: () => COULEURS.traits,
+      paddingLeft: () => 8,
+      paddingRight: () => 8,
+      paddingTop: (i) => (i === 0 ? 6 : 1.5),
+      paddingBottom: (i, noeud) => (i === noeud.table.body.length - 1 ? 6 : 1.5),
+    },
+    margin: [0, 0, 0, 12],
+  };
+}
+
+/**
+ * A drawing under its title, as vectors: pdfmake's SVG node, fitted to the usable width
+ * and to `HAUTEUR_MAX_DESSIN`, kept on one page with its title.
+ */
+export function blocDessin(dessin: DessinDocument, largeur: number): Content {
+  return {
+    unbreakable: true,
+    stack: [
+      { text: dessin.titre, bold: true, fontSize: 10, color: COULEURS.accent, margin: [0, 0, 0, 4] },
+      { svg: dessin.svg, fit: [largeur, HAUTEUR_MAX_DESSIN], alignment: 'center' },
+    ],
+    margin: [0, 0, 0, 12],
+  };
 }
 
 function blocSignature(donnees: DonneesDocument, images: ImagesDocument): Content {
@@ -280,8 +338,11 @@ export function definitionDocument(
       alignment: 'center',
       margin: [0, 0, 0, 12],
     },
-    tableau(donnees),
   ];
+  if (donnees.identification?.length) contenu.push(blocIdentification(donnees.identification));
+  const largeur = geometrie(orientation).largeurUtilePt;
+  for (const dessin of donnees.dessins ?? []) contenu.push(blocDessin(dessin, largeur));
+  contenu.push(tableau(donnees));
   if (donnees.signable) contenu.push(blocSignature(donnees, images));
   return {
     pageSize: 'A4',

@@ -1,7 +1,11 @@
 // The real engine (pdfmake and its fonts) in Node: the PDF's own structure is read back
-// from its bytes. The texts, drawn as glyphs of the embedded fonts, are read in the
-// browser end-to-end test with poppler.
-import { describe, expect, it } from 'vitest';
+// from its bytes, a drawing's texts and images with poppler; the statements' texts are
+// read in the browser end-to-end test.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { afterAll, describe, expect, it } from 'vitest';
 import { appliquerCalcules, moduleParId } from '../../core/catalogue';
 import { STRUCTURE_PAR_DEFAUT, type Structure } from '../../core/structure';
 import { reglagesVides } from '../alignement';
@@ -24,6 +28,24 @@ const PNG_ABIME = `data:image/png;base64,${octetsEnBase64(
 )}`;
 
 const frais = moduleParId('module4')!;
+
+const dossier = mkdtempSync(join(tmpdir(), 'velkor-moteur-'));
+afterAll(() => rmSync(dossier, { recursive: true, force: true }));
+
+/** The PDF's text (pdftotext) and its list of images (pdfimages -list: two header lines, then one line each). */
+function lirePoppler(base64: string): { texte: string; images: number } {
+  const fichier = join(dossier, 'document.pdf');
+  writeFileSync(fichier, Buffer.from(base64, 'base64'));
+  const texte = execFileSync('pdftotext', [fichier, '-'], { encoding: 'utf8' }).replace(/\s+/g, ' ');
+  const liste = execFileSync('pdfimages', ['-list', fichier], { encoding: 'utf8' }).trim().split('\n');
+  return { texte, images: liste.length - 2 };
+}
+
+const SVG = `<svg xmlns="http://www.w3.org/2000/svg" width="300" height="120" viewBox="0 0 300 120">
+  <rect x="10" y="10" width="120" height="60" fill="#1D3F91"/>
+  <line x1="0" y1="100" x2="300" y2="100" stroke="#E8A808" stroke-width="2"/>
+  <text x="150" y="40" font-family="Inter, sans-serif" font-size="14">Moyenne S3 : 12,40</text>
+</svg>`;
 
 function etat(nombre: number, orientation: Orientation, structure: Partial<Structure> = {}) {
   const fiches = Array.from({ length: nombre }, (_, i) => ({
@@ -64,6 +86,21 @@ describe('le moteur PDF', () => {
     const pdf = texte(await construireBase64(donnees));
     // the logo stays whatever becomes of the signature
     expect(pdf.match(/\/Subtype \/Image/g)?.length ?? 0).toBe(1 + objets);
+  });
+
+  it('un dessin SVG est tracé en vecteurs sous son titre ; un SVG illisible est laissé de côté, pas le document', async () => {
+    const donnees = {
+      ...etat(2, 'portrait'),
+      dessins: [
+        { titre: 'Évolution des moyennes', svg: SVG },
+        { titre: 'Dessin abîmé', svg: '<svg width="10"><rect' },
+      ],
+    };
+    const { texte, images } = lirePoppler(await construireBase64(donnees));
+    expect(texte).toContain('Évolution des moyennes');
+    expect(texte).toContain('Moyenne S3 : 12,40');
+    expect(texte).not.toContain('Dessin abîmé');
+    expect(images).toBe(0);
   });
 
   it('la progression avance par étapes jusqu’à la fin', async () => {

@@ -4,7 +4,7 @@
 // worker can start.
 
 import type { TDocumentDefinitions } from 'pdfmake/interfaces';
-import type { DonneesDocument } from '../document';
+import type { DessinDocument, DonneesDocument } from '../document';
 import { couleursCourtes } from './couleurs-courtes';
 import { preparerImages } from './images';
 import { definitionDocument, type ImagesDocument } from './mise-en-page';
@@ -51,6 +51,20 @@ async function imagesLisibles(images: ImagesDocument): Promise<ImagesDocument> {
   return lisibles;
 }
 
+/** The drawings the writer can lay out and draw, each tried alone. */
+async function dessinsLisibles(dessins: readonly DessinDocument[]): Promise<DessinDocument[]> {
+  const lisibles: DessinDocument[] = [];
+  for (const dessin of dessins) {
+    try {
+      await produireBase64({ content: [{ svg: dessin.svg, fit: [8, 8] }] });
+      lisibles.push(dessin);
+    } catch {
+      // not drawn
+    }
+  }
+  return lisibles;
+}
+
 /**
  * Lays out and writes a definition, reporting the layout and then the drawing. The writer
  * calls back once per drawn item (tens of thousands for a long statement); only a change
@@ -82,10 +96,13 @@ export async function construireBase64(
     base64 = await produireSuivi(definitionDocument(donnees, images), progression);
   } catch (erreur) {
     // An image that passed the platform's decoding may still be one the writer cannot
-    // read: it is left out rather than losing the document.
+    // read, and a drawing's SVG text one it cannot parse: each is left out rather than
+    // losing the document.
     const lisibles = await imagesLisibles(images);
-    if (Object.keys(lisibles).length === Object.keys(images).length) throw erreur;
-    base64 = await produireSuivi(definitionDocument(donnees, lisibles), progression);
+    const dessins = await dessinsLisibles(donnees.dessins ?? []);
+    const ecartes = Object.keys(images).length - Object.keys(lisibles).length + (donnees.dessins?.length ?? 0) - dessins.length;
+    if (ecartes === 0) throw erreur;
+    base64 = await produireSuivi(definitionDocument({ ...donnees, dessins }, lisibles), progression);
   }
   progression({ etape: 'termine', part: DEBUT_ETAPE.termine });
   return base64;
