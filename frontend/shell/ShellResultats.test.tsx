@@ -10,6 +10,7 @@ import { genererExemples } from '../core/exemples';
 import { baseNeuve } from '../core/outils-test';
 import { STRUCTURE_PAR_DEFAUT } from '../core/structure';
 import { sourceCollaborateur, type SourceFiches } from '../modules/source';
+import { textesAideResultats } from '../aide/textes';
 import { avecRegles, REGLES_PAR_DEFAUT } from '../resultats/regles';
 import { textesResultats as R } from '../resultats/textes';
 import { Shell } from './Shell';
@@ -102,5 +103,13 @@ describe('les résultats dans le shell', () => {
     ouvrirResultats();
     await screen.findByRole('region', { name: 'Licence 2 — S3' });
     expect(screen.queryByRole('button', { name: R.enregistrerRegles })).toBeNull();
+  });
+
+  it('« Résultats et règles LMD » ouvre la page d’aide sur les règles', async () => {
+    render(<Shell compte={compte('lecteur')} surVerrouiller={() => undefined} />);
+    ouvrirResultats();
+    await screen.findByRole('region', { name: 'Licence 2 — S3' });
+    fireEvent.click(screen.getByRole('button', { name: R.aideRegles }));
+    expect(await screen.findByRole('heading', { name: `1. ${textesAideResultats.coefficients.titre}` })).toBeTruthy();
   });
 });
