@@ -162,7 +162,8 @@ export function lireNombre(valeur: unknown): number | null {
   return Number.isFinite(n) ? n : null;
 }
 
-const cleCode = (valeur: unknown) => enTexte(valeur).trim().toUpperCase();
+/** A unit code as an exam is matched to its unit: trimmed, in capitals. */
+export const cleCode = (valeur: unknown) => enTexte(valeur).trim().toUpperCase();
 const estNote = (n: number | null): n is number => n !== null && n >= 0 && n <= 20;
 
 interface Somme {

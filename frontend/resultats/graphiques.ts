@@ -22,6 +22,7 @@ import {
   type NotesFictives,
   type Resultats,
   type UniteLue,
+  cleCode,
 } from './calcul';
 import type { ReglesResultats } from './regles';
 
@@ -73,9 +74,6 @@ interface UniteSuivie {
   fiche: ValeursFiche;
   examens: ValeursFiche[];
 }
-
-// the unit code as the results match an exam to its unit: trimmed, in capitals
-const cleCode = (valeur: unknown) => enTexte(valeur).trim().toUpperCase();
 
 /** These counted units with their record and their exams' records, by code. */
 function suivre(donnees: DonneesResultats, unites: readonly UniteLue[]): UniteSuivie[] {
